@@ -1,0 +1,41 @@
+#include "archive/country_list.hpp"
+
+#include "archive/token_reader.hpp"
+
+namespace archivio {
+
+std::string nome_del_file(int ndf) { return std::to_string(ndf) + ".cnt"; }
+
+int stato_del_file(const std::string& nome) {
+    lettore_token f(nome);
+    std::string_view t;
+    int qsl = 0;
+    while (f.prossimo(t)) {
+        if (t.size() >= 2 && t.ends_with("Ok")) return 2;
+        qsl = 1;
+    }
+    return qsl;
+}
+
+punt aggiungi_paese(elenco_paesi& elenco, std::string nome, int qsl) {
+    punt prec = elenco.nodi.empty() ? nullptr : &elenco.nodi.back();
+    record_lista& nuovo = elenco.nodi.emplace_back();
+    nuovo.country = std::move(nome);
+    nuovo.qsl = qsl;
+    nuovo.prec = prec;
+    if (prec) prec->next = &nuovo;
+    return &nuovo;
+}
+
+punt crea_lista(elenco_paesi& elenco) {
+    lettore_token lista_file("country.lst");
+    std::string_view nome;
+    int n = 0;
+    while (lista_file.prossimo(nome)) {
+        ++n;
+        aggiungi_paese(elenco, std::string(nome), stato_del_file(nome_del_file(n)));
+    }
+    return elenco.nodi.empty() ? nullptr : &elenco.nodi.front();
+}
+
+} // namespace archivio

@@ -1,0 +1,89 @@
+#include "archive/safe_rewrite.hpp"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace archivio {
+namespace {
+
+constexpr std::size_t soglia = 64 * 1024;
+
+int scrivi_tutto(int fd, const char* p, std::size_t n) {
+    while (n > 0) {
+        const ssize_t k = ::write(fd, p, n);
+        if (k < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (k == 0) return EIO;
+        p += k;
+        n -= static_cast<std::size_t>(k);
+    }
+    return 0;
+}
+
+int chiudi(int fd) {
+    // close() is not retried on EINTR: on Linux the descriptor is gone.
+    return ::close(fd) == 0 || errno == EINTR ? 0 : errno;
+}
+
+void sincronizza_cartella() {
+    const int d = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (d < 0) return;
+    // The rename is done; a failure here cannot undo it, so it is not an
+    // error of the change.
+    ::fsync(d);
+    ::close(d);
+}
+
+} // namespace
+
+void scrittore_archivio::grezzo(std::string_view byte) {
+    if (errore_) return;
+    buf_.append(byte);
+    if (buf_.size() >= soglia) scarica();
+}
+
+void scrittore_archivio::token(std::string_view t) {
+    grezzo(t);
+    grezzo("\r\n");
+}
+
+void scrittore_archivio::scarica() {
+    if (!errore_ && !buf_.empty()) errore_ = scrivi_tutto(fd_, buf_.data(), buf_.size());
+    buf_.clear();
+}
+
+int riscrivi_file(const std::string& nome, const char* temporaneo,
+                  const std::function<void(scrittore_archivio&)>& contenuto) {
+    int fd;
+    do fd = ::open(temporaneo, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) return errno;
+
+    scrittore_archivio s(fd);
+    contenuto(s);
+    s.grezzo("#FINE");
+    s.scarica();
+    int errore = s.errore();
+    // After a failed fsync the state of the copy is unknown: give it up.
+    if (!errore && ::fsync(fd) != 0) errore = errno;
+    const int e_chiusura = chiudi(fd);
+    if (!errore) errore = e_chiusura;
+    if (!errore && ::rename(temporaneo, nome.c_str()) != 0) errore = errno;
+    if (errore) {
+        ::unlink(temporaneo);
+        return errore;
+    }
+    sincronizza_cartella();
+    return 0;
+}
+
+int rimuovi_file(const std::string& nome) {
+    if (::unlink(nome.c_str()) != 0 && errno != ENOENT) return errno;
+    sincronizza_cartella();
+    return 0;
+}
+
+} // namespace archivio

@@ -1,0 +1,42 @@
+// The one way any archive file changes: the whole new copy is written
+// under a fixed temporary name, every write checked, flushed to the disk,
+// then renamed over the old file (an atomic replacement, so the old file
+// is never missing), then the directory is flushed. On any failure the old
+// file stays exactly as it was and the temporary file is removed.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace archivio {
+
+// Collects the new copy: one token a line with CR LF, "#FINE" added at the
+// end by the rewrite itself.
+class scrittore_archivio {
+public:
+    explicit scrittore_archivio(int fd) : fd_(fd) {}
+    void token(std::string_view t);
+    // Writes what is buffered; the first error is kept (errno value).
+    void scarica();
+    int errore() const { return errore_; }
+
+private:
+    friend int riscrivi_file(const std::string&, const char*,
+                             const std::function<void(scrittore_archivio&)>&);
+    void grezzo(std::string_view byte);
+
+    int fd_;
+    int errore_ = 0;
+    std::string buf_;
+};
+
+// Rewrites (or creates) `nome` with the tokens `contenuto` gives, through
+// the temporary file `temporaneo`. Returns 0, or the errno of what failed.
+int riscrivi_file(const std::string& nome, const char* temporaneo,
+                  const std::function<void(scrittore_archivio&)>& contenuto);
+
+// Removes an archive file for good; 0 or the errno.
+int rimuovi_file(const std::string& nome);
+
+} // namespace archivio

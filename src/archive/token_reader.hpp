@@ -1,0 +1,43 @@
+// The one reader of every archive file: white-space separated tokens up to
+// "#FINE" or the end of the file, whichever comes first (a file that lost
+// its end marker still opens). A token longer than LST is read whole and
+// kept to its first LST characters, so it never turns into two.
+#pragma once
+
+#include "archive/constants.hpp"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace archivio {
+
+class lettore_token {
+public:
+    explicit lettore_token(const std::string& nome);
+    ~lettore_token();
+    lettore_token(const lettore_token&) = delete;
+    lettore_token& operator=(const lettore_token&) = delete;
+
+    bool aperto() const { return fd_ >= 0; }
+    // The next token; false at "#FINE", at the end of the file or when
+    // the file is not open. The view lasts until the next call.
+    bool prossimo(std::string_view& token);
+    // Byte offset in the file where the last token returned began.
+    std::int64_t inizio_token() const { return inizio_; }
+    // Continues reading from a byte offset (a token boundary).
+    bool vai_a(std::int64_t offset);
+
+private:
+    bool riempi();
+
+    int fd_ = -1;
+    bool finito_ = false;
+    char buf_[64 * 1024];
+    std::size_t pos_ = 0, len_ = 0;
+    std::int64_t base_ = 0; // file offset of buf_[0]
+    std::int64_t inizio_ = 0;
+    char token_[LST + 1];
+};
+
+} // namespace archivio

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+namespace archivio {
+
+// What went wrong, in a few Italian words, for the errno of a failed
+// change ("disco pieno", "archivio in sola lettura", ...), code page 437.
+std::string causa_errore(int errore);
+// "Errore: <causa>, il file <nome> non è stato modificato", code page 437.
+std::string messaggio_errore(int errore, const std::string& nome);
+
+} // namespace archivio

@@ -1,0 +1,83 @@
+#include "browser/main_loop.hpp"
+
+#include "browser/country_page.hpp"
+#include "browser/movement.hpp"
+#include "console/command_bar.hpp"
+#include "console/confirm.hpp"
+#include "console/title.hpp"
+#include "console/window.hpp"
+#include "platform/conio.hpp"
+
+namespace browser {
+namespace {
+
+using namespace conio::tasti;
+
+bool comando(int t) {
+    switch (t) {
+    case esc: case invio: case f1: case f2: case f3: case f4: case f5:
+    case home: case su: case pgup: case giu: case pgdn: case ins:
+    case 'r': case 'a':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ESC: true when the operator confirms leaving.
+bool lascia() {
+    conio::beep();
+    conio::textbackground(6);
+    conio::textcolor(0);
+    for (int r : {22, 23}) {
+        conio::gotoxy(3, r);
+        conio::cprintf("%75s", "");
+    }
+    if (console::confermi()) return true;
+    console::barra_comandi();
+    return false;
+}
+
+} // namespace
+
+void schermo_principale() {
+    conio::textbackground(0);
+    conio::clrscr();
+    console::titolo();
+    console::finestra(6, 19, 1, 11);
+    console::finestra(21, 24, 6, 0);
+    console::barra_comandi();
+}
+
+void ridisegna(finestra_paesi& f) {
+    schermo_principale();
+    f.plist_fine = vedi(f.cont, f.plist);
+}
+
+void mostra_paesi(elenco_paesi& elenco) {
+    finestra_paesi f;
+    f.elenco = &elenco;
+    f.plist_inizio = f.plist = &elenco.nodi.front();
+    f.plist_fine = vedi(f.cont, f.plist);
+    for (;;) {
+        conio::_setcursortype(0);
+        evidenzia(f.corr, f.cont, f.plist);
+        int t;
+        do t = conio::getch();
+        while (!comando(t));
+        switch (t) {
+        case esc:
+            if (lascia()) return;
+            break;
+        case giu: riga_giu(f); break;
+        case home: all_inizio(f); break;
+        case su: riga_su(f); break;
+        case pgup: pagina_su(f); break;
+        case pgdn: pagina_giu(f); break;
+        case ins: salta_al_numero(f); break;
+        default: break;
+        }
+    }
+}
+
+} // namespace browser

@@ -1,0 +1,40 @@
+#include "console/number_entry.hpp"
+
+#include "platform/conio.hpp"
+
+namespace console {
+namespace {
+
+unsigned long leggi_cifre(int massimo) {
+    int cifre[5];
+    int n = 0;
+    for (;;) {
+        const int t = conio::getch();
+        if (t >= '0' && t <= '9') {
+            if (n < massimo) {
+                cifre[n++] = t - '0';
+                conio::putch(static_cast<unsigned char>(t));
+            }
+        } else if (t == conio::tasti::backspace && n > 0) {
+            const int x = conio::wherex() - 1;
+            const int y = conio::wherey();
+            conio::gotoxy(x, y);
+            conio::putch(' ');
+            conio::gotoxy(x, y);
+            --n;
+        } else if (t == conio::tasti::invio && n > 0) {
+            unsigned long valore = 0;
+            for (int i = 0; i < n; ++i) valore = valore * 10 + static_cast<unsigned long>(cifre[i]);
+            return valore;
+        }
+    }
+}
+
+} // namespace
+
+int numero() { return static_cast<int>(leggi_cifre(3)); }
+int numero_a_due_cifre() { return static_cast<int>(leggi_cifre(2)); }
+int numero_a_quattro_cifre() { return static_cast<int>(leggi_cifre(4)); }
+unsigned long numero_a_cinque_cifre() { return leggi_cifre(5); }
+
+} // namespace console

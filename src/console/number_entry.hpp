@@ -1,0 +1,12 @@
+// Small unsigned numbers typed digit by digit at the cursor, ended by
+// ENTER after at least one digit; no range check and no way to cancel.
+#pragma once
+
+namespace console {
+
+int numero();                         // up to 3 digits
+int numero_a_due_cifre();             // up to 2 digits
+int numero_a_quattro_cifre();         // up to 4 digits
+unsigned long numero_a_cinque_cifre(); // up to 5 digits
+
+} // namespace console

@@ -1,0 +1,116 @@
+#include "platform/conio.hpp"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace conio {
+namespace {
+
+schermo scr;
+backend* attivo = nullptr;
+
+void scorri_su() {
+    for (int r = 0; r + 1 < righe; ++r) scr.celle[r] = scr.celle[r + 1];
+    for (auto& c : scr.celle[righe - 1]) c = cella{' ', scr.testo, scr.sfondo};
+}
+
+void a_capo() {
+    if (scr.y < righe) ++scr.y;
+    else scorri_su();
+}
+
+} // namespace
+
+void usa_backend(backend* b) { attivo = b; }
+
+void azzera_schermo() { scr = schermo{}; }
+
+const schermo& stato() { return scr; }
+
+void gotoxy(int x, int y) {
+    // As in conio, a position off the screen is ignored.
+    if (x < 1 || x > colonne || y < 1 || y > righe) return;
+    scr.x = x;
+    scr.y = y;
+}
+
+void textcolor(int c) { scr.testo = static_cast<std::uint8_t>(c & 15); }
+void textbackground(int c) { scr.sfondo = static_cast<std::uint8_t>(c & 7); }
+
+void clrscr() {
+    for (auto& riga : scr.celle)
+        for (auto& c : riga) c = cella{' ', scr.testo, scr.sfondo};
+    scr.x = scr.y = 1;
+}
+
+int wherex() { return scr.x; }
+int wherey() { return scr.y; }
+
+void _setcursortype(int forma) {
+    if (forma >= 0 && forma <= 2) scr.forma_cursore = forma;
+}
+
+void putch(unsigned char c) {
+    scr.celle[scr.y - 1][scr.x - 1] = cella{c, scr.testo, scr.sfondo};
+    if (++scr.x > colonne) {
+        scr.x = 1;
+        a_capo();
+    }
+}
+
+void cputs(std::string_view testo) {
+    for (char ch : testo) {
+        switch (ch) {
+        case '\n': a_capo(); break;
+        case '\r': scr.x = 1; break;
+        case '\a': beep(); break;
+        default: putch(static_cast<unsigned char>(ch)); break;
+        }
+    }
+}
+
+void cprintf(const char* formato, ...) {
+    std::va_list args;
+    va_start(args, formato);
+    std::va_list copia;
+    va_copy(copia, args);
+    const int n = std::vsnprintf(nullptr, 0, formato, copia);
+    va_end(copia);
+    if (n > 0) {
+        std::string testo(static_cast<std::size_t>(n) + 1, '\0');
+        std::vsnprintf(testo.data(), testo.size(), formato, args);
+        testo.resize(static_cast<std::size_t>(n));
+        cputs(testo);
+    }
+    va_end(args);
+}
+
+int getch() { return attivo ? attivo->leggi_tasto(scr) : tasti::esc; }
+
+void delay(unsigned ms) {
+    if (!attivo) return;
+    attivo->mostra(scr);
+    attivo->attendi_ms(ms);
+}
+
+void sleep(unsigned secondi) { delay(secondi * 1000U); }
+
+void beep() {
+    if (!attivo) return;
+    attivo->mostra(scr);
+    attivo->suona();
+}
+
+void termina(int codice, bool lascia_schermo, std::string_view messaggio) {
+    if (attivo) attivo->termina(codice, scr, lascia_schermo, messaggio);
+    std::fwrite(messaggio.data(), 1, messaggio.size(), stdout);
+    std::exit(codice);
+}
+
+void presenta() {
+    if (attivo) attivo->mostra(scr);
+}
+
+} // namespace conio

@@ -1,0 +1,96 @@
+// The text console the logbook is written against: an 80 x 25 screen of
+// code page 437 cells with DOS conio semantics, DOS key codes, pauses and
+// the beep. Every screen of the program talks to this API alone; a backend
+// (the terminal, or the scripted one of the tests) presents the screen and
+// supplies keys and time.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace conio {
+
+inline constexpr int colonne = 80;
+inline constexpr int righe = 25;
+
+struct cella {
+    std::uint8_t car = ' ';  // code page 437 byte
+    std::uint8_t testo = 7;  // text colour 0-15
+    std::uint8_t sfondo = 0; // background colour 0-7
+    bool operator==(const cella&) const = default;
+};
+
+// The whole state of the console: what a person would see.
+struct schermo {
+    std::array<std::array<cella, colonne>, righe> celle{};
+    int x = 1, y = 1;          // cursor, 1-based
+    std::uint8_t testo = 7;    // current text colour
+    std::uint8_t sfondo = 0;   // current background colour
+    int forma_cursore = 2;     // 0 hidden, 1 solid block, 2 normal
+
+    const cella& a(int col, int riga) const { return celle[riga - 1][col - 1]; }
+};
+
+// Extended keys arrive as 0 followed by one of these scan codes.
+namespace tasti {
+inline constexpr int esc = 27, invio = 13, spazio = 32, backspace = 8;
+inline constexpr int f1 = 59, f2 = 60, f3 = 61, f4 = 62, f5 = 63;
+inline constexpr int home = 71, su = 72, pgup = 73, sinistra = 75, destra = 77;
+inline constexpr int end = 79, giu = 80, pgdn = 81, ins = 82, canc = 83;
+} // namespace tasti
+
+// What presents the screen and supplies keys and time.
+struct backend {
+    virtual ~backend() = default;
+    // Shows the screen as it is now.
+    virtual void mostra(const schermo& s) = 0;
+    // Blocks for the next key code (the screen has just been shown).
+    virtual int leggi_tasto(const schermo& s) = 0;
+    virtual void attendi_ms(unsigned ms) = 0;
+    virtual void suona() = 0;
+    // Gives the terminal back and ends the process (see conio::termina).
+    [[noreturn]] virtual void termina(int codice, const schermo& s, bool lascia_schermo,
+                                      std::string_view messaggio) = 0;
+};
+
+// Installs the backend that the console uses from now on (not owned).
+void usa_backend(backend* b);
+// Resets the screen to its power-on state: black, blank, cursor at 1,1.
+void azzera_schermo();
+const schermo& stato();
+
+void gotoxy(int x, int y);
+void textcolor(int c);
+void textbackground(int c);
+void clrscr();
+int wherex();
+int wherey();
+void _setcursortype(int forma);
+
+// Writes one byte as a glyph, whatever its value (stored text goes here).
+void putch(unsigned char c);
+// Writes text; "\n" moves one row down, "\r" to column 1, "\a" beeps.
+void cputs(std::string_view testo);
+[[gnu::format(printf, 1, 2)]] void cprintf(const char* formato, ...);
+
+// One blocking key read: a plain key's code page 437 byte, or 0 and then
+// the scan code of an extended key on the next call.
+int getch();
+void delay(unsigned ms);
+void sleep(unsigned secondi);
+void beep();
+
+// Ends the program with exit code `codice`, the terminal given back sane
+// (cursor visible, echo and line mode on). With `lascia_schermo` the rows
+// above the cursor stay on the normal screen, above the shell prompt;
+// otherwise the screen is cleared. `messaggio` is then written to standard
+// output.
+[[noreturn]] void termina(int codice, bool lascia_schermo = false,
+                          std::string_view messaggio = {});
+
+// Shows the screen now, before long work starts, so that its "please
+// wait" text is seen while the work runs.
+void presenta();
+
+} // namespace conio

@@ -1,0 +1,32 @@
+// The console on a real terminal, through ncursesw. The only part of the
+// program that knows a terminal exists.
+#pragma once
+
+#include "platform/conio.hpp"
+
+namespace terminale {
+
+class backend_terminale : public conio::backend {
+public:
+    // Takes over the terminal; on failure prints why and exits with 1.
+    backend_terminale();
+    ~backend_terminale() override;
+    backend_terminale(const backend_terminale&) = delete;
+    backend_terminale& operator=(const backend_terminale&) = delete;
+
+    void mostra(const conio::schermo& s) override;
+    int leggi_tasto(const conio::schermo& s) override;
+    void attendi_ms(unsigned ms) override;
+    void suona() override;
+    [[noreturn]] void termina(int codice, const conio::schermo& s, bool lascia_schermo,
+                              std::string_view messaggio) override;
+
+private:
+    void rilascia();
+
+    bool attivo_ = false;
+    int in_sospeso_ = -1; // the scan code still owed after a 0
+    int forma_mostrata_ = -1;
+};
+
+} // namespace terminale

@@ -1,0 +1,134 @@
+#include "support/tmux_session.hpp"
+
+#include "support/temp_dir.hpp"
+
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace prova {
+namespace {
+
+void pausa_breve() { std::this_thread::sleep_for(std::chrono::milliseconds(30)); }
+
+std::filesystem::path nuova_cartella() {
+    std::string modello = (std::filesystem::temp_directory_path() / "quivo-tmux-XXXXXX").string();
+    if (!mkdtemp(modello.data())) throw std::runtime_error("mkdtemp");
+    return modello;
+}
+
+} // namespace
+
+std::string esegui_comando(const std::vector<std::string>& argv, int* stato, bool cattura) {
+    int tubo[2];
+    if (pipe2(tubo, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    posix_spawn_file_actions_t azioni;
+    posix_spawn_file_actions_init(&azioni);
+    if (cattura) posix_spawn_file_actions_adddup2(&azioni, tubo[1], STDOUT_FILENO);
+    else posix_spawn_file_actions_addopen(&azioni, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&azioni, STDIN_FILENO, "/dev/null", 0, 0);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid;
+    const int e = posix_spawnp(&pid, args[0], &azioni, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&azioni);
+    close(tubo[1]);
+    std::string out;
+    if (e == 0) {
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(tubo[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
+    }
+    close(tubo[0]);
+    int s = -1;
+    if (e == 0) waitpid(pid, &s, 0);
+    if (stato) *stato = s;
+    return out;
+}
+
+sessione_tmux::sessione_tmux(const std::filesystem::path& cartella, const std::string& programma) {
+    const auto dir = nuova_cartella();
+    socket_ = dir / "socket";
+    const auto conf = dir / "tmux.conf";
+    scrivi_file(conf,
+                "set -g remain-on-exit on\n"
+                "set -g default-terminal tmux-256color\n"
+                "set -g status off\n"
+                "set -g escape-time 10\n");
+    const std::string comando = "exec env LANG=C.UTF-8 LC_ALL=C.UTF-8 " + programma;
+    int stato = 0;
+    esegui_comando({"tmux", "-S", socket_.string(), "-f", conf.string(), "new-session", "-d",
+                    "-x", "80", "-y", "25", "-c", cartella.string(), comando},
+                   &stato, false);
+    if (stato != 0) throw std::runtime_error("tmux did not start");
+}
+
+sessione_tmux::~sessione_tmux() {
+    esegui_comando({"tmux", "-S", socket_.string(), "kill-server"}, nullptr, false);
+    std::error_code ec;
+    std::filesystem::remove_all(socket_.parent_path(), ec);
+}
+
+std::vector<std::string> sessione_tmux::tmux(std::vector<std::string> argomenti) const {
+    argomenti.insert(argomenti.begin(), {"tmux", "-S", socket_.string()});
+    return {esegui_comando(argomenti)};
+}
+
+void sessione_tmux::tasti(const std::vector<std::string>& nomi) {
+    for (const auto& n : nomi) {
+        tmux({"send-keys", "-t", "0", n});
+        pausa_breve();
+    }
+}
+
+void sessione_tmux::testo(const std::string& letterale) {
+    tmux({"send-keys", "-t", "0", "-l", letterale});
+    pausa_breve();
+}
+
+std::string sessione_tmux::schermo() const { return tmux({"capture-pane", "-p", "-t", "0"})[0]; }
+
+std::string sessione_tmux::schermo_colori() const {
+    return tmux({"capture-pane", "-p", "-e", "-t", "0"})[0];
+}
+
+std::string sessione_tmux::riga(int y) const {
+    const std::string s = schermo();
+    std::size_t inizio = 0;
+    for (int i = 1; i < y; ++i) {
+        inizio = s.find('\n', inizio);
+        if (inizio == std::string::npos) return {};
+        ++inizio;
+    }
+    return s.substr(inizio, s.find('\n', inizio) - inizio);
+}
+
+bool sessione_tmux::aspetta(const std::string& testo, int millisecondi) const {
+    const auto fine = std::chrono::steady_clock::now() + std::chrono::milliseconds(millisecondi);
+    do {
+        if (schermo().find(testo) != std::string::npos) return true;
+        pausa_breve();
+    } while (std::chrono::steady_clock::now() < fine);
+    return false;
+}
+
+int sessione_tmux::aspetta_fine(int millisecondi) const {
+    const auto fine = std::chrono::steady_clock::now() + std::chrono::milliseconds(millisecondi);
+    do {
+        const std::string s =
+            tmux({"display-message", "-p", "-t", "0", "#{pane_dead} #{pane_dead_status}"})[0];
+        if (s.starts_with("1 ")) return std::atoi(s.c_str() + 2);
+        pausa_breve();
+    } while (std::chrono::steady_clock::now() < fine);
+    return -1;
+}
+
+} // namespace prova

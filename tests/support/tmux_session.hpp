@@ -1,0 +1,44 @@
+// The real binary in a real terminal: a tmux server of its own on a
+// private socket, one 80 x 25 pane in a UTF-8 locale, keys sent with
+// send-keys and the screen read back with capture-pane.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace prova {
+
+// Runs a program and returns what it wrote on standard output (with
+// `cattura` false its output is dropped: a daemon it starts would keep the
+// pipe open for ever).
+std::string esegui_comando(const std::vector<std::string>& argv, int* stato = nullptr,
+                           bool cattura = true);
+
+class sessione_tmux {
+public:
+    // Starts `programma` with `cartella` as its working directory.
+    sessione_tmux(const std::filesystem::path& cartella, const std::string& programma);
+    ~sessione_tmux();
+    sessione_tmux(const sessione_tmux&) = delete;
+    sessione_tmux& operator=(const sessione_tmux&) = delete;
+
+    // tmux key names (Escape, Enter, F1, NPage, IC, ...) or literal text.
+    void tasti(const std::vector<std::string>& nomi);
+    void testo(const std::string& letterale);
+
+    std::string schermo() const;          // plain text, 25 lines
+    std::string schermo_colori() const;   // with SGR sequences
+    std::string riga(int y) const;        // 1-based row
+
+    // Polls until the screen shows the text; false after the deadline.
+    bool aspetta(const std::string& testo, int millisecondi = 5000) const;
+    // Polls until the program has ended; its exit code, or -1.
+    int aspetta_fine(int millisecondi = 5000) const;
+
+private:
+    std::vector<std::string> tmux(std::vector<std::string> argomenti) const;
+    std::filesystem::path socket_;
+};
+
+} // namespace prova
