@@ -1,5 +1,6 @@
 #include "archive/country_list.hpp"
 
+#include "archive/qso_record.hpp"
 #include "archive/token_reader.hpp"
 
 namespace archivio {
@@ -11,7 +12,7 @@ int stato_del_file(const std::string& nome) {
     std::string_view t;
     int qsl = 0;
     while (f.prossimo(t)) {
-        if (t.size() >= 2 && t.ends_with("Ok")) return 2;
+        if (qso::confermato(t)) return 2;
         qsl = 1;
     }
     return qsl;

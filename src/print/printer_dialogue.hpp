@@ -1,0 +1,26 @@
+// The printer dialogue and the helpers every printout shares. A caller
+// runs messaggio_stampante() and prints only when it returns 0; printouts
+// start with stampa_titolo() and end on screen with stampa_eseguita().
+#pragma once
+
+#include <string_view>
+
+namespace stampa {
+
+// Asks for the printer, reads its status once: 0 ready ("Stampa in
+// corso....." stays on screen), 1 printer fault, 2 out of paper.
+int messaggio_stampante();
+// The print-done box: 4 s, then "Premi INVIO per ritornare ai prefissi".
+void stampa_eseguita();
+// 0 when another accompanying sheet is wanted, 1 when not.
+int messaggio_ancora();
+// The three-line page header.
+void stampa_titolo();
+// A stored string to the printer, each '_' as a blank; lc 0 ends the line.
+void scrivi_stampa(std::string_view ss, int lc);
+// Bytes to the printer exactly as given ("\n\r" ends a printed line).
+void invia(std::string_view byte);
+// The slice of a record to the printer, each '_' as a blank.
+void stampa_parti_di_stringa2(std::string_view ks1, int ki1, int ki2);
+
+} // namespace stampa
