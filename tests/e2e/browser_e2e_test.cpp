@@ -79,4 +79,18 @@ TEST_F(E2E, ColoriDellaBandaDelTitolo) {
     EXPECT_NE(s.find("\033[93m\033[41mQUIVO *"), std::string::npos) << s;
 }
 
+TEST_F(E2E, TerminaleTroppoPiccoloChiedeDiIngrandirloPoiTornaLoSchermo) {
+    lista_di_serie();
+    sessione_tmux t(dir.percorso(), QUIVO_BINARY, 70, 20);
+    ASSERT_TRUE(t.aspetta("ingrandisci il terminale ad almeno 80 x 25")) << t.schermo();
+    t.tasti({"Down"});  // not acted on while nothing can be seen
+    t.dimensioni(80, 25);
+    ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
+    EXPECT_NE(t.riga(7).find("►"), std::string::npos) << t.schermo();
+    t.tasti({"Escape"});
+    ASSERT_TRUE(t.aspetta("Confermi (S/N) ?"));
+    t.testo("s");
+    EXPECT_EQ(t.aspetta_fine(), 0);
+}
+
 } // namespace

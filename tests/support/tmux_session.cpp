@@ -54,7 +54,8 @@ std::string esegui_comando(const std::vector<std::string>& argv, int* stato, boo
     return out;
 }
 
-sessione_tmux::sessione_tmux(const std::filesystem::path& cartella, const std::string& programma) {
+sessione_tmux::sessione_tmux(const std::filesystem::path& cartella, const std::string& programma,
+                             int colonne, int righe) {
     const auto dir = nuova_cartella();
     socket_ = dir / "socket";
     const auto conf = dir / "tmux.conf";
@@ -66,7 +67,7 @@ sessione_tmux::sessione_tmux(const std::filesystem::path& cartella, const std::s
     const std::string comando = "exec env LANG=C.UTF-8 LC_ALL=C.UTF-8 " + programma;
     int stato = 0;
     esegui_comando({"tmux", "-S", socket_.string(), "-f", conf.string(), "new-session", "-d",
-                    "-x", "80", "-y", "25", "-c", cartella.string(), comando},
+                    "-x", std::to_string(colonne), "-y", std::to_string(righe), "-c", cartella.string(), comando},
                    &stato, false);
     if (stato != 0) throw std::runtime_error("tmux did not start");
 }
@@ -87,6 +88,10 @@ void sessione_tmux::tasti(const std::vector<std::string>& nomi) {
         tmux({"send-keys", "-t", "0", n});
         pausa_breve();
     }
+}
+
+void sessione_tmux::dimensioni(int colonne, int righe) {
+    tmux({"resize-window", "-t", "0", "-x", std::to_string(colonne), "-y", std::to_string(righe)});
 }
 
 void sessione_tmux::testo(const std::string& letterale) {

@@ -17,8 +17,10 @@ std::string esegui_comando(const std::vector<std::string>& argv, int* stato = nu
 
 class sessione_tmux {
 public:
-    // Starts `programma` with `cartella` as its working directory.
-    sessione_tmux(const std::filesystem::path& cartella, const std::string& programma);
+    // Starts `programma` with `cartella` as its working directory, in a
+    // pane of `colonne` x `righe`.
+    sessione_tmux(const std::filesystem::path& cartella, const std::string& programma,
+                  int colonne = 80, int righe = 25);
     ~sessione_tmux();
     sessione_tmux(const sessione_tmux&) = delete;
     sessione_tmux& operator=(const sessione_tmux&) = delete;
@@ -26,6 +28,9 @@ public:
     // tmux key names (Escape, Enter, F1, NPage, IC, ...) or literal text.
     void tasti(const std::vector<std::string>& nomi);
     void testo(const std::string& letterale);
+
+    // Changes the size of the pane, as a user resizing the window.
+    void dimensioni(int colonne, int righe);
 
     std::string schermo() const;          // plain text, 25 lines
     std::string schermo_colori() const;   // with SGR sequences
