@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 
 namespace {
@@ -205,6 +206,27 @@ TEST_F(Movimenti, CaratteriCheValgonoComeTastiEstesi) {
     dopo("Q I", 1, 1, 0);     // PGUP
     dopo("P G", 1, 1, 0);     // HOME
     dopo("A x", 1, 1, 0);     // not commands
+}
+
+TEST_F(Browser, MemoriaEsauritaArrestoFatale) {
+    lista(3);
+    esegui(c, "DOWN");
+    c.dimentica_eventi();
+    const std::new_handler gestore = std::get_new_handler();
+    ASSERT_NE(gestore, nullptr) << "start-up installs the fatal stop for allocation failures";
+    try {
+        gestore();
+        FAIL();
+    } catch (const prova::programma_terminato& fine) {
+        EXPECT_EQ(fine.codice, 1);
+        EXPECT_FALSE(fine.lascia_schermo);
+        EXPECT_EQ(fine.messaggio, "Errore nell'allocare la memoria!!!\n");
+    }
+    std::set_new_handler(nullptr);
+    EXPECT_EQ(prova::riga(7), std::string(80, ' '));
+    EXPECT_EQ(cella(1, 1).sfondo, 0);
+    EXPECT_EQ(c.beep(), 1);
+    EXPECT_EQ(conio::stato().forma_cursore, 2);
 }
 
 TEST_F(Browser, EscPoiNRimetteLaBarraEPoiSEsce) {
