@@ -7,6 +7,7 @@
 #include "console/title.hpp"
 #include "console/window.hpp"
 #include "platform/conio.hpp"
+#include "stats/statistics.hpp"
 
 namespace browser {
 namespace {
@@ -75,6 +76,7 @@ void mostra_paesi(elenco_paesi& elenco) {
         case pgup: pagina_su(f); break;
         case pgdn: pagina_giu(f); break;
         case ins: salta_al_numero(f); break;
+        case f2: statistiche::comando_statistiche(f.plist_inizio); break;
         default: break;
         }
     }
