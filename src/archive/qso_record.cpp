@@ -16,6 +16,65 @@ char stampa_parti_di_stringa(std::string_view s1, int i1, int i2, int i6) {
     return p.empty() ? '\0' : p.front();
 }
 
+namespace {
+
+constexpr std::string_view modi[] = {"USB", "LSB", "AM_", "FM_", "CW_", "DIG"};
+constexpr std::string_view codici_qsl[] = {"Sn", "Ok", "--"};
+
+template <std::size_t N>
+std::string_view per_cifra(const std::string_view (&tabella)[N], int cifra) {
+    return cifra >= 0 && static_cast<std::size_t>(cifra) < N ? tabella[cifra] : std::string_view{};
+}
+
+template <std::size_t N>
+int per_primo(const std::string_view (&tabella)[N], char primo) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (tabella[i].front() == primo) return static_cast<int>(i);
+    return -1;
+}
+
+} // namespace
+
+std::string_view codice_modo(int cifra) { return per_cifra(modi, cifra); }
+int cifra_del_modo(char primo) { return per_primo(modi, primo); }
+std::string_view codice_qsl(int cifra) { return per_cifra(codici_qsl, cifra); }
+int cifra_del_qsl(char primo) { return per_primo(codici_qsl, primo); }
+
+std::string campo_di_testo(std::string_view valore, int larghezza) {
+    const auto n = static_cast<std::size_t>(larghezza < 0 ? 0 : larghezza);
+    std::string s(valore.substr(0, n));
+    for (char& c : s)
+        if (c == ' ') c = '_';
+    s.resize(n, '_');
+    return s;
+}
+
+std::string costruisci_record(std::string_view data_, std::string_view ora_,
+                              std::string_view frequenza_, std::string_view modo_,
+                              std::string_view nominativo_, std::string_view nome_,
+                              std::string_view qth_, std::string_view qsl_) {
+    // Each value is cut or filled to its width, so every field lands at
+    // its place whatever a caller passes.
+    std::string r;
+    r.reserve(lunghezza_record);
+    r += campo_di_testo(data_, data.larghezza);
+    r += '_';
+    r += campo_di_testo(ora_, ora.larghezza);
+    r += '_';
+    r += campo_di_testo(frequenza_, frequenza.larghezza);
+    r += '_';
+    r += campo_di_testo(modo_, modo.larghezza);
+    r += "___";
+    r += campo_di_testo(nominativo_, nominativo.larghezza);
+    r += '_';
+    r += campo_di_testo(nome_, nome.larghezza);
+    r += '_';
+    r += campo_di_testo(qth_, qth.larghezza);
+    r += "__";
+    r += campo_di_testo(qsl_, qsl.larghezza);
+    return r;
+}
+
 bool confermato(std::string_view record) { return record.size() >= 2 && record.ends_with("Ok"); }
 bool in_attesa(std::string_view record) { return record.size() >= 2 && record.ends_with("Sn"); }
 

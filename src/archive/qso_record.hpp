@@ -25,6 +25,28 @@ std::string_view parte(std::string_view s1, int i1, int i2);
 // the slice's first character as stored ('\0' when the record is shorter).
 char stampa_parti_di_stringa(std::string_view s1, int i1, int i2, int i6);
 
+// The mode codes by the digit typed (0 USB ... 5 DIG), and back from a
+// stored code's first character; -1 for a digit or character not in use.
+std::string_view codice_modo(int cifra);
+int cifra_del_modo(char primo);
+
+// The QSL codes by the digit typed (0 Sn, 1 Ok, 2 --), and back from the
+// character at position 71.
+std::string_view codice_qsl(int cifra);
+int cifra_del_qsl(char primo);
+
+// A text field in its stored form: at most `larghezza` characters, each
+// blank as '_', filled with '_' to the full width.
+std::string campo_di_testo(std::string_view valore, int larghezza);
+
+// The record of eight field values already in their stored form (as the
+// field entry returns them): date, time, frequency, mode, call sign,
+// name, location, QSL, with the fillers between them.
+std::string costruisci_record(std::string_view data, std::string_view ora,
+                              std::string_view frequenza, std::string_view modo,
+                              std::string_view nominativo, std::string_view nome,
+                              std::string_view qth, std::string_view qsl);
+
 // The QSL state a record's last two characters give.
 bool confermato(std::string_view record); // "Ok"
 bool in_attesa(std::string_view record);  // "Sn"

@@ -1,0 +1,29 @@
+// The eight fields of a QSO typed on the entry screen, each at its fixed
+// place (column 10, rows 11 to 18). A wrong value gets a bell and a
+// message on row 22 and is typed again; each routine returns only a valid
+// value, already in its stored form. There is no escape from a field.
+#pragma once
+
+#include <string>
+
+namespace qso {
+
+// The checks behind the date, time and frequency fields. Every year
+// divisible by 4 is a leap year here, 1900 included.
+bool data_valida(int giorno, int mese, int anno);
+bool ora_valida(int ore, int minuti);
+bool frequenza_valida(unsigned long khz); // the 11-metre band, 25000 to 29000
+
+std::string inserimento_data();      // dd/mm/yyyy
+std::string inserimento_ora();       // hh:mm
+std::string inserimento_frequenza(); // five digits, kHz
+std::string inserimento_modo();      // USB, LSB, AM_, FM_, CW_, DIG
+std::string inserimento_qsl();       // Sn, Ok, --
+
+// A text field at column 10 of row 14 + rg, exactly `lung` characters.
+std::string inserimento_stringa(int rg, int lung);
+
+// The blank masks of the eight values, at column 10 of rows 11 to 18.
+void maschere_vuote();
+
+} // namespace qso

@@ -1,0 +1,197 @@
+#include "qso/field_entry.hpp"
+#include "platform/conio.hpp"
+#include "platform/cp437.hpp"
+
+#include "support/scripted_console.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Notes what row 22 shows at every pause, so that a message shown and
+// then erased can be checked.
+class console_con_messaggi : public prova::console_scriptata {
+public:
+    std::vector<std::string> messaggi;
+    void attendi_ms(unsigned ms) override {
+        messaggi.push_back(prova::riga(22));
+        prova::console_scriptata::attendi_ms(ms);
+    }
+};
+
+std::string senza_blanchi_ai_lati(std::string s) {
+    s.erase(0, s.find_first_not_of(' '));
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+
+// The caller's part before a field: colours, solid cursor, blank masks.
+void campo_pronto() {
+    conio::textcolor(0);
+    conio::textbackground(7);
+    conio::_setcursortype(1);
+    qso::maschere_vuote();
+}
+
+struct caso {
+    const char* tasti;
+    std::string valore;
+    int errori;
+};
+
+// Types the keys into the field routine on a screen with blank masks and
+// checks the value, the bells and that every key was used.
+void prova_campo(const std::function<std::string()>& campo, const std::vector<caso>& casi,
+                 const std::string& messaggio, unsigned ms) {
+    for (const caso& k : casi) {
+        console_con_messaggi c;
+        campo_pronto();
+        c.premi(k.tasti);
+        EXPECT_EQ(campo(), k.valore) << k.tasti;
+        EXPECT_EQ(c.beep(), k.errori) << k.tasti;
+        EXPECT_EQ(c.pause(), std::vector<unsigned>(static_cast<std::size_t>(k.errori), ms)) << k.tasti;
+        for (const std::string& m : c.messaggi) EXPECT_EQ(senza_blanchi_ai_lati(m), messaggio);
+        EXPECT_EQ(prova::riga(22), std::string(80, ' ')) << k.tasti; // erased
+        EXPECT_FALSE(c.tasti_rimasti()) << k.tasti;
+        EXPECT_EQ(conio::stato().forma_cursore, 1) << k.tasti;
+        EXPECT_EQ(conio::stato().testo, 0) << k.tasti;
+        EXPECT_EQ(conio::stato().sfondo, 7) << k.tasti;
+    }
+}
+
+TEST(CampiQso, Data) {
+    const char* buona = " 1 ENTER 1 ENTER 2000 ENTER";
+    auto poi = [&](const char* t) { return std::string(t) + buona; };
+    const std::string b1 = poi("29 ENTER 2 ENTER 1999 ENTER"), b2 = poi("31 ENTER 4 ENTER 2000 ENTER"),
+                      b3 = poi("1 ENTER 1 ENTER 1899 ENTER"), b4 = poi("0 ENTER 5 ENTER 2000 ENTER"),
+                      b5 = poi("5 ENTER 0 ENTER 2000 ENTER"), b6 = poi("5 ENTER 13 ENTER 2000 ENTER"),
+                      b7 = poi("32 ENTER 1 ENTER 2000 ENTER");
+    prova_campo(qso::inserimento_data,
+                {{"29 ENTER 2 ENTER 1900 ENTER", "29/02/1900", 0},
+                 {"29 ENTER 2 ENTER 2000 ENTER", "29/02/2000", 0},
+                 {"29 ENTER 2 ENTER 1996 ENTER", "29/02/1996", 0},
+                 {"29 ENTER 2 ENTER 2100 ENTER", "29/02/2100", 0},
+                 {"31 ENTER 12 ENTER 1900 ENTER", "31/12/1900", 0},
+                 {"30 ENTER 4 ENTER 2000 ENTER", "30/04/2000", 0},
+                 {"5 ENTER 3 ENTER 1998 ENTER", "05/03/1998", 0},
+                 {b1.c_str(), "01/01/2000", 1},
+                 {b2.c_str(), "01/01/2000", 1},
+                 {b3.c_str(), "01/01/2000", 1},
+                 {b4.c_str(), "01/01/2000", 1},
+                 {b5.c_str(), "01/01/2000", 1},
+                 {b6.c_str(), "01/01/2000", 1},
+                 {b7.c_str(), "01/01/2000", 1}},
+                "Errore nel campo DATA", 1500);
+
+    // What stays on screen: two-digit day and month, the year; after an
+    // error the mask comes back and the day is asked first.
+    prova::console_scriptata c;
+    campo_pronto();
+    c.premi("5 ENTER 3 ENTER 1998 ENTER");
+    qso::inserimento_data();
+    EXPECT_EQ(prova::testo(10, 11, 10), "05/03/1998");
+    EXPECT_EQ(prova::cella(10, 11), (conio::cella{'0', 0, 7}));
+    c.premi("31 ENTER 4 ENTER 2000 ENTER");
+    EXPECT_THROW(qso::inserimento_data(), prova::tasti_finiti);
+    EXPECT_EQ(prova::testo(10, 11, 10), "  /  /    ");
+    EXPECT_EQ(prova::cella(12, 11), (conio::cella{'/', 0, 7}));
+    EXPECT_EQ(conio::wherex(), 10);
+    EXPECT_EQ(conio::wherey(), 11);
+}
+
+TEST(CampiQso, Ora) {
+    prova_campo(qso::inserimento_ora,
+                {{"0 ENTER 0 ENTER", "00:00", 0},
+                 {"23 ENTER 59 ENTER", "23:59", 0},
+                 {"7 ENTER 5 ENTER", "07:05", 0},
+                 {"24 ENTER 0 ENTER 1 ENTER 2 ENTER", "01:02", 1},
+                 {"12 ENTER 60 ENTER 99 ENTER 99 ENTER 1 ENTER 2 ENTER", "01:02", 2}},
+                "Errore nel campo ORA", 1500);
+    prova::console_scriptata c;
+    campo_pronto();
+    c.premi("7 ENTER 5 ENTER");
+    qso::inserimento_ora();
+    EXPECT_EQ(prova::testo(10, 12, 5), "07:05");
+    c.premi("24 ENTER 0 ENTER");
+    EXPECT_THROW(qso::inserimento_ora(), prova::tasti_finiti);
+    EXPECT_EQ(prova::testo(10, 12, 5), "  :  ");
+}
+
+TEST(CampiQso, Frequenza) {
+    prova_campo(qso::inserimento_frequenza,
+                {{"25000 ENTER", "25000", 0},
+                 {"29000 ENTER", "29000", 0},
+                 {"24999 ENTER 27155 ENTER", "27155", 1},
+                 {"29001 ENTER 270 ENTER 27005 ENTER", "27005", 2}},
+                std::string(cp437("Errore nella frequenza; è accettata solo la banda degli 11 metri.").vista()),
+                2000);
+    prova::console_scriptata c;
+    campo_pronto();
+    c.premi("29001 ENTER");
+    EXPECT_THROW(qso::inserimento_frequenza(), prova::tasti_finiti);
+    EXPECT_EQ(prova::testo(10, 13, 5), "     ");
+}
+
+TEST(CampiQso, ModoEQsl) {
+    prova_campo(qso::inserimento_modo,
+                {{"0", "USB", 0}, {"1", "LSB", 0}, {"2", "AM_", 0}, {"3", "FM_", 0},
+                 {"4", "CW_", 0}, {"5", "DIG", 0}, {"6 2", "AM_", 1},
+                 {"F1 a 5", "DIG", 3}}, // an extended key is two wrong codes
+                "Errore nel campo MODO; devi inserire un numero da 0 a 5.", 2000);
+    prova_campo(qso::inserimento_qsl,
+                {{"0", "Sn", 0}, {"1", "Ok", 0}, {"2", "--", 0}, {"3 ENTER 1", "Ok", 2}},
+                "Errore nel campo QSL; devi inserire un numero da 0 a 2.", 2000);
+
+    // The wrong key is shown while the message is, then blanked.
+    console_con_messaggi c;
+    campo_pronto();
+    c.premi("6");
+    EXPECT_THROW(qso::inserimento_modo(), prova::tasti_finiti);
+    EXPECT_EQ(prova::testo(10, 14, 1), " ");
+    EXPECT_EQ(conio::wherex(), 10);
+    c.premi("4");
+    EXPECT_EQ(qso::inserimento_modo(), "CW_");
+    EXPECT_EQ(prova::testo(10, 14, 1), "4");
+}
+
+TEST(CampiQso, CifraErrataVisibileDuranteIlMessaggio) {
+    struct console_cella : prova::console_scriptata {
+        std::string visto;
+        void attendi_ms(unsigned ms) override {
+            visto += prova::testo(10, 18, 1);
+            prova::console_scriptata::attendi_ms(ms);
+        }
+    } c;
+    campo_pronto();
+    c.premi("6 9 2");
+    EXPECT_EQ(qso::inserimento_qsl(), "--");
+    EXPECT_EQ(c.visto, "69");
+}
+
+TEST(CampiQso, TestoAllaSuaRigaEAllaSuaLarghezza) {
+    struct {
+        int rg, lung;
+        const char* tasti;
+        std::string valore, schermo;
+    } casi[] = {
+        {2, 12, "ENTER", std::string(12, '_'), std::string(12, ' ')},
+        {2, 12, "SPACE A SPACE B ENTER", "A_B_________", "A B         "},
+        {1, 13, "IK2ABC/P123456789 ENTER", "IK2ABC/P12345", "IK2ABC/P12345"},
+        {3, 13, "- Roma BS BS a è ENTER", "Roa\x8A_________", "Roa\x8A         "},
+        {3, 13, "F2 UP C DEL ENTER", "C____________", "C            "},
+    };
+    for (const auto& k : casi) {
+        prova::console_scriptata c;
+        campo_pronto();
+        c.premi(k.tasti);
+        EXPECT_EQ(qso::inserimento_stringa(k.rg, k.lung), k.valore) << k.tasti;
+        EXPECT_EQ(prova::testo(10, 14 + k.rg, static_cast<int>(k.schermo.size())), k.schermo) << k.tasti;
+        EXPECT_EQ(c.beep(), 0);
+    }
+}
+
+} // namespace
