@@ -3,6 +3,7 @@
 // start with stampa_titolo() and end on screen with stampa_eseguita().
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace stampa {
@@ -10,6 +11,10 @@ namespace stampa {
 // Asks for the printer, reads its status once: 0 ready ("Stampa in
 // corso....." stays on screen), 1 printer fault, 2 out of paper.
 int messaggio_stampante();
+// What a status byte means to the dialogue: 0 ready, 1 fault (I/O error,
+// acknowledge and not busy all set), 2 out of paper (I/O error and out of
+// paper; it wins over the fault).
+int classifica_stato(std::uint8_t stato);
 // The print-done box: 4 s, then "Premi INVIO per ritornare ai prefissi".
 void stampa_eseguita();
 // 0 when another accompanying sheet is wanted, 1 when not.

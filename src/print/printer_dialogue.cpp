@@ -1,0 +1,127 @@
+#include "print/printer_dialogue.hpp"
+
+#include "archive/qso_record.hpp"
+#include "console/title.hpp"
+#include "console/window.hpp"
+#include "platform/conio.hpp"
+#include "platform/printer_port.hpp"
+
+#include <string>
+
+namespace stampa {
+namespace {
+
+// The header line is as wide as the rule under it: 29 + 8 = 37.
+constexpr std::string_view intestazione = "QUIVO * Quinzaretto Log * By CB-Linux";
+constexpr std::string_view riga_titolo = "-------------------------------------";
+static_assert(intestazione.size() == 37 && riga_titolo.size() == 37);
+
+// Waits for one key code; the second code of an extended key is never
+// taken for a plain key.
+void aspetta_tasto(int voluto) {
+    for (;;) {
+        const int c = conio::getch();
+        if (c == 0) {
+            conio::getch();
+            continue;
+        }
+        if (c == voluto) return;
+    }
+}
+
+void schermata_con_domanda(int ultima_riga) {
+    conio::_setcursortype(0);
+    conio::textbackground(0);
+    conio::clrscr();
+    console::titolo();
+    console::finestra(6, ultima_riga, 1, 11);
+    conio::textcolor(15);
+}
+
+} // namespace
+
+int classifica_stato(std::uint8_t stato) {
+    int esito = 0;
+    if ((stato & 0x08) && (stato & 0x40) && (stato & 0x80)) esito = 1;
+    if ((stato & 0x08) && (stato & 0x20)) esito = 2;
+    return esito;
+}
+
+int messaggio_stampante() {
+    schermata_con_domanda(9);
+    conio::gotoxy(18, 7);
+    conio::cputs("Accendere la stampante e preparare la carta.");
+    conio::gotoxy(18, 8);
+    conio::cputs("       Quando sei pronto premi INVIO.       ");
+    aspetta_tasto(conio::tasti::invio);
+
+    console::finestra(11, 13, 2, 0);
+    conio::textcolor(0);
+    const int esito = classifica_stato(porta_stampante::apri());
+    if (esito != 0) {
+        porta_stampante::chiudi();
+        conio::beep();
+        conio::gotoxy(14, 12);
+        conio::cputs(esito == 1 ? "Errore nella stampante. Premi SPAZIO per continuare"
+                                : "Errore: manca la carta. Premi SPAZIO per continuare");
+        aspetta_tasto(conio::tasti::spazio);
+        return esito;
+    }
+    conio::gotoxy(30, 12);
+    conio::cputs("Stampa in corso.....");
+    // Seen while the printout goes out, however long a busy printer takes.
+    conio::presenta();
+    return 0;
+}
+
+void stampa_eseguita() {
+    porta_stampante::chiudi();
+    conio::delay(4000);
+    console::finestra(15, 17, 6, 14);
+    conio::textcolor(14);
+    conio::gotoxy(21, 16);
+    conio::cputs("Premi INVIO per ritornare ai prefissi");
+    aspetta_tasto(conio::tasti::invio);
+}
+
+int messaggio_ancora() {
+    schermata_con_domanda(8);
+    conio::gotoxy(15, 7);
+    conio::cputs("Vuoi stampare un altro foglio di accompagno (S/N) ?");
+    for (;;) {
+        const int c = conio::getch();
+        if (c == 0) conio::getch();
+        else if (c == 's') return 0;
+        else if (c == 'n') return 1;
+    }
+}
+
+void stampa_titolo() {
+    invia("\n\r");
+    invia(intestazione);
+    invia("\n\r");
+    invia(riga_titolo);
+    invia("\n\r");
+}
+
+void scrivi_stampa(std::string_view ss, int lc) {
+    std::string s(ss.substr(0, ss.find('\0')));
+    for (char& c : s)
+        if (c == '_') c = ' ';
+    invia(s);
+    if (lc == 0) invia("\n\r");
+}
+
+void invia(std::string_view byte) { porta_stampante::scrivi(byte); }
+
+void stampa_parti_di_stringa2(std::string_view ks1, int ki1, int ki2) {
+    // A short record still prints its field at full width, so that what
+    // follows on the line stays in its column.
+    std::string s(qso::parte(ks1, ki1, ki2));
+    for (char& c : s)
+        if (c == '_') c = ' ';
+    if (ki2 > 0) s.resize(static_cast<std::size_t>(ki2), ' ');
+    invia(s);
+}
+
+} // namespace stampa
