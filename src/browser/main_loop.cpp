@@ -3,6 +3,7 @@
 #include "browser/country_page.hpp"
 #include "browser/movement.hpp"
 #include "console/command_bar.hpp"
+#include "countries/country_maintenance.hpp"
 #include "console/confirm.hpp"
 #include "console/title.hpp"
 #include "console/window.hpp"
@@ -76,6 +77,7 @@ void mostra_paesi(elenco_paesi& elenco) {
         case pgup: pagina_su(f); break;
         case pgdn: pagina_giu(f); break;
         case ins: salta_al_numero(f); break;
+        case f3: paesi::comando_paesi(*f.elenco, f.corrente()); ridisegna(f); break;
         case f2: statistiche::comando_statistiche(f.plist_inizio); break;
         default: break;
         }

@@ -1,0 +1,154 @@
+#include "countries/country_maintenance.hpp"
+
+#include "archive/safe_rewrite.hpp"
+#include "archive/token_reader.hpp"
+#include "archive/write_error.hpp"
+#include "console/line_editor.hpp"
+#include "platform/conio.hpp"
+#include "platform/cp437.hpp"
+
+#include <cerrno>
+#include <vector>
+
+namespace paesi {
+namespace {
+
+constexpr const char* lista_file = "country.lst";
+
+void scrivi(int x, int y, int colore, const char* testo) {
+    conio::gotoxy(x, y);
+    conio::textcolor(colore);
+    conio::textbackground(6);
+    conio::cputs(testo);
+}
+
+void sto_aggiornando() {
+    scrivi(4, 22, 11, "Sto aggiornando il file COUNTRY.LST                                     ");
+    conio::gotoxy(4, 23);
+    conio::cprintf("%72s", "");
+    conio::delay(1000);
+}
+
+// A failed rewrite: the operator must know the change was not made.
+void errore_di_scrittura(int errore) {
+    conio::beep();
+    conio::textbackground(6);
+    for (int r : {22, 23}) {
+        conio::gotoxy(3, r);
+        conio::cprintf("%75s", "");
+    }
+    conio::textcolor(14);
+    conio::gotoxy(4, 22);
+    conio::cputs(errore == EINVAL
+                     ? std::string(cp437("Errore: country.lst non corrisponde alla lista, non è stato modificato").vista())
+                     : archivio::messaggio_errore(errore, lista_file));
+    conio::textcolor(10);
+    conio::gotoxy(4, 23);
+    conio::cputs("Premi SPAZIO per continuare");
+    while (conio::getch() != conio::tasti::spazio) {
+    }
+}
+
+int attendi_tasto(std::initializer_list<int> validi) {
+    for (;;) {
+        const int t = conio::getch();
+        for (int v : validi)
+            if (t == v) return t;
+    }
+}
+
+} // namespace
+
+std::string immetti_country(int a1) {
+    conio::gotoxy(4, 22);
+    conio::cputs(" Inserisci il nome del country:  ");
+    conio::gotoxy(4, 23);
+    conio::cprintf("%74s", "");
+    conio::textcolor(0);
+    conio::textbackground(7);
+    conio::gotoxy(37, 22);
+    conio::cprintf("%33s", "");
+    conio::textcolor(6);
+    conio::textbackground(6);
+    conio::gotoxy(70, 22);
+    conio::cprintf("%8s", "");
+    conio::textcolor(0);
+    conio::textbackground(7);
+    conio::_setcursortype(1);
+    conio::gotoxy(37, 22);
+    std::string nome = console::legge_riga(a1, 1);
+    conio::_setcursortype(0);
+    return nome;
+}
+
+int registra_new_country(int j1, std::string_view js, int g1) {
+    if (j1 < 1 || js.empty()) return EINVAL;
+    // The names as the file holds them, read whole before anything is
+    // written, so that a short file is found out while country.lst is intact.
+    std::vector<std::string> nomi;
+    {
+        archivio::lettore_token f(lista_file);
+        if (!f.aperto()) return errno ? errno : ENOENT;
+        std::string_view t;
+        while (f.prossimo(t)) nomi.emplace_back(t);
+    }
+    const auto j = static_cast<std::size_t>(j1);
+    if (g1 == 0 ? nomi.size() < j : nomi.size() < j - 1) return EINVAL;
+    if (g1 != 0) nomi.resize(j - 1);
+    return archivio::riscrivi_file(lista_file, "country.tmp", [&](archivio::scrittore_archivio& s) {
+        for (std::size_t k = 0; k < nomi.size(); ++k) s.token(k + 1 == j ? js : nomi[k]);
+        if (g1 != 0) s.token(js);
+    });
+}
+
+void modifica_paese(punt pl1, int p1, const std::string& s1) {
+    conio::_setcursortype(0);
+    scrivi(4, 23, 10, " Confermi la modifica del country (S/N) ?");
+    if (attendi_tasto({'s', 'n'}) == 's') {
+        sto_aggiornando();
+        if (const int e = registra_new_country(p1, s1, 0)) {
+            errore_di_scrittura(e);
+        } else {
+            punt p = pl1;
+            for (int k = 1; k < p1 && p; ++k) p = p->next;
+            if (p) p->country = s1;
+        }
+    }
+    conio::beep();
+}
+
+void aggiungi_nuovo_paese(elenco_paesi& elenco, const std::string& s1) {
+    conio::_setcursortype(0);
+    const int n = static_cast<int>(elenco.nodi.size());
+    sto_aggiornando();
+    if (const int e = registra_new_country(n + 1, s1, 1)) {
+        errore_di_scrittura(e);
+        return;
+    }
+    // A file left behind under the new number is kept, and the status
+    // shows what the next start-up would find in it.
+    archivio::aggiungi_paese(elenco, s1, archivio::stato_del_file(archivio::nome_del_file(n + 1)));
+}
+
+void comando_paesi(elenco_paesi& elenco, int n) {
+    conio::beep();
+    scrivi(3, 22, 10, " M = modifica il country selezionato       I  = aggiungi un nuovo country   ");
+    scrivi(3, 23, 10, " S = per stampare la lista dei countries  ESC = ritorni al countries prefix ");
+    const int t = attendi_tasto({'m', 'i', 's', conio::tasti::esc});
+    if (t == conio::tasti::esc) {
+        conio::beep();
+        return;
+    }
+    if (t == 's') return; // the printed list comes with the printing code
+    const std::string nome = immetti_country(33);
+    if (nome.empty()) {
+        // An empty token would vanish on the next start and shift every
+        // later country away from its QSO file.
+        conio::beep();
+        return;
+    }
+    if (t == 'm') modifica_paese(&elenco.nodi.front(), n, nome);
+    else aggiungi_nuovo_paese(elenco, nome);
+}
+
+} // namespace paesi
