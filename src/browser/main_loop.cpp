@@ -7,6 +7,7 @@
 #include "console/confirm.hpp"
 #include "console/title.hpp"
 #include "console/window.hpp"
+#include "help/help.hpp"
 #include "platform/conio.hpp"
 #include "stats/statistics.hpp"
 
@@ -79,6 +80,7 @@ void mostra_paesi(elenco_paesi& elenco) {
         case ins: salta_al_numero(f); break;
         case f3: paesi::comando_paesi(*f.elenco, f.corrente()); ridisegna(f); break;
         case f2: statistiche::comando_statistiche(f.plist_inizio); break;
+        case f1: help::help(); ridisegna(f); break;
         default: break;
         }
     }

@@ -1,0 +1,123 @@
+#include "help/help.hpp"
+
+#include "console/title.hpp"
+#include "console/window.hpp"
+#include "help/help_layout.hpp"
+#include "platform/conio.hpp"
+#include "platform/cp437.hpp"
+
+#include <string>
+
+namespace help {
+namespace {
+
+using namespace conio::tasti;
+
+void finestra_help() { console::finestra(6, 23, 1, 11); }
+
+} // namespace
+
+void apri_pagina(std::string_view titolo) {
+    finestra_help();
+    conio::textcolor(14);
+    conio::gotoxy(5, 7);
+    conio::cputs(titolo);
+}
+
+void corpo(int r, std::string_view testo) { corpo(r, {{testo, 15}}); }
+
+void corpo(int r, std::initializer_list<pezzo> pezzi) {
+    conio::gotoxy(4, r);
+    for (const pezzo& p : pezzi) {
+        conio::textcolor(p.colore);
+        conio::cputs(p.testo);
+    }
+}
+
+void piede(bool ultima) {
+    conio::textcolor(2);
+    if (ultima) {
+        conio::gotoxy(5, 22);
+        conio::cputs(cp437("Premi INVIO per ritornare al menù, ESC per ritornare al countries prefix").vista());
+    } else {
+        conio::gotoxy(4, 22);
+        conio::cputs(cp437("Premi INVIO per il menù, SPAZIO per pag successiva, ESC per uscire dall'help").vista());
+    }
+}
+
+void help_introduzione() {
+    static const std::string argomenti[numero_pagine] = {
+        std::string(cp437("Che cosa è il QUIVO").vista()),
+        "Come inserire un nuovo QSO",
+        std::string(cp437("Come consultare i QSO già presenti").vista()),
+        "Come cambiare i dati di un collegamento",
+        "Statistiche di countries oppure QSO",
+        "Come ricercare un dato presente in archivio",
+        "Come modificare, aggiungere o stampare un country nella lista",
+        "Opzione RIOR, riordina l'archivio relativo ad un country",
+        std::string(cp437("Opzione ALTRO, altre possibilità offerte dal QUIVO").vista()),
+        "Note circa l'autore del programma",
+    };
+    finestra_help();
+    conio::textcolor(2);
+    conio::gotoxy(5, 7);
+    conio::cputs("                     Benvenuti nell'HELP del QUIVO                       ");
+    conio::textcolor(15);
+    conio::gotoxy(5, 8);
+    conio::cputs("      Le successive pagine di HELP vi aiuteranno ad usare in modo   ");
+    conio::gotoxy(5, 9);
+    conio::cputs("     corretto il programma; avete a disposizione il seguente menu':  ");
+    conio::textcolor(3);
+    conio::gotoxy(8, 11);
+    conio::cputs("  Tasto   Argomento");
+    for (int k = 0; k < numero_pagine; ++k) {
+        conio::textcolor(14);
+        conio::gotoxy(12, 12 + k);
+        conio::cprintf("%d", k);
+        conio::textcolor(15);
+        conio::gotoxy(18, 12 + k);
+        conio::cputs(argomenti[k]);
+    }
+    conio::textcolor(2);
+    conio::gotoxy(5, 22);
+    conio::cputs("    Premi un tasto da 0 a 9 , ESC per ritornare al countries prefix ");
+}
+
+int premi_un_tasto_help(int maxk) {
+    for (;;) {
+        const int t = conio::getch();
+        if (t == esc) return -1;
+        if (t >= '0' && t <= '0' + maxk) return t - '0';
+    }
+}
+
+int scelta_help(int mk) {
+    for (;;) {
+        const int t = conio::getch();
+        if (t == esc) return 0;
+        if (t == invio) return 1;
+        if (t == spazio && mk == 1) return 2;
+    }
+}
+
+void help() {
+    conio::textbackground(0);
+    conio::clrscr();
+    console::titolo();
+    for (;;) {
+        conio::beep();
+        help_introduzione();
+        int k = premi_un_tasto_help(numero_pagine - 1);
+        if (k < 0) return;
+        for (;;) {
+            conio::beep();
+            pagine[k]();
+            const int scelta = scelta_help(k < numero_pagine - 1 ? 1 : 0);
+            if (scelta == 0) return;
+            if (scelta == 1) break;
+            ++k;
+        }
+    }
+}
+
+} // namespace help
