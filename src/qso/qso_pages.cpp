@@ -1,0 +1,215 @@
+#include "qso/qso_pages.hpp"
+
+#include "archive/qso_record.hpp"
+#include "archive/token_reader.hpp"
+#include "console/stored_text.hpp"
+#include "console/title.hpp"
+#include "console/window.hpp"
+#include "platform/conio.hpp"
+
+#include <string_view>
+
+namespace qso {
+namespace {
+
+constexpr int per_pagina = 10;
+
+punt paese(punt p, int n) {
+    for (int i = 1; i < n && p; ++i) p = p->next;
+    return p;
+}
+
+void riga_del_record(int r, std::string_view record, int colore) {
+    conio::textbackground(1);
+    conio::textcolor(colore);
+    conio::gotoxy(4, 9 + r);
+    // The cards still awaited stand out in brown.
+    if (in_attesa(record)) {
+        console::farscrivi(record.substr(0, record.size() - 2), 1);
+        conio::textcolor(6);
+        console::farscrivi("Sn", 1);
+    } else {
+        console::farscrivi(record, 1);
+    }
+}
+
+void riga_dei_totali(int q1, int q2, int q3) {
+    conio::textbackground(1);
+    const struct {
+        int x;
+        const char* etichetta;
+        int valore;
+    } voci[] = {{4, "QSO totali: ", q1}, {27, "Confermati: ", q2}, {47, "In attesa: ", q3}};
+    for (const auto& v : voci) {
+        conio::gotoxy(v.x, 8);
+        conio::textcolor(3);
+        conio::cputs(v.etichetta);
+        conio::textcolor(7);
+        conio::cprintf("%d", v.valore);
+    }
+}
+
+void sul_marrone(int x, int y) {
+    conio::textbackground(6);
+    conio::textcolor(0);
+    conio::gotoxy(x, y);
+}
+
+} // namespace
+
+int numero_pagine(const std::string& nome_aux, int* g1, int* g2, int* g3,
+                  std::vector<std::int64_t>* inizi) {
+    archivio::lettore_token f(nome_aux);
+    if (!f.aperto()) return 0;
+    int record = 0, ok = 0, sn = 0;
+    if (inizi) inizi->clear();
+    std::string_view t;
+    // The reader stops at "#FINE" or at the end of a file that lost it.
+    while (f.prossimo(t)) {
+        if (inizi && record % per_pagina == 0) inizi->push_back(f.inizio_token());
+        ++record;
+        if (confermato(t)) ++ok;
+        if (in_attesa(t)) ++sn;
+    }
+    *g1 = record;
+    *g2 = ok;
+    *g3 = sn;
+    return (record + per_pagina - 1) / per_pagina;
+}
+
+void riscrive_finestra(int nn, punt py, int cp1, int cp2) {
+    const punt p = paese(py, nn);
+    console::finestra(6, 20, 1, 11);
+    conio::textbackground(1);
+    conio::gotoxy(4, 7);
+    conio::textcolor(12);
+    conio::cputs("Country: ");
+    conio::textcolor(11);
+    if (p) console::farscrivi(p->country, 1);
+    conio::gotoxy(60, 7);
+    conio::textcolor(10);
+    conio::cprintf("Pagina: %d/%d", cp1, cp2);
+    conio::textcolor(2);
+    const struct {
+        int x;
+        const char* titolo;
+    } colonne[] = {{7, "Data"}, {16, "Ora"}, {22, "Frq"}, {27, "Modo"},
+                   {33, "Qrz"}, {47, "Nome"}, {60, "Qth"}, {75, "Qsl"}};
+    for (const auto& c : colonne) {
+        conio::gotoxy(c.x, 9);
+        conio::cputs(c.titolo);
+    }
+}
+
+int seleziona_contatto(int gm) {
+    int r = 1;
+    conio::textbackground(1);
+    conio::textcolor(0);
+    for (;;) {
+        conio::gotoxy(3, 9 + r);
+        conio::putch(16);
+        conio::gotoxy(77, 9 + r);
+        conio::putch(17);
+        int t;
+        do t = conio::getch();
+        while (t != 72 && t != 80 && t != 13 && t != 27);
+        if (t == 13) return r;
+        if (t == 27) return -1;
+        const int nuova = t == 72 ? r - 1 : r + 1;
+        if (nuova < 1 || nuova > gm) continue;
+        conio::gotoxy(3, 9 + r);
+        conio::putch(' ');
+        conio::gotoxy(77, 9 + r);
+        conio::putch(' ');
+        r = nuova;
+    }
+}
+
+int legge_singolo_country(int numero_country, punt pl) {
+    const std::string file = archivio::nome_del_file(numero_country);
+    int q1 = 0, q2 = 0, q3 = 0;
+    std::vector<std::int64_t> inizi;
+    const int ppgmax = numero_pagine(file, &q1, &q2, &q3, &inizi);
+    archivio::lettore_token f(file);
+    if (!f.aperto()) return 0;
+
+    int ppg = 1;
+    bool incontrato = false, comandi_scritti = false;
+    riscrive_finestra(numero_country, pl, ppg, ppgmax);
+    for (;;) {
+        // One page: up to ten records, and an eleventh read only to learn
+        // that another page follows.
+        int righe = 0;
+        std::string_view t;
+        while (f.prossimo(t)) {
+            incontrato = true;
+            if (!comandi_scritti) {
+                sul_marrone(5, 23);
+                conio::cprintf("SPAZIO = countries prefix, E = edit QSO, S = stampa, PG%c%c = cambio pagina",
+                               24, 25);
+                comandi_scritti = true;
+            }
+            if (righe == per_pagina) break;
+            ++righe;
+            riga_del_record(righe, t, righe % 2 == 1 ? 15 : 14); // white first, then yellow
+        }
+        if (!incontrato) {
+            sul_marrone(6, 23);
+            conio::cputs("   Nessun QSO nel file, premi SPAZIO per ritornare al countries prefix ");
+            while (conio::getch() != conio::tasti::spazio) {
+            }
+            return -1;
+        }
+        riga_dei_totali(q1, q2, q3);
+
+        int nuova = 0;
+        while (nuova == 0) {
+            const int k = conio::getch();
+            switch (k) {
+            case conio::tasti::spazio:
+                return -1;
+            case 'e': {
+                conio::beep();
+                sul_marrone(5, 23);
+                conio::cprintf(" Premi %c%c per selezionare il QSO, INVIO per confermare, ESC per la lista  ",
+                               24, 25);
+                const int r = seleziona_contatto(righe);
+                return r < 0 ? -1 : per_pagina * (ppg - 1) + r;
+            }
+            // 's', the printout of the whole country with q1, q2 and q3,
+            // joins here.
+            case conio::tasti::pgup:
+                if (ppg > 1) nuova = ppg - 1;
+                break;
+            case conio::tasti::pgdn:
+                if (ppg < ppgmax) nuova = ppg + 1;
+                break;
+            default:
+                break;
+            }
+        }
+        // Each page starts where the counting pass saw its first record.
+        ppg = nuova;
+        f.vai_a(inizi[static_cast<std::size_t>(ppg - 1)]);
+        riscrive_finestra(numero_country, pl, ppg, ppgmax);
+    }
+}
+
+void mostra_qso_del_paese(punt plist_inizio, int n) {
+    conio::beep();
+    conio::textbackground(0);
+    conio::clrscr();
+    console::titolo();
+    console::finestra(22, 24, 6, 0);
+    const int xa = legge_singolo_country(n, plist_inizio);
+    if (xa == 0) {
+        sul_marrone(10, 23);
+        conio::cputs("L'archivio non contiene alcun QSO con il country selezionato.");
+        // Any one key, an extended one whole, so that its second code is
+        // not taken as a command by the list.
+        if (conio::getch() == 0) conio::getch();
+    }
+    // A chosen QSO (xa > 0) goes to the edit cycle at position xa.
+}
+
+} // namespace qso

@@ -1,0 +1,35 @@
+// A country's QSOs ten to a page, read straight from <n>.cnt, with the
+// country's totals; the row chooser; the ENTER command that runs them.
+#pragma once
+
+#include "archive/country_list.hpp"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qso {
+
+// The pages of the QSO file nome_aux: ⌈records / 10⌉. Through g1, g2, g3
+// the records, those ending in "Ok" and those ending in "Sn"; through
+// `inizi` (when given) the byte offset at which each page's first record
+// begins, so that a page is reached whatever the file's line ends. A
+// missing file gives 0 and leaves the counts untouched. No screen.
+int numero_pagine(const std::string& nome_aux, int* g1, int* g2, int* g3,
+                  std::vector<std::int64_t>* inizi = nullptr);
+
+// The page frame: country name and "Pagina: cp1/cp2" and column titles.
+void riscrive_finestra(int nn, punt py, int cp1, int cp2);
+
+// The row chooser on a page of gm records: the row, or -1 for ESC.
+int seleziona_contatto(int gm);
+
+// The view of country numero_country's QSOs: 0 when it has no file, -1
+// when nothing was chosen, else the chosen QSO's 1-based position in the
+// file.
+int legge_singolo_country(int numero_country, punt pl);
+
+// The ENTER command of the country list on country n.
+void mostra_qso_del_paese(punt plist_inizio, int n);
+
+} // namespace qso
