@@ -5,6 +5,7 @@
 #include "console/stored_text.hpp"
 #include "console/title.hpp"
 #include "console/window.hpp"
+#include "qso/country_printout.hpp"
 #include "platform/conio.hpp"
 
 #include <string_view>
@@ -176,8 +177,9 @@ int legge_singolo_country(int numero_country, punt pl) {
                 const int r = seleziona_contatto(righe);
                 return r < 0 ? -1 : per_pagina * (ppg - 1) + r;
             }
-            // 's', the printout of the whole country with q1, q2 and q3,
-            // joins here.
+            case 's': // the whole country, whatever page is on screen
+                stampa_qso_del_paese(numero_country, pl, q1, q2, q3);
+                return -1;
             case conio::tasti::pgup:
                 if (ppg > 1) nuova = ppg - 1;
                 break;

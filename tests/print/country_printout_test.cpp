@@ -1,4 +1,5 @@
 #include "qso/country_printout.hpp"
+#include "qso/qso_pages.hpp"
 
 #include "archive/country_list.hpp"
 #include "printout.hpp"
@@ -76,6 +77,22 @@ TEST_F(StampaPaese, StampanteGuastaNienteStampato) {
     EXPECT_TRUE(c.pause().empty()) << "no print-done box";
     EXPECT_FALSE(prova::mostra("Premi INVIO per ritornare ai prefissi"));
     EXPECT_TRUE(std::filesystem::is_empty(porta_stampante::nome));
+}
+
+TEST_F(StampaPaese, DallaPagina2DelleQsoSiStampaTuttoIlPaese) {
+    std::string contenuto;
+    for (int i = 0; i < 25; ++i) contenuto += (i % 5 == 0 ? sn : i % 5 == 1 ? nr : ok) + "\r\n";
+    prova::scrivi_file("2.cnt", contenuto + "#FINE");
+    c.premi("PGDN S s ENTER ENTER");
+    EXPECT_EQ(qso::legge_singolo_country(2, const_cast<record_lista*>(testa())), -1);
+    EXPECT_FALSE(c.tasti_rimasti());
+    const std::string s = prova::stampato();
+    std::size_t righe = 0;
+    for (std::size_t i = 0; (i = s.find("1998 ", i)) != std::string::npos; ++i) ++righe;
+    EXPECT_EQ(righe, 25u) << "every record, not only the page on screen";
+    EXPECT_TRUE(s.ends_with("QSO       : 25\n\rConfermati: 15\n\rIn attesa : 5\n\r" +
+                            std::string(73, '-') + "\n\r"))
+        << "the totals of the view's totals line";
 }
 
 } // namespace
