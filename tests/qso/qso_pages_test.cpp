@@ -169,7 +169,7 @@ TEST_F(PagineQso, DieciEUndiciRecordAiBordi) {
 
 TEST_F(PagineQso, RigheTotaliEColori) {
     prova::scrivi_file("2.cnt", file_di(25));
-    EXPECT_EQ(vista("E S s"), -2); // capitals do nothing, nor does 's' yet
+    EXPECT_EQ(vista("E S"), -2); // capitals do nothing
     EXPECT_EQ(pagina(), attesa(1, 10));
     EXPECT_EQ(testo(4, 7, 15), "Country: San Ma");
     EXPECT_EQ(cella(4, 7).testo, 12);
