@@ -9,6 +9,7 @@
 #include "console/window.hpp"
 #include "help/help.hpp"
 #include "platform/conio.hpp"
+#include "print/other_options.hpp"
 #include "qso/qso_pages.hpp"
 #include "stats/statistics.hpp"
 
@@ -83,6 +84,7 @@ void mostra_paesi(elenco_paesi& elenco) {
         case f2: statistiche::comando_statistiche(f.plist_inizio); break;
         case f1: help::help(); ridisegna(f); break;
         case invio: qso::mostra_qso_del_paese(f.plist_inizio, f.corrente()); ridisegna(f); break;
+        case 'a': stampa::altre_opzioni(f.plist_inizio); ridisegna(f); break;
         default: break;
         }
     }

@@ -1,0 +1,278 @@
+#include "print/other_options.hpp"
+
+#include "archive/country_list.hpp"
+#include "browser/start_up.hpp"
+#include "platform/conio.hpp"
+#include "platform/cp437.hpp"
+#include "platform/printer_port.hpp"
+#include "printout.hpp"
+#include "stats/statistics.hpp"
+#include "support/scripted_console.hpp"
+#include "support/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using prova::cella;
+using prova::testo;
+
+const std::string ok = std::string(71, '_') + "Ok";
+const std::string sn = std::string(71, '_') + "Sn";
+
+class AltreOpzioni : public ::testing::Test {
+protected:
+    prova::cartella_temporanea dir;
+    prova::console_scriptata c;
+    elenco_paesi elenco;
+    punt testa = nullptr;
+
+    void TearDown() override { porta_stampante::chiudi(); }
+
+    // country.lst of n countries and the list built from the archive.
+    void archivio_di(int n) {
+        prova::scrivi_file("country.lst", prova::lista_di(n));
+        elenco = {};
+        testa = archivio::crea_lista(elenco);
+        ASSERT_NE(testa, nullptr);
+    }
+
+    std::vector<int> stati() const {
+        std::vector<int> s;
+        for (punt p = testa; p; p = p->next) s.push_back(p->qsl);
+        return s;
+    }
+
+    // Runs the command on the keys; true when it returned, false when it
+    // still waits for a key.
+    bool comando(const std::string& tasti) {
+        conio::azzera_schermo();
+        c.dimentica_eventi();
+        c.premi(tasti);
+        try {
+            stampa::altre_opzioni(testa);
+        } catch (const prova::tasti_finiti&) {
+            return false;
+        }
+        EXPECT_FALSE(c.tasti_rimasti()) << tasti;
+        return true;
+    }
+
+    // Every file of the directory with its bytes.
+    static std::map<std::string, std::string> file() {
+        std::map<std::string, std::string> f;
+        for (const auto& e : std::filesystem::directory_iterator("."))
+            f[e.path().filename().string()] =
+                e.is_regular_file() ? prova::leggi_file(e.path()) : std::string("<dir>");
+        return f;
+    }
+};
+
+TEST_F(AltreOpzioni, MenuPrendeSolo12EdESC) {
+    archivio_di(2);
+    EXPECT_FALSE(comando("3 a A ENTER SPACE F1 0"));
+    EXPECT_EQ(testo(6, 7, 26), "Altre opzioni disponibili:");
+    EXPECT_EQ(cella(6, 7), (conio::cella{'A', 2, 1}));
+    EXPECT_EQ(testo(6, 9, 55), "Premi 1 per stampare il foglio di accompagno per la QSL");
+    EXPECT_EQ(cella(6, 9).testo, 15);
+    EXPECT_EQ(cella(12, 9), (conio::cella{'1', 14, 1}));
+    EXPECT_EQ(testo(6, 11, 40), "Premi 2 per cancellare l'intero archivio");
+    EXPECT_EQ(cella(12, 11), (conio::cella{'2', 14, 1}));
+    EXPECT_EQ(testo(6, 13, 47), "Premi ESC per ritornare alla lista dei prefissi");
+    EXPECT_EQ(cella(12, 13), (conio::cella{'E', 12, 1}));
+    EXPECT_EQ(cella(15, 13).testo, 15);
+    EXPECT_EQ(testo(6, 15, 13), "Cosa scegli ?");
+    EXPECT_EQ(cella(1, 16), (conio::cella{200, 11, 1}));
+    EXPECT_EQ(testo(10, 2, 5), "QUIVO");
+    EXPECT_EQ(c.beep(), 0);
+
+    prova::scrivi_file("1.cnt", prova::file_archivio({ok}));
+    const auto prima = file();
+    EXPECT_TRUE(comando("x ESC"));
+    EXPECT_EQ(file(), prima);
+}
+
+// What the sheet sends for each testo.qvo, through the whole command:
+// the dialogue, the copy, the print-done box and "no more sheets".
+TEST_F(AltreOpzioni, FoglioDiAccompagno) {
+    archivio_di(1);
+    struct caso {
+        std::string file;
+        std::string stampato;
+    };
+    const std::string lungo(65535, 'a');
+    const std::vector<caso> casi = {
+        {"", ""},
+        {"uno\r\ndue\r\ntre\r\n", "uno\n\rdue\n\rtre\n\r"},
+        {"uno\r\ndue", "uno\n\rdue"},
+        {"prima\r\nqui\x1a" "dopo\r\n", "prima\n\rqui"},
+        {"\x1a" "niente", ""},
+        {"linux\nfile\n", "linux\n\rfile\n\r"},
+        {"a\rb\r\r\n", "ab\n\r"},
+        {std::string("\x82\x8a\xc9 _\0!", 7), std::string("\x82\x8a\xc9 _\0!", 7)},
+        // CR and LF on either side of a read of 64 KiB.
+        {lungo + "\r\nz", lungo + "\n\rz"},
+        {std::string(70000, 'b') + "\x1a" "c", std::string(70000, 'b')},
+    };
+    for (const caso& k : casi) {
+        SCOPED_TRACE(k.file.substr(0, 20));
+        prova::scrivi_file("testo.qvo", k.file);
+        std::filesystem::remove(porta_stampante::nome);
+        ASSERT_TRUE(comando("1 ENTER ENTER n"));
+        const std::string stampato = prova::stampato();
+        // Compared whole, shown only in part: some cases are long.
+        EXPECT_TRUE(stampato == k.stampato)
+            << testing::PrintToString(stampato.substr(0, 40)) << " of " << stampato.size() << " bytes";
+        EXPECT_EQ(c.pause(), std::vector<unsigned>{4000}) << "the print-done box waits all the same";
+    }
+    // The screens on the way: "Stampa in corso....." under the box.
+    prova::scrivi_file("testo.qvo", "QSL\r\n");
+    std::filesystem::remove(porta_stampante::nome);
+    EXPECT_FALSE(comando("1 ENTER"));
+    EXPECT_EQ(testo(30, 12, 20), "Stampa in corso.....");
+    EXPECT_EQ(testo(21, 16, 37), "Premi INVIO per ritornare ai prefissi");
+    EXPECT_EQ(prova::stampato(), "QSL\n\r") << "no page header before the sheet";
+}
+
+TEST_F(AltreOpzioni, TanteCopieQuanteNeVuoi) {
+    archivio_di(1);
+    prova::scrivi_file("testo.qvo", "Grazie\r\n73\r\n");
+    ASSERT_TRUE(comando("1 ENTER ENTER S N s ENTER ENTER s ENTER ENTER n"));
+    EXPECT_EQ(prova::stampato(), "Grazie\n\r73\n\rGrazie\n\r73\n\rGrazie\n\r73\n\r");
+}
+
+TEST_F(AltreOpzioni, SenzaTestoQvoIlMessaggioPoiLaDomanda) {
+    archivio_di(1);
+    EXPECT_FALSE(comando("1 ENTER SPACE ESC"));
+    EXPECT_EQ(testo(8, 16, 63), "Errore. Non trovo il file TESTO.QVO; premi INVIO per continuare");
+    EXPECT_EQ(cella(8, 16), (conio::cella{'E', 15, 5}));
+    EXPECT_EQ(cella(1, 15), (conio::cella{201, 15, 5}));
+    EXPECT_EQ(c.beep(), 1);
+    EXPECT_TRUE(c.pause().empty()) << "no print-done box";
+
+    EXPECT_FALSE(comando("1 ENTER ENTER"));
+    EXPECT_EQ(testo(15, 7, 51), "Vuoi stampare un altro foglio di accompagno (S/N) ?");
+    // A directory under that name is no text either.
+    std::filesystem::create_directory("testo.qvo");
+    ASSERT_TRUE(comando("1 ENTER ENTER n"));
+    EXPECT_EQ(prova::stampato(), "");
+}
+
+TEST_F(AltreOpzioni, StampanteGuastaSaltaLaStampaMaChiedeUnAltroFoglio) {
+    archivio_di(1);
+    prova::scrivi_file("testo.qvo", "testo\r\n");
+    std::filesystem::create_directory(porta_stampante::nome);
+    EXPECT_FALSE(comando("1 ENTER SPACE"));
+    EXPECT_EQ(testo(15, 7, 51), "Vuoi stampare un altro foglio di accompagno (S/N) ?");
+    EXPECT_TRUE(c.pause().empty());
+}
+
+TEST_F(AltreOpzioni, NoAUnaDelleDueDomandeNonCambiaNulla) {
+    archivio_di(3);
+    prova::scrivi_file("1.cnt", prova::file_archivio({sn}));
+    prova::scrivi_file("3.cnt", prova::file_archivio({sn, ok}));
+    testa = archivio::crea_lista(elenco = {});
+    const auto prima = file();
+    ASSERT_EQ(stati(), (std::vector<int>{1, 0, 2}));
+
+    EXPECT_FALSE(comando("2 S N ENTER"));
+    EXPECT_EQ(testo(11, 19, 56), "Sei sicuro di voler cancellare l'intero archivio (S/N) ?");
+    EXPECT_EQ(cella(11, 19), (conio::cella{'S', 0, 2}));
+    EXPECT_EQ(cella(1, 18), (conio::cella{201, 0, 2}));
+    EXPECT_FALSE(prova::mostra("Sei veramente sicuro"));
+    EXPECT_FALSE(comando("2 s S N ENTER"));
+    EXPECT_EQ(testo(26, 23, 28), "Sei veramente sicuro (S/N) ?");
+    EXPECT_EQ(cella(26, 23), (conio::cella{'S', 15, 5}));
+    EXPECT_EQ(cella(1, 22), (conio::cella{201, 15, 5}));
+
+    for (const char* tasti : {"2 n", "2 s n"}) {
+        EXPECT_TRUE(comando(tasti)) << tasti;
+        EXPECT_FALSE(prova::mostra("Cancellazione")) << tasti;
+        EXPECT_EQ(file(), prima) << tasti;
+        EXPECT_EQ(stati(), (std::vector<int>{1, 0, 2})) << tasti;
+    }
+}
+
+TEST_F(AltreOpzioni, CancellaSoloIFileDeiQsoDeiPaesiDellaLista) {
+    archivio_di(3);
+    prova::scrivi_file("1.cnt", prova::file_archivio({sn}));
+    prova::scrivi_file("2.cnt", prova::file_archivio({ok}));
+    prova::scrivi_file("3.cnt", "#FINE");
+    // Files above the list, the program's temporary files, other names.
+    for (const char* nome : {"4.cnt", "10.cnt", "01.cnt", "$$$$$$$$.tmp", "########.tmp",
+                             "qso.tmp", "country.tmp", "testo.qvo", "lpt1.prn", "1.cnt.bak"})
+        prova::scrivi_file(nome, prova::file_archivio({ok}));
+    testa = archivio::crea_lista(elenco = {});
+    ASSERT_EQ(stati(), (std::vector<int>{1, 2, 0}));
+    ASSERT_EQ(statistiche::conta_qso(testa).qso, 2);
+    auto resta = file();
+    for (const char* nome : {"1.cnt", "2.cnt", "3.cnt"}) resta.erase(nome);
+
+    EXPECT_FALSE(comando("2 s s SPACE ESC"));
+    EXPECT_EQ(testo(17, 7, 43), "Cancellazione in atto. Attendere prego.....");
+    EXPECT_EQ(cella(17, 7), (conio::cella{'C', 15, 1}));
+    EXPECT_EQ(cella(1, 6), (conio::cella{201, 11, 1}));
+    EXPECT_EQ(testo(11, 11, 58), "Archivio cancellato. Premi INVIO per ritornare ai prefissi");
+    EXPECT_EQ(cella(11, 11), (conio::cella{'A', 15, 5}));
+    EXPECT_EQ(cella(1, 10), (conio::cella{201, 15, 5}));
+    EXPECT_EQ(testo(10, 2, 5), "QUIVO");
+    EXPECT_EQ(c.beep(), 0);
+
+    EXPECT_EQ(file(), resta);
+    EXPECT_EQ(stati(), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(statistiche::conta_qso(testa).qso, 0);
+    EXPECT_EQ(statistiche::conta_paesi(testa).lavorati, 0);
+    EXPECT_EQ(prova::leggi_file("country.lst"), prova::lista_di(3));
+
+    // Again, now that there is no QSO file at all: the same two messages.
+    EXPECT_TRUE(comando("2 s s ENTER"));
+    EXPECT_EQ(testo(11, 11, 20), "Archivio cancellato.");
+    EXPECT_EQ(file(), resta);
+    EXPECT_EQ(stati(), (std::vector<int>{0, 0, 0}));
+}
+
+// A QSO file that can't be removed is not reported as wiped: the operator
+// is told, and its country keeps the status the file still gives it.
+TEST_F(AltreOpzioni, UnFileCheNonSiPuoCancellareVieneSegnalato) {
+    archivio_di(3);
+    prova::scrivi_file("1.cnt", prova::file_archivio({ok}));
+    prova::scrivi_file("3.cnt", prova::file_archivio({sn}));
+    std::filesystem::create_directory("2.cnt");
+    prova::scrivi_file("2.cnt/dentro", "x");
+    testa = archivio::crea_lista(elenco = {});
+    testa->next->qsl = 1;
+    EXPECT_FALSE(comando("2 s s"));
+    EXPECT_TRUE(prova::mostra("Archivio cancellato solo in parte. Premi INVIO per ritornare ai prefissi"))
+        << prova::schermata();
+    EXPECT_TRUE(prova::mostra(", il file 2.cnt " + std::string(cp437("non è stato cancellato").vista())))
+        << prova::schermata();
+    EXPECT_EQ(c.beep(), 1);
+    EXPECT_FALSE(prova::esiste("1.cnt"));
+    EXPECT_FALSE(prova::esiste("3.cnt"));
+    EXPECT_TRUE(std::filesystem::is_directory("2.cnt"));
+    EXPECT_EQ(stati(), (std::vector<int>{0, archivio::stato_del_file("2.cnt"), 0}));
+}
+
+// From the country list: `a`, the wipe, and the list shows the result.
+TEST_F(AltreOpzioni, DopoLaCancellazioneLaListaMostraTuttoNonConfermato) {
+    prova::scrivi_file("country.lst", prova::lista_di(4));
+    prova::scrivi_file("2.cnt", prova::file_archivio({ok}));
+    prova::scrivi_file("4.cnt", prova::file_archivio({sn}));
+    c.premi("DOWN a 2 s s ENTER");
+    try {
+        browser::avvio();
+        FAIL() << "the program ended";
+    } catch (const prova::tasti_finiti&) {
+    }
+    for (int r = 7; r <= 10; ++r) EXPECT_EQ(testo(50, r, 26), "Non confermato            ") << r;
+    EXPECT_EQ(cella(48, 8).car, 16) << "the same country is current";
+    EXPECT_FALSE(prova::esiste("2.cnt"));
+    EXPECT_FALSE(prova::esiste("4.cnt"));
+}
+
+} // namespace
