@@ -11,6 +11,7 @@
 #include "platform/conio.hpp"
 #include "print/other_options.hpp"
 #include "qso/qso_pages.hpp"
+#include "search/search_screen.hpp"
 #include "stats/statistics.hpp"
 
 namespace browser {
@@ -81,6 +82,7 @@ void mostra_paesi(elenco_paesi& elenco) {
         case pgdn: pagina_giu(f); break;
         case ins: salta_al_numero(f); break;
         case f3: paesi::comando_paesi(*f.elenco, f.corrente()); ridisegna(f); break;
+        case f5: ricerca::comando_ricerca(f.plist_inizio); ridisegna(f); break;
         case f2: statistiche::comando_statistiche(f.plist_inizio); break;
         case f1: help::help(); ridisegna(f); break;
         case invio: qso::mostra_qso_del_paese(f.plist_inizio, f.corrente()); ridisegna(f); break;

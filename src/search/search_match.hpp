@@ -1,0 +1,45 @@
+// What the search looks for and where: the four kinds, their match rules
+// and the one scan of the archive that both the screen listing and the
+// printout run, free of any screen.
+#pragma once
+
+#include "archive/country_list.hpp"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ricerca {
+
+// The kinds, as the command passes them.
+inline constexpr int per_call = 0, per_nome = 1, per_qsl = 2, per_club = 3;
+
+// The kind's title on screen and on paper.
+std::string_view titolo_schermo(int tipo);
+std::string_view titolo_stampa(int tipo);
+
+// The club rule: the call sign holds `codice` ('-' and the club's
+// letters) and the character after its first occurrence is no ASCII
+// letter (the end of the field counts too).
+bool club_corrisponde(std::string_view nominativo, std::string_view codice);
+
+// Whether a record matches: slice (a1, a2) equal to s1, or for the club
+// kind the club rule on it.
+bool corrisponde(std::string_view record, std::string_view s1, int a1, int a2, int a3);
+
+// Walks the list from pl1 and reads <k>.cnt for the k-th country up to
+// "#FINE", calling trovato for every match in archive order; trovato
+// returns false to end the scan at once (no further file is read).
+// Missing files are skipped.
+using esito_trovato = std::function<bool(std::string_view record, const record_lista& paese)>;
+void scandisci(punt pl1, std::string_view s1, int a1, int a2, int a3, const esito_trovato& trovato);
+
+struct corrispondenza {
+    std::string record;
+    const record_lista* paese;
+};
+// Every match, in archive order.
+std::vector<corrispondenza> trova(punt pl1, std::string_view s1, int a1, int a2, int a3);
+
+} // namespace ricerca

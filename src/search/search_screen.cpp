@@ -1,0 +1,180 @@
+#include "search/search_screen.hpp"
+
+#include "archive/qso_record.hpp"
+#include "console/line_editor.hpp"
+#include "console/stored_text.hpp"
+#include "console/title.hpp"
+#include "console/window.hpp"
+#include "platform/conio.hpp"
+#include "search/search_match.hpp"
+
+#include <cstdint>
+
+namespace ricerca {
+namespace {
+
+using namespace conio::tasti;
+
+int attendi_tasto(std::initializer_list<int> validi) {
+    for (;;) {
+        const int t = conio::getch();
+        for (int v : validi)
+            if (t == v) return t;
+    }
+}
+
+void scrivi(int x, int y, int testo, int sfondo, const char* s) {
+    conio::gotoxy(x, y);
+    conio::textcolor(testo);
+    conio::textbackground(sfondo);
+    conio::cputs(s);
+}
+
+// Room for the country's name up to the Qsl column: a longer name put in
+// by other means must not cover the card's state or run into the frame.
+constexpr std::size_t larghezza_paese = 35;
+
+} // namespace
+
+std::string immetti_dato(int a1, int a2, int a3) {
+    static constexpr const char* etichette[] = {"CALL:  ", "NOME:  ", "CLUB:  "};
+    conio::gotoxy(4, 23);
+    conio::cputs(" Inserisci il ");
+    conio::cputs(etichette[a2 >= 0 && a2 <= 2 ? a2 : 0]);
+    conio::textcolor(0);
+    conio::textbackground(7);
+    conio::gotoxy(25, 23);
+    conio::cprintf("%*s", a1, "");
+    conio::textcolor(6);
+    conio::textbackground(6);
+    conio::cprintf("%39s", "");
+    conio::textcolor(0);
+    conio::textbackground(7);
+    conio::_setcursortype(1);
+    conio::gotoxy(25, 23);
+    std::string testo = console::legge_riga(a1, a3);
+    conio::_setcursortype(0);
+    return testo;
+}
+
+void riscrive_finestra_2(int cp1, int cp2) {
+    console::finestra(6, 20, 1, 11);
+    conio::textcolor(10);
+    conio::gotoxy(4, 7);
+    conio::cprintf("Pagina: %d", cp1);
+    conio::textcolor(12);
+    conio::gotoxy(20, 7);
+    conio::cputs(titolo_schermo(cp2));
+    conio::textcolor(2);
+    static constexpr struct {
+        int x;
+        const char* testo;
+    } intestazioni[] = {{4, "Qrz"}, {20, "Nome"}, {35, "Country"}, {70, "Qsl"}};
+    for (const auto& i : intestazioni) {
+        conio::gotoxy(i.x, 9);
+        conio::cputs(i.testo);
+    }
+}
+
+int ricerca_e_stampa(punt pl1, const std::string& s1, int a1, int a2, int a3) {
+    conio::_setcursortype(0);
+    scrivi(4, 23, 11, 6, "Sto cercando....                              ");
+    conio::presenta();
+    int riga = 0, pagina = 0;
+    std::int64_t totale = 0;
+    bool bianco = true, interrotta = false;
+    scandisci(pl1, s1, a1, a2, a3, [&](std::string_view r, const record_lista& paese) {
+        if (totale == 0) riscrive_finestra_2(pagina = 1, a3);
+        ++riga;
+        ++totale;
+        if (riga > 10) {
+            scrivi(4, 23, 0, 6, "            ESC = contries prefix, SPAZIO = pagina successiva");
+            if (attendi_tasto({esc, spazio}) == esc) {
+                interrotta = true;
+                return false;
+            }
+            conio::gotoxy(16, 23);
+            conio::cprintf("%49s", "");
+            riscrive_finestra_2(++pagina, a3);
+            riga = 1;
+        }
+        const char q = qso::stampa_parti_di_stringa(r, qso::qsl.inizio, 1, 0);
+        int colore;
+        if (a3 != per_qsl && q == 'S') colore = 6;
+        else if (a3 != per_qsl && q == '-') colore = 7;
+        else {
+            colore = bianco ? 15 : 14;
+            bianco = !bianco;
+        }
+        conio::textcolor(colore);
+        conio::textbackground(1);
+        const int y = riga + 9;
+        conio::gotoxy(4, y);
+        qso::stampa_parti_di_stringa(r, qso::nominativo.inizio, qso::nominativo.larghezza, 1);
+        conio::gotoxy(20, y);
+        qso::stampa_parti_di_stringa(r, qso::nome.inizio, qso::nome.larghezza, 1);
+        conio::gotoxy(35, y);
+        console::farscrivi(std::string_view(paese.country).substr(0, larghezza_paese), 1);
+        conio::gotoxy(70, y);
+        qso::stampa_parti_di_stringa(r, qso::qsl.inizio, qso::qsl.larghezza, 1);
+        return true;
+    });
+    if (interrotta) return 0;
+    conio::beep();
+    if (totale == 0) {
+        conio::textcolor(0);
+        conio::textbackground(6);
+        conio::gotoxy(4, 23);
+        if (a3 == per_call || a3 == per_nome)
+            conio::cprintf("  Il %s non esiste in archivio, premi SPAZIO per ritornare ai prefissi",
+                           a3 == per_call ? "CALL" : "NOME");
+        else
+            conio::cputs("  Nessun call selezionato, premi SPAZIO per ritornare al countries prefix");
+        attendi_tasto({spazio});
+        return -1;
+    }
+    conio::textcolor(11);
+    conio::textbackground(1);
+    conio::gotoxy(60, 7);
+    conio::cprintf("Qso trovati: %lld", static_cast<long long>(totale));
+    scrivi(3, 23, 0, 6, "    Premi SPAZIO per ritornare al contries prefix, S per stampare i dati   ");
+    return attendi_tasto({spazio, 's'}) == 's' ? 1 : 0;
+}
+
+void comando_ricerca(punt pl1) {
+    conio::beep();
+    scrivi(3, 22, 10, 6, "  C = ricerca per CALL, N = ricerca per nome, Q = qso con qsl non ricevuta ");
+    scrivi(3, 23, 10, 6, "     R = ricerca nominativi per CLUB, ESC = ritorni al countries prefix    ");
+    const int t = attendi_tasto({'c', 'n', 'q', 'r', esc});
+    if (t == esc) {
+        conio::beep();
+        return;
+    }
+    conio::textbackground(0);
+    conio::clrscr();
+    console::titolo();
+    console::finestra(22, 24, 6, 0);
+    std::string testo;
+    int a1 = 0, a2 = 0, a3 = 0;
+    switch (t) {
+    case 'c':
+        testo = immetti_dato(13, 0, 0);
+        a1 = qso::nominativo.inizio, a2 = qso::nominativo.larghezza, a3 = per_call;
+        break;
+    case 'n':
+        testo = immetti_dato(12, 1, 0);
+        a1 = qso::nome.inizio, a2 = qso::nome.larghezza, a3 = per_nome;
+        break;
+    case 'r':
+        testo = "-" + immetti_dato(4, 2, 1);
+        a1 = qso::nominativo.inizio, a2 = qso::nominativo.larghezza, a3 = per_club;
+        break;
+    default:
+        testo = "Sn";
+        a1 = qso::qsl.inizio, a2 = qso::qsl.larghezza, a3 = per_qsl;
+        break;
+    }
+    if (ricerca_e_stampa(pl1, testo, a1, a2, a3) == 1) stampa_dati_ricerca(pl1, testo, a1, a2, a3);
+}
+
+} // namespace ricerca
