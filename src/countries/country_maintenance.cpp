@@ -6,6 +6,8 @@
 #include "console/line_editor.hpp"
 #include "platform/conio.hpp"
 #include "platform/cp437.hpp"
+#include "print/country_list_printout.hpp"
+#include "print/printer_dialogue.hpp"
 
 #include <cerrno>
 #include <vector>
@@ -139,7 +141,13 @@ void comando_paesi(elenco_paesi& elenco, int n) {
         conio::beep();
         return;
     }
-    if (t == 's') return; // the printed list comes with the printing code
+    if (t == 's') {
+        if (stampa::messaggio_stampante() == 0) {
+            stampa::stampa_lista_dei_prefissi(&elenco.nodi.front());
+            stampa::stampa_eseguita();
+        }
+        return;
+    }
     const std::string nome = immetti_country(33);
     if (nome.empty()) {
         // An empty token would vanish on the next start and shift every

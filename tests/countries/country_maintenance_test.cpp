@@ -4,6 +4,7 @@
 #include "browser/start_up.hpp"
 #include "platform/conio.hpp"
 
+#include "print/printout.hpp"
 #include "support/scripted_console.hpp"
 #include "support/temp_dir.hpp"
 
@@ -191,6 +192,19 @@ TEST_F(Paesi, RiscritturaFallitaLasciaTuttoComEra) {
     EXPECT_EQ(prova::leggi_file("country.lst"), lista_da(nomi(2)));
     EXPECT_EQ(in_memoria(), nomi(3));
     EXPECT_NE(prova::riga(22).find("non corrisponde alla lista"), std::string::npos);
+}
+
+TEST_F(Paesi, StampaDellaListaDeiPrefissi) {
+    carica(lista_da({"Italia", "Costa_d'Avorio"}));
+    comando(1, "S s SPACE ENTER x ENTER");
+    EXPECT_EQ(prova::stampato(), prova::intestazione +
+                                     "\n\rPrefisso   Nome del country\n\n\r"
+                                     "    1]     Italia\n\r"
+                                     "    2]     Costa d'Avorio\n\r" +
+                                     std::string(73, '-') + "\n\r");
+    EXPECT_EQ(c.pause(), std::vector<unsigned>{4000});
+    EXPECT_EQ(testo(21, 16, 37), "Premi INVIO per ritornare ai prefissi");
+    EXPECT_EQ(in_memoria(), (std::vector<std::string>{"Italia", "Costa_d'Avorio"}));
 }
 
 TEST_F(Paesi, DalBrowserIlNomeNuovoSiVedeSubito) {
