@@ -121,10 +121,10 @@ void pagina_6() {
     corpo(13, "      segue l'ultimo;");
     corpo(14, "  s = stampi l'intera lista dei countries con i loro numeri (prefissi);");
     corpo(15, "  ESC = ritorni alla lista dei countries senza cambiare nulla.");
-    corpo(16, "Il nome si scrive in basso (al massimo 33 caratteri) e si conferma con s;");
-    corpo(17, cp437("country.lst è riscritto attraverso un file temporaneo e la lista mostra"));
-    corpo(18, "subito il nome nuovo. Un country non si toglie mai dalla lista: in questo");
-    corpo(19, "modo ogni numero resta legato al suo country e al suo file dei QSO.");
+    corpo(16, "Il nome (al massimo 33 caratteri) si scrive in basso e finisce con INVIO;");
+    corpo(17, cp437("il cambio di nome chiede ancora conferma con s. country.lst è riscritto"));
+    corpo(18, "attraverso un file temporaneo e la lista mostra subito il nome nuovo. Un");
+    corpo(19, cp437("country non si toglie mai: così ogni numero resta legato al suo file."));
     piede(false);
 }
 
