@@ -10,6 +10,7 @@
 #include "help/help.hpp"
 #include "platform/conio.hpp"
 #include "print/other_options.hpp"
+#include "qso/new_qso.hpp"
 #include "qso/qso_pages.hpp"
 #include "search/search_screen.hpp"
 #include "stats/statistics.hpp"
@@ -87,6 +88,7 @@ void mostra_paesi(elenco_paesi& elenco) {
         case f1: help::help(); ridisegna(f); break;
         case invio: qso::mostra_qso_del_paese(f.plist_inizio, f.corrente()); ridisegna(f); break;
         case 'a': stampa::altre_opzioni(f.plist_inizio); ridisegna(f); break;
+        case f4: qso::nuovo_qso(f.plist_inizio, f.corrente()); ridisegna(f); break;
         default: break;
         }
     }

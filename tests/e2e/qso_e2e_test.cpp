@@ -1,0 +1,57 @@
+#include "support/temp_dir.hpp"
+#include "support/tmux_session.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using prova::sessione_tmux;
+
+TEST(E2EQso, NuovoQsoBattutoPoiVistoNellePagine) {
+    prova::cartella_temporanea dir;
+    prova::scrivi_file(dir.percorso() / "country.lst", prova::lista_di(3));
+    sessione_tmux t(dir.percorso(), QUIVO_BINARY);
+    ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
+    t.tasti({"Down", "F4"});
+    ASSERT_TRUE(t.aspetta("Legenda")) << t.schermo();
+    EXPECT_NE(t.riga(7).find("Country : Paese 2"), std::string::npos) << t.schermo();
+    for (const char* campo : {"5", "3", "1998", "14", "7", "27155"}) {
+        t.testo(campo);
+        t.tasti({"Enter"});
+    }
+    t.testo("0");
+    t.testo("AB 12");
+    t.tasti({"Enter"});
+    t.testo("XY");
+    t.tasti({"Enter"});
+    t.testo("Però è");
+    t.tasti({"Enter"});
+    t.testo("1");
+    ASSERT_TRUE(t.aspetta("E = Confermi e ritorni ai prefissi")) << t.schermo();
+    EXPECT_NE(t.riga(17).find("Però è"), std::string::npos) << t.schermo();
+    t.testo("e");
+    ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
+    ASSERT_TRUE(t.aspetta("Confermato")) << t.schermo();
+    EXPECT_NE(t.riga(8).find("Confermato"), std::string::npos) << t.schermo();
+    EXPECT_EQ(prova::leggi_file(dir.percorso() / "2.cnt"),
+              "05/03/1998_14:07_27155_USB___AB_12_________XY___________Per\x95_\x8A_______"
+              "__Ok\r\n#FINE");
+
+    t.tasti({"Enter"});
+    ASSERT_TRUE(t.aspetta("QSO totali: 1")) << t.schermo();
+    EXPECT_NE(t.riga(10).find("05/03/1998 14:07 27155 USB   AB 12         XY           Però è         Ok"),
+              std::string::npos)
+        << t.schermo();
+    EXPECT_NE(t.riga(7).find("Pagina: 1/1"), std::string::npos) << t.schermo();
+    t.tasti({"Space"});
+    ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
+    EXPECT_NE(t.riga(8).find("►"), std::string::npos) << t.schermo();
+    t.tasti({"Escape"});
+    ASSERT_TRUE(t.aspetta("Confermi (S/N) ?"));
+    t.testo("s");
+    EXPECT_EQ(t.aspetta_fine(), 0);
+}
+
+} // namespace
