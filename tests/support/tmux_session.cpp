@@ -64,7 +64,12 @@ sessione_tmux::sessione_tmux(const std::filesystem::path& cartella, const std::s
                 "set -g default-terminal tmux-256color\n"
                 "set -g status off\n"
                 "set -g escape-time 10\n");
-    const std::string comando = "exec env LANG=C.UTF-8 LC_ALL=C.UTF-8 " + programma;
+    // Not exec'd: the shell stays the session leader, as in a user's own
+    // terminal, so the program's last output is not lost to the hangup
+    // that follows a session leader's exit.
+    // The exit code goes to a file: tmux itself does not always learn it.
+    const std::string comando = "env LANG=C.UTF-8 LC_ALL=C.UTF-8 " + programma + "; echo $? > " +
+                                (dir / "codice").string();
     int stato = 0;
     esegui_comando({"tmux", "-S", socket_.string(), "-f", conf.string(), "new-session", "-d",
                     "-x", std::to_string(colonne), "-y", std::to_string(righe), "-c", cartella.string(), comando},
@@ -126,11 +131,11 @@ bool sessione_tmux::aspetta(const std::string& testo, int millisecondi) const {
 }
 
 int sessione_tmux::aspetta_fine(int millisecondi) const {
+    const auto file = socket_.parent_path() / "codice";
     const auto fine = std::chrono::steady_clock::now() + std::chrono::milliseconds(millisecondi);
     do {
-        const std::string s =
-            tmux({"display-message", "-p", "-t", "0", "#{pane_dead} #{pane_dead_status}"})[0];
-        if (s.starts_with("1 ")) return std::atoi(s.c_str() + 2);
+        const std::string s = leggi_file(file);
+        if (!s.empty() && s.back() == '\n') return std::atoi(s.c_str());
         pausa_breve();
     } while (std::chrono::steady_clock::now() < fine);
     return -1;
