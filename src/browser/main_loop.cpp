@@ -12,6 +12,7 @@
 #include "print/other_options.hpp"
 #include "qso/new_qso.hpp"
 #include "qso/qso_pages.hpp"
+#include "qso/reorder.hpp"
 #include "search/search_screen.hpp"
 #include "stats/statistics.hpp"
 
@@ -89,6 +90,7 @@ void mostra_paesi(elenco_paesi& elenco) {
         case invio: qso::mostra_qso_del_paese(f.plist_inizio, f.corrente()); ridisegna(f); break;
         case 'a': stampa::altre_opzioni(f.plist_inizio); ridisegna(f); break;
         case f4: qso::nuovo_qso(f.plist_inizio, f.corrente()); ridisegna(f); break;
+        case 'r': qso::riordina_il_paese(f.corrente()); ridisegna(f); break;
         default: break;
         }
     }

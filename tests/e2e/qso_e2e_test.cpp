@@ -54,4 +54,29 @@ TEST(E2EQso, NuovoQsoBattutoPoiVistoNellePagine) {
     EXPECT_EQ(t.aspetta_fine(), 0);
 }
 
+TEST(E2EQso, RiordinoDelPaeseCorrente) {
+    prova::cartella_temporanea dir;
+    prova::scrivi_file(dir.percorso() / "country.lst", prova::lista_di(3));
+    // Two QSOs stored latest first.
+    const std::string a = "12/03/1998_10:15_27155_USB___A" + std::string(41, '_') + "--";
+    const std::string b = "01/01/1997_23:59_27155_USB___B" + std::string(41, '_') + "--";
+    prova::scrivi_file(dir.percorso() / "1.cnt", prova::file_archivio({a, b}));
+    sessione_tmux t(dir.percorso(), QUIVO_BINARY);
+    ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
+    t.testo("r");
+    ASSERT_TRUE(t.aspetta("Fatto!   Premi SPAZIO per ritornare al countries prefix")) << t.schermo();
+    EXPECT_EQ(prova::leggi_file(dir.percorso() / "1.cnt"), prova::file_archivio({b, a}));
+    t.tasti({"Space"});
+    ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
+    t.tasti({"Down"});
+    t.testo("r");
+    ASSERT_TRUE(t.aspetta("il file relativo al country scelto non esiste")) << t.schermo();
+    t.tasti({"Space"});
+    ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
+    t.tasti({"Escape"});
+    ASSERT_TRUE(t.aspetta("Confermi (S/N) ?"));
+    t.testo("s");
+    EXPECT_EQ(t.aspetta_fine(), 0);
+}
+
 } // namespace

@@ -1,0 +1,114 @@
+#include "qso/reorder.hpp"
+
+#include "archive/country_list.hpp"
+#include "archive/qso_record.hpp"
+#include "archive/safe_rewrite.hpp"
+#include "archive/token_reader.hpp"
+#include "archive/write_error.hpp"
+#include "platform/conio.hpp"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <numeric>
+#include <vector>
+
+namespace qso {
+namespace {
+
+void aspetta_lo_spazio() {
+    while (conio::getch() != conio::tasti::spazio) {
+    }
+}
+
+void riga_di_messaggio(int y, std::string_view testo) {
+    conio::gotoxy(3, y);
+    conio::cprintf("%75s", "");
+    conio::gotoxy(3, y);
+    conio::cputs(testo);
+}
+
+} // namespace
+
+int esiste(int po) {
+    const archivio::lettore_token f(archivio::nome_del_file(po));
+    return f.aperto() ? 1 : 0;
+}
+
+int restituisce_il_valore(std::string_view sp, int k1, int k2) {
+    const std::string testo(parte(sp, k1, k2 > 10 ? 10 : k2));
+    const double v = std::strtod(testo.c_str(), nullptr);
+    // Only a hand-made record can hold a value outside int ("9e99",
+    // "inf", "nan"): kept in range rather than overflowing.
+    if (std::isnan(v)) return 0;
+    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(v);
+}
+
+chiave_qso chiave_di(std::string_view r) {
+    return {restituisce_il_valore(r, 6, 4), restituisce_il_valore(r, 3, 2), restituisce_il_valore(r, 0, 2),
+            restituisce_il_valore(r, 11, 2), restituisce_il_valore(r, 14, 2)};
+}
+
+int ordina_file_qso(const std::string& file, const char* temporaneo) {
+    std::vector<std::string> record;
+    {
+        archivio::lettore_token f(file);
+        std::string_view t;
+        // Up to "#FINE", or to the end of a file that lost it.
+        while (f.prossimo(t)) record.emplace_back(t);
+    }
+    if (record.size() < 2) return 0;
+
+    // Each key parsed once; a stable sort keeps QSOs of equal key in file
+    // order, which is exactly what picking the strictly smallest each time
+    // gives.
+    std::vector<chiave_qso> chiavi;
+    chiavi.reserve(record.size());
+    for (const std::string& r : record) chiavi.push_back(chiave_di(r));
+    std::vector<std::size_t> ordine(record.size());
+    std::iota(ordine.begin(), ordine.end(), std::size_t{0});
+    std::stable_sort(ordine.begin(), ordine.end(),
+                     [&](std::size_t a, std::size_t b) { return chiavi[a] < chiavi[b]; });
+
+    return archivio::riscrivi_file(file, temporaneo, [&](archivio::scrittore_archivio& s) {
+        for (std::size_t i : ordine) s.token(record[i]);
+    });
+}
+
+int ordina_singolo_paese(int p1) { return ordina_file_qso(archivio::nome_del_file(p1)); }
+
+void riordina_il_paese(int n) {
+    conio::beep();
+    conio::textbackground(6);
+    conio::textcolor(10);
+    if (!esiste(n)) {
+        conio::gotoxy(3, 22);
+        conio::cputs("Impossibile il riordinamento, il file relativo al country scelto non esiste");
+        conio::gotoxy(3, 23);
+        conio::cputs("               Premi SPAZIO per ritornare al countries prefix              ");
+        aspetta_lo_spazio();
+        return;
+    }
+    conio::gotoxy(3, 22);
+    conio::cputs("          Riordinamento del file in atto. Attendere per favore...          ");
+    conio::gotoxy(3, 23);
+    conio::cprintf("%75s", "");
+    conio::presenta();
+    const int errore = ordina_singolo_paese(n);
+    conio::delay(1000);
+    conio::beep();
+    if (errore) {
+        // The file stays as it was: say so instead of "Fatto!".
+        riga_di_messaggio(22, archivio::messaggio_errore(errore, archivio::nome_del_file(n)));
+        riga_di_messaggio(23, "               Premi SPAZIO per ritornare al countries prefix              ");
+    } else {
+        conio::gotoxy(3, 23);
+        conio::cputs("          Fatto!   Premi SPAZIO per ritornare al countries prefix          ");
+    }
+    aspetta_lo_spazio();
+}
+
+} // namespace qso
