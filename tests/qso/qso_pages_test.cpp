@@ -163,6 +163,13 @@ TEST_F(PagineQso, DieciEUndiciRecordAiBordi) {
     EXPECT_EQ(vista("PGDN PGUP"), -2);
     EXPECT_EQ(pagina(), attesa(1, 10));
     EXPECT_EQ(vista("e DOWN DOWN ESC"), -1);
+    // A file that lost "#FINE" ends at its end.
+    std::string senza_fine = file_di(11);
+    senza_fine.resize(senza_fine.size() - 5);
+    prova::scrivi_file("2.cnt", senza_fine);
+    EXPECT_EQ(vista("PGDN e ENTER"), 11);
+    EXPECT_EQ(pagina(), attesa(11, 11));
+    EXPECT_EQ(testo(4, 8, 14), "QSO totali: 11");
     EXPECT_EQ(vista("SPACE"), -1);
     EXPECT_FALSE(c.tasti_rimasti());
 }
