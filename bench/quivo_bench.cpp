@@ -1,0 +1,231 @@
+// quivo_bench CARTELLA [RIPETIZIONI]: times the logbook's own routines on
+// an archive side by side with the standard tool that does the same work
+// on the same files, run after run in turn, and prints one table of the
+// ratios of the medians. The machines we run on are noisy; a ratio against
+// a peer measured in the same moments means more than a time.
+//
+// quivo_bench --memoria vuoto|archivio CARTELLA: the child whose peak
+// memory is measured (nothing at all, or start-up, statistics and a
+// search on the archive).
+#include "archive/country_list.hpp"
+#include "archive/qso_record.hpp"
+#include "archive/token_reader.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/statfs.h>
+#include <sys/utsname.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using orologio = std::chrono::steady_clock;
+
+double ms_da(orologio::time_point t0) {
+    return std::chrono::duration<double, std::milli>(orologio::now() - t0).count();
+}
+
+double mediana(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Runs a command with its standard output into `uscita`; returns its
+// wall time in ms, and its resource use through `uso`.
+double esegui(const std::vector<std::string>& comando, const char* uscita = "/dev/null",
+              rusage* uso = nullptr) {
+    std::vector<char*> argv;
+    for (const auto& a : comando) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t azioni;
+    posix_spawn_file_actions_init(&azioni);
+    posix_spawn_file_actions_addopen(&azioni, 1, uscita, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const auto t0 = orologio::now();
+    pid_t pid;
+    if (posix_spawnp(&pid, argv[0], &azioni, nullptr, argv.data(), environ) != 0) {
+        std::fprintf(stderr, "non posso eseguire %s\n", argv[0]);
+        std::exit(1);
+    }
+    int stato = 0;
+    rusage u{};
+    while (wait4(pid, &stato, 0, &u) < 0) {}
+    const double t = ms_da(t0);
+    posix_spawn_file_actions_destroy(&azioni);
+    if (!WIFEXITED(stato) || (WEXITSTATUS(stato) != 0 && WEXITSTATUS(stato) != 1)) {
+        std::fprintf(stderr, "%s: uscito male (%d)\n", argv[0], stato);
+        std::exit(1);
+    }
+    if (uso) *uso = u;
+    return t;
+}
+
+struct confronto {
+    std::string cosa, nostro, pari, obiettivo;
+    double ms_nostro = 0, ms_pari = 0;
+    double limite = 0; // the ratio must not exceed it
+};
+
+int ripetizioni = 7;
+
+// One warm-up of each, then `ripetizioni` runs in turn; `prepara` runs
+// untimed before each run of either side.
+confronto confronta(std::string cosa, std::string nostro, std::string pari, double limite,
+                    const std::function<void()>& fa_nostro, const std::function<double()>& fa_pari,
+                    const std::function<void()>& prepara = [] {}) {
+    std::vector<double> a, b;
+    prepara();
+    fa_nostro();
+    prepara();
+    fa_pari();
+    for (int i = 0; i < ripetizioni; ++i) {
+        prepara();
+        const auto t0 = orologio::now();
+        fa_nostro();
+        a.push_back(ms_da(t0));
+        prepara();
+        b.push_back(fa_pari());
+    }
+    char obiettivo[32];
+    std::snprintf(obiettivo, sizeof obiettivo, "<= %.1f x", limite);
+    return {std::move(cosa), std::move(nostro), std::move(pari), obiettivo, mediana(a), mediana(b), limite};
+}
+
+// Keeps the optimiser from dropping a result.
+volatile long pozzo;
+
+// The files of the archive: country.lst and every <n>.cnt that exists.
+std::vector<std::string> file_archivio(int paesi) {
+    std::vector<std::string> v{"country.lst"};
+    for (int n = 1; n <= paesi; ++n)
+        if (access(archivio::nome_del_file(n).c_str(), R_OK) == 0) v.push_back(archivio::nome_del_file(n));
+    return v;
+}
+
+// Every token of every country file, as every scan reads them.
+long tutti_i_token(punt pl) {
+    long conta = 0;
+    int n = 1;
+    for (punt p = pl; p; p = p->next, ++n) {
+        archivio::lettore_token f(archivio::nome_del_file(n));
+        std::string_view t;
+        while (f.prossimo(t)) conta += qso::confermato(t);
+    }
+    return conta;
+}
+
+int figlio_memoria(const char* cosa) {
+    elenco_paesi elenco;
+    if (std::strcmp(cosa, "archivio") == 0) {
+        const punt pl = archivio::crea_lista(elenco);
+        if (!pl) return 1;
+        pozzo = tutti_i_token(pl);
+    }
+    return 0;
+}
+
+std::string macchina(const char* cartella) {
+    std::string cpu = "?";
+    if (std::FILE* f = std::fopen("/proc/cpuinfo", "r")) {
+        char riga[256];
+        while (std::fgets(riga, sizeof riga, f))
+            if (std::strncmp(riga, "model name", 10) == 0) {
+                const char* p = std::strchr(riga, ':');
+                cpu = p ? p + 2 : riga;
+                cpu.erase(cpu.find_last_not_of("\n ") + 1);
+                break;
+            }
+        std::fclose(f);
+    }
+    utsname u{};
+    uname(&u);
+    struct statfs fs{};
+    statfs(cartella, &fs);
+    const char* tipo = fs.f_type == 0x01021994 ? "tmpfs" : fs.f_type == 0xEF53 ? "ext4" : "other";
+    return cpu + ", " + std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) + " CPUs, Linux " + u.release +
+           ", archive on " + tipo;
+}
+
+void stampa(const std::vector<confronto>& righe, const std::string& memoria) {
+    std::printf("| what | our routine | ms | peer | ms | ratio | target |\n");
+    std::printf("|---|---|---:|---|---:|---:|---|\n");
+    for (const auto& r : righe) {
+        const double rapporto = r.ms_nostro / r.ms_pari;
+        std::printf("| %s | %s | %.2f | %s | %.2f | %.2f x | %s %s |\n", r.cosa.c_str(), r.nostro.c_str(),
+                    r.ms_nostro, r.pari.c_str(), r.ms_pari, rapporto, r.obiettivo.c_str(),
+                    rapporto <= r.limite ? "met" : "MISSED");
+    }
+    std::printf("%s", memoria.c_str());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--memoria") == 0) {
+        if (chdir(argv[3]) != 0) return 1;
+        return figlio_memoria(argv[2]);
+    }
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "uso: %s CARTELLA [RIPETIZIONI]\n", argv[0]);
+        return 2;
+    }
+    if (argc == 3) ripetizioni = std::max(1, std::atoi(argv[2]));
+    char se_stesso[4096];
+    const ssize_t k = readlink("/proc/self/exe", se_stesso, sizeof se_stesso - 1);
+    if (k <= 0) return 1;
+    se_stesso[k] = '\0';
+    if (chdir(argv[1]) != 0) {
+        std::perror(argv[1]);
+        return 1;
+    }
+    // The peers compare bytes, as the logbook does.
+    setenv("LC_ALL", "C", 1);
+
+    elenco_paesi elenco;
+    const punt pl = archivio::crea_lista(elenco);
+    if (!pl) {
+        std::fprintf(stderr, "%s: nessun archivio\n", argv[1]);
+        return 1;
+    }
+    std::vector<std::string> cat{"cat"};
+    for (const auto& f : file_archivio(static_cast<int>(elenco.nodi.size()))) cat.push_back(f);
+
+    std::vector<confronto> righe;
+    righe.push_back(confronta(
+        "start-up", "`crea_lista`", "`cat` of all files", 1.0,
+        [] {
+            elenco_paesi e;
+            pozzo = archivio::crea_lista(e) != nullptr;
+        },
+        [&] { return esegui(cat); }));
+    righe.push_back(confronta(
+        "token scan", "every token of every file (`lettore_token`)", "`cat` of all files", 1.0,
+        [&] { pozzo = tutti_i_token(pl); }, [&] { return esegui(cat); }));
+
+    rusage vuoto{}, pieno{};
+    esegui({se_stesso, "--memoria", "vuoto", argv[1]}, "/dev/null", &vuoto);
+    esegui({se_stesso, "--memoria", "archivio", argv[1]}, "/dev/null", &pieno);
+    char memoria[512];
+    const double mb_vuoto = static_cast<double>(vuoto.ru_maxrss) / 1024;
+    const double mb_pieno = static_cast<double>(pieno.ru_maxrss) / 1024;
+    std::snprintf(memoria, sizeof memoria,
+                  "| peak memory | start-up, a scan of every file | %.1f MB | the empty program | %.1f MB | "
+                  "+%.1f MB | a few MB %s |\n",
+                  mb_pieno, mb_vuoto, mb_pieno - mb_vuoto, mb_pieno - mb_vuoto <= 4.0 ? "met" : "MISSED");
+
+    std::printf("\n%s; medians of %d runs\n\n", macchina(".").c_str(), ripetizioni);
+    stampa(righe, memoria);
+    return 0;
+}
