@@ -1,7 +1,9 @@
 #include "archive/token_reader.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,6 +17,37 @@ constexpr std::array<bool, 256> spazi = [] {
 }();
 
 bool spazio(char c) { return spazi[static_cast<unsigned char>(c)]; }
+
+// The first white space at or after p, or e. Eight bytes at a time it looks
+// for any byte below 0x21, where all white space lies; only such a word is
+// looked at byte by byte (a control character there is not a separator).
+const char* fine_token(const char* p, const char* e) {
+    constexpr std::uint64_t uno = 0x0101010101010101ULL, alto = 0x8080808080808080ULL;
+    while (e - p >= 8) {
+        std::uint64_t x;
+        std::memcpy(&x, p, 8);
+        if (((x - 0x21 * uno) & ~x & alto) != 0)
+            for (const char* q = p; q < p + 8; ++q)
+                if (spazio(*q)) return q;
+        p += 8;
+    }
+    while (p < e && !spazio(*p)) ++p;
+    return p;
+}
+
+// A QSO record line as the program writes it: 73 bytes without white space
+// (nor any byte below 0x21) and CR LF. Tested a word at a time, without a
+// branch per byte.
+bool riga_record(const char* p) {
+    constexpr std::uint64_t uno = 0x0101010101010101ULL, alto = 0x8080808080808080ULL;
+    std::uint64_t bassi = 0;
+    for (int i = 0; i < 9; ++i) {
+        std::uint64_t x;
+        std::memcpy(&x, p + 8 * i, 8);
+        bassi |= (x - 0x21 * uno) & ~x & alto;
+    }
+    return bassi == 0 && static_cast<unsigned char>(p[72]) > 0x20 && p[73] == '\r' && p[74] == '\n';
+}
 
 } // namespace
 
@@ -54,15 +87,30 @@ bool lettore_token::prossimo(std::string_view& token) {
         }
     }
     inizio_ = base_ + static_cast<std::int64_t>(pos_);
-    std::size_t n = 0;
-    for (;;) {
-        const std::size_t da = pos_;
-        while (pos_ < len_ && !spazio(buf_[pos_])) ++pos_;
-        for (std::size_t i = da; i < pos_ && n < LST; ++i) token_[n++] = buf_[i];
-        if (pos_ < len_ || !riempi()) break;
+    const char* da = buf_ + pos_;
+    if (len_ - pos_ >= 75 && riga_record(da)) {
+        // The line end is taken with it; "#FINE" is never 73 long.
+        pos_ += 75;
+        token = std::string_view(da, 73);
+        return true;
     }
-    token_[n] = '\0';
-    token = std::string_view(token_, n);
+    const char* fine = fine_token(da, buf_ + len_);
+    if (fine < buf_ + len_) {
+        // The whole token is in the buffer: no copy.
+        pos_ = static_cast<std::size_t>(fine - buf_);
+        token = std::string_view(da, std::min<std::size_t>(static_cast<std::size_t>(fine - da), LST));
+    } else {
+        // It runs on past the buffer: gather it, refill after refill.
+        std::size_t n = 0;
+        for (;;) {
+            const std::size_t inizio = pos_;
+            pos_ = static_cast<std::size_t>(fine_token(buf_ + pos_, buf_ + len_) - buf_);
+            for (std::size_t i = inizio; i < pos_ && n < LST; ++i) token_[n++] = buf_[i];
+            if (pos_ < len_ || !riempi()) break;
+        }
+        token_[n] = '\0';
+        token = std::string_view(token_, n);
+    }
     if (token == "#FINE") {
         finito_ = true;
         return false;

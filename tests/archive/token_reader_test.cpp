@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -72,6 +73,60 @@ TEST(LettoreToken, PosizioneDiOgniTokenEVaiA) {
     ASSERT_TRUE(f.prossimo(t));
     EXPECT_EQ(t, "cd");
     EXPECT_EQ(f.inizio_token(), 6);
+}
+
+// What the reader must give, the plain way: white-space separated tokens
+// up to "#FINE", each cut to LST, with the offset where it begins.
+std::vector<std::pair<std::string, std::int64_t>> attesi(const std::string& dati) {
+    std::vector<std::pair<std::string, std::int64_t>> v;
+    const auto spazio = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    std::size_t i = 0;
+    while (true) {
+        while (i < dati.size() && spazio(dati[i])) ++i;
+        if (i == dati.size()) break;
+        const std::size_t da = i;
+        while (i < dati.size() && !spazio(dati[i])) ++i;
+        const std::string t = dati.substr(da, i - da);
+        if (t == "#FINE") break;
+        v.emplace_back(t.substr(0, LST), static_cast<std::int64_t>(da));
+    }
+    return v;
+}
+
+TEST(LettoreToken, RigheDiRecordEAltreMescolateOltreIlBuffer) {
+    prova::cartella_temporanea dir;
+    // Record lines across several buffer refills, and among them lines that
+    // only look like one: a separator or a control byte inside, another
+    // length, a line end other than CR LF.
+    std::string rec(73, 'a');
+    rec[10] = '_';
+    rec[30] = static_cast<char>(0x8a);
+    std::string dati;
+    for (int i = 0; i < 3000; ++i) {
+        std::string r = rec;
+        r[0] = static_cast<char>('A' + i % 26);
+        switch (i % 97) {
+        case 5: r[40] = ' '; break;
+        case 7: r[66] = '\v'; break;
+        case 11: r[72] = '\t'; break;
+        case 17: r[20] = '\x01'; break;
+        case 23: r += 'x'; break;
+        case 29: r.pop_back(); break;
+        case 31: dati += r + "\n"; continue;
+        case 37: dati += r + "\r"; continue;
+        case 41: dati += r + " \r\n"; continue;
+        case 43: r = std::string(200, 'z'); break;
+        }
+        dati += r + "\r\n";
+    }
+    for (const std::string& fine : {std::string("#FINE"), std::string("#FINE\r\n") + rec, rec + "\r\n"}) {
+        prova::scrivi_file("a", dati + fine);
+        archivio::lettore_token f("a");
+        std::vector<std::pair<std::string, std::int64_t>> letti;
+        std::string_view t;
+        while (f.prossimo(t)) letti.emplace_back(std::string(t), f.inizio_token());
+        EXPECT_EQ(letti, attesi(dati + fine));
+    }
 }
 
 } // namespace
