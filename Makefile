@@ -3,6 +3,8 @@
 
 BUILD      ?= build
 BUILD_ASAN ?= build-asan
+BUILD_BENCH ?= build-bench
+BENCH_RUNS ?= 9
 DEMO       ?= demo
 PREFIX     ?= /usr/local
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
@@ -55,8 +57,15 @@ test-sanitize: deps
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(BUILD_ASAN) --output-on-failure -j $(JOBS)
 
+# The benchmarks: a lifetime archive, our routines against the standard
+# tools on the same files, one table of ratios (it never fails on a ratio).
+bench: deps
+	@[ -f $(BUILD_BENCH)/CMakeCache.txt ] || cmake -S . -B $(BUILD_BENCH) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIVO_BENCH=ON -DQUIVO_TESTS=OFF
+	cmake --build $(BUILD_BENCH) -j $(JOBS) --target quivo_genera_archivio quivo_bench
+	sh bench/run_bench.sh $(BUILD_BENCH) $(BENCH_RUNS)
+
 install: build
 	cmake --install $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_BENCH)
