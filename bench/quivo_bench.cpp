@@ -10,12 +10,16 @@
 #include "archive/country_list.hpp"
 #include "archive/qso_record.hpp"
 #include "archive/token_reader.hpp"
+#include "platform/conio.hpp"
+#include "qso/qso_pages.hpp"
+#include "stats/statistics.hpp"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <functional>
 #include <spawn.h>
@@ -114,16 +118,47 @@ std::vector<std::string> file_archivio(int paesi) {
     return v;
 }
 
-// Every token of every country file, as every scan reads them.
-long tutti_i_token(punt pl) {
-    long conta = 0;
-    int n = 1;
-    for (punt p = pl; p; p = p->next, ++n) {
-        archivio::lettore_token f(archivio::nome_del_file(n));
-        std::string_view t;
-        while (f.prossimo(t)) conta += qso::confermato(t);
+// The console of the screen routines: keys from a list, no terminal, no
+// waiting; the screen model is drawn as in the program.
+struct tastiera : conio::backend {
+    std::deque<int> tasti;
+    void mostra(const conio::schermo&) override {}
+    int leggi_tasto(const conio::schermo&) override {
+        if (tasti.empty()) {
+            std::fprintf(stderr, "quivo_bench: the screen asked for more keys\n");
+            std::exit(1);
+        }
+        const int t = tasti.front();
+        tasti.pop_front();
+        return t;
     }
-    return conta;
+    void attendi_ms(unsigned) override {}
+    void suona() override {}
+    [[noreturn]] void termina(int codice, const conio::schermo&, bool, std::string_view) override {
+        std::exit(codice);
+    }
+};
+tastiera console_banco;
+
+// The QSO pages of country n: open them and page down to the last page,
+// then SPACE; returns the pages shown.
+int sfoglia_fino_all_ultima(punt pl, int n) {
+    int q1 = 0, q2 = 0, q3 = 0;
+    const int pagine = qso::numero_pagine(archivio::nome_del_file(n), &q1, &q2, &q3);
+    for (int i = 1; i < pagine; ++i) console_banco.tasti.insert(console_banco.tasti.end(), {0, conio::tasti::pgdn});
+    console_banco.tasti.push_back(conio::tasti::spazio);
+    pozzo = qso::legge_singolo_country(n, pl);
+    return pagine;
+}
+
+// The first country with exactly `qso` records, or 0.
+int paese_con(const elenco_paesi& elenco, int qso) {
+    for (int n = 1; n <= static_cast<int>(elenco.nodi.size()); ++n) {
+        int q1 = 0, q2 = 0, q3 = 0;
+        qso::numero_pagine(archivio::nome_del_file(n), &q1, &q2, &q3);
+        if (q1 == qso) return n;
+    }
+    return 0;
 }
 
 int figlio_memoria(const char* cosa) {
@@ -131,7 +166,7 @@ int figlio_memoria(const char* cosa) {
     if (std::strcmp(cosa, "archivio") == 0) {
         const punt pl = archivio::crea_lista(elenco);
         if (!pl) return 1;
-        pozzo = tutti_i_token(pl);
+        pozzo = statistiche::conta_qso(pl).ok;
     }
     return 0;
 }
@@ -211,8 +246,29 @@ int main(int argc, char** argv) {
         },
         [&] { return esegui(cat); }));
     righe.push_back(confronta(
-        "token scan", "every token of every file (`lettore_token`)", "`cat` of all files", 1.0,
-        [&] { pozzo = tutti_i_token(pl); }, [&] { return esegui(cat); }));
+        "QSO statistics", "the scan of `statistica_qso`", "`cat` of all files", 1.0,
+        [&] { pozzo = statistiche::conta_qso(pl).ok; }, [&] { return esegui(cat); }));
+
+    // The cost of a page must not grow with the file: per page shown, a
+    // 100,000-QSO country against a 1,000-QSO one, each opened and paged
+    // down to its last page.
+    conio::usa_backend(&console_banco);
+    const int grande = paese_con(elenco, 100'000), piccolo = paese_con(elenco, 1'000);
+    if (grande && piccolo) {
+        int pagine_grande = 1, pagine_piccolo = 1;
+        confronto c = confronta(
+            "QSO pages", "open the 100,000-QSO country, PgDn to its last page (per page)",
+            "the same on a 1,000-QSO country", 1.5,
+            [&] { pagine_grande = sfoglia_fino_all_ultima(pl, grande); },
+            [&] {
+                const auto t0 = orologio::now();
+                pagine_piccolo = sfoglia_fino_all_ultima(pl, piccolo);
+                return ms_da(t0);
+            });
+        c.ms_nostro /= pagine_grande;
+        c.ms_pari /= pagine_piccolo;
+        righe.push_back(c);
+    }
 
     rusage vuoto{}, pieno{};
     esegui({se_stesso, "--memoria", "vuoto", argv[1]}, "/dev/null", &vuoto);
@@ -221,7 +277,7 @@ int main(int argc, char** argv) {
     const double mb_vuoto = static_cast<double>(vuoto.ru_maxrss) / 1024;
     const double mb_pieno = static_cast<double>(pieno.ru_maxrss) / 1024;
     std::snprintf(memoria, sizeof memoria,
-                  "| peak memory | start-up, a scan of every file | %.1f MB | the empty program | %.1f MB | "
+                  "| peak memory | start-up, statistics | %.1f MB | the empty program | %.1f MB | "
                   "+%.1f MB | a few MB %s |\n",
                   mb_pieno, mb_vuoto, mb_pieno - mb_vuoto, mb_pieno - mb_vuoto <= 4.0 ? "met" : "MISSED");
 

@@ -36,17 +36,19 @@ const char* fine_token(const char* p, const char* e) {
 }
 
 // A QSO record line as the program writes it: 73 bytes without white space
-// (nor any byte below 0x21) and CR LF. Tested a word at a time, without a
-// branch per byte.
+// (nor any other byte below 0x21) and CR LF. Tested sixteen bytes at a time
+// (the last block overlaps the one before), without a branch per byte.
 bool riga_record(const char* p) {
-    constexpr std::uint64_t uno = 0x0101010101010101ULL, alto = 0x8080808080808080ULL;
-    std::uint64_t bassi = 0;
-    for (int i = 0; i < 9; ++i) {
-        std::uint64_t x;
-        std::memcpy(&x, p + 8 * i, 8);
-        bassi |= (x - 0x21 * uno) & ~x & alto;
-    }
-    return bassi == 0 && static_cast<unsigned char>(p[72]) > 0x20 && p[73] == '\r' && p[74] == '\n';
+    using blocco = unsigned char __attribute__((vector_size(16)));
+    const auto basso = [p](int da) {
+        blocco x;
+        std::memcpy(&x, p + da, sizeof x);
+        return x <= 0x20;
+    };
+    const auto bassi = basso(0) | basso(16) | basso(32) | basso(48) | basso(57);
+    std::uint64_t meta[2];
+    std::memcpy(meta, &bassi, sizeof meta);
+    return (meta[0] | meta[1]) == 0 && p[73] == '\r' && p[74] == '\n';
 }
 
 } // namespace
@@ -76,6 +78,14 @@ bool lettore_token::riempi() {
 }
 
 bool lettore_token::prossimo(std::string_view& token) {
+    // The usual case first: a record line right where the last one ended.
+    // A finished reader has nothing left in its buffer, so never gets here.
+    if (len_ - pos_ >= 75 && riga_record(buf_ + pos_)) {
+        inizio_ = base_ + static_cast<std::int64_t>(pos_);
+        token = std::string_view(buf_ + pos_, 73);
+        pos_ += 75;
+        return true;
+    }
     if (fd_ < 0 || finito_) return false;
     // Skip white space.
     for (;;) {
@@ -113,6 +123,7 @@ bool lettore_token::prossimo(std::string_view& token) {
     }
     if (token == "#FINE") {
         finito_ = true;
+        pos_ = len_;
         return false;
     }
     return true;
