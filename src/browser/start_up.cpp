@@ -1,11 +1,15 @@
 #include "browser/start_up.hpp"
 
+#include "archive/archive_lock.hpp"
 #include "browser/main_loop.hpp"
 #include "console/title.hpp"
 #include "console/window.hpp"
 #include "platform/conio.hpp"
+#include "platform/cp437.hpp"
 
+#include <cerrno>
 #include <new>
+#include <string_view>
 
 namespace browser {
 namespace {
@@ -18,12 +22,14 @@ namespace {
     conio::termina(1, false, "Errore nell'allocare la memoria!!!\n");
 }
 
-[[noreturn]] void manca_la_lista() {
+// The error box under the wait box; the message stays above the prompt.
+[[noreturn]] void errore_di_avvio(std::string_view messaggio) {
     console::finestra(16, 18, 1, 11);
     conio::beep();
     conio::textcolor(15);
     conio::gotoxy(20, 17);
-    conio::cprintf("ERRORE!!!  Non trovo il file COUNTRY.LST\n");
+    conio::cputs(messaggio);
+    conio::cputs("\n");
     conio::gotoxy(1, 20);
     conio::_setcursortype(2);
     conio::termina(1, true);
@@ -42,8 +48,13 @@ int avvio() {
     conio::cputs("Attendere prego.....");
     conio::presenta();
 
+    // Held until the process ends, whichever way it ends.
+    archivio::blocco_archivio blocco;
+    if (blocco.prendi() == EWOULDBLOCK)
+        errore_di_avvio(cp437("ERRORE!!!  Archivio già aperto da un altro QUIVO").vista());
+
     elenco_paesi elenco;
-    if (!archivio::crea_lista(elenco)) manca_la_lista();
+    if (!archivio::crea_lista(elenco)) errore_di_avvio("ERRORE!!!  Non trovo il file COUNTRY.LST");
 
     schermo_principale();
     mostra_paesi(elenco);

@@ -1,0 +1,29 @@
+// One program per archive: the fixed temporary names of the rewrites
+// assume that nobody else writes in the directory meanwhile. An exclusive
+// flock on a lock file in the archive directory, held for the whole run;
+// the kernel drops it when the process ends however it ends, so a lock
+// left by a killed program never blocks the next start.
+#pragma once
+
+namespace archivio {
+
+inline constexpr const char* file_blocco = "quivo.lck";
+
+class blocco_archivio {
+public:
+    blocco_archivio() = default;
+    ~blocco_archivio();
+    blocco_archivio(const blocco_archivio&) = delete;
+    blocco_archivio& operator=(const blocco_archivio&) = delete;
+
+    // Takes the lock of the working directory. 0 when held (or when the
+    // directory can't hold a lock at all, see the .cpp); EWOULDBLOCK when
+    // another program holds it.
+    int prendi();
+    bool preso() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+} // namespace archivio

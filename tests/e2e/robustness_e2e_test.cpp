@@ -1,0 +1,198 @@
+// The real binary in a real terminal when things go wrong: a second
+// program on the same archive, signals, hostile bytes in the files.
+#include "support/temp_dir.hpp"
+#include "support/tmux_session.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <sys/types.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using prova::sessione_tmux;
+
+// The pid of the QUIVO whose working directory is `cartella`, or -1.
+pid_t pid_di_quivo(const fs::path& cartella, int millisecondi = 5000) {
+    const auto binario = fs::canonical(QUIVO_BINARY);
+    const auto dir = fs::canonical(cartella);
+    const auto fine = std::chrono::steady_clock::now() + std::chrono::milliseconds(millisecondi);
+    do {
+        for (const auto& e : fs::directory_iterator("/proc")) {
+            const std::string nome = e.path().filename().string();
+            if (nome.find_first_not_of("0123456789") != std::string::npos) continue;
+            std::error_code ec;
+            if (fs::read_symlink(e.path() / "exe", ec) == binario && !ec &&
+                fs::read_symlink(e.path() / "cwd", ec) == dir && !ec)
+                return static_cast<pid_t>(std::stoi(nome));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    } while (std::chrono::steady_clock::now() < fine);
+    return -1;
+}
+
+// The program inside a shell that records, once it is gone, its exit
+// code and the terminal's modes.
+std::string con_resoconto() {
+    // The shell ignores the keyboard's SIGINT that its child gets too.
+    return std::string("sh -c 'trap \"\" INT; ") + QUIVO_BINARY +
+           "; echo $? > codice.txt; stty -a > stty.txt; echo > finito.txt'";
+}
+
+class Robustezza : public ::testing::Test {
+protected:
+    prova::cartella_temporanea dir;
+
+    void lista_di_serie() {
+        fs::copy_file(fs::path(QUIVO_DATA_DIR) / "country.lst", dir.percorso() / "country.lst");
+    }
+
+    // After the program has gone: its code, and a sane terminal.
+    void terminale_restituito(sessione_tmux& t, int codice) {
+        const auto fine = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!prova::esiste(dir.percorso() / "finito.txt") && std::chrono::steady_clock::now() < fine)
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        ASSERT_TRUE(prova::esiste(dir.percorso() / "finito.txt")) << t.schermo();
+        EXPECT_EQ(std::stoi(prova::leggi_file(dir.percorso() / "codice.txt")), codice);
+        const std::string stty = prova::leggi_file(dir.percorso() / "stty.txt");
+        std::set<std::string> modi;
+        std::istringstream parole(stty);
+        for (std::string p; parole >> p;) modi.insert(p);
+        for (const char* modo : {"icanon", "echo", "icrnl", "opost", "isig", "onlcr"})
+            EXPECT_TRUE(modi.count(modo)) << modo << "\n" << stty;
+        // Back on the normal screen: nothing of the program is left there.
+        EXPECT_EQ(t.schermo().find("QUIVO *"), std::string::npos) << t.schermo();
+        EXPECT_EQ(t.schermo().find("Exit to DOS"), std::string::npos) << t.schermo();
+    }
+};
+
+TEST_F(Robustezza, UnSecondoQuivoSullaStessaCartellaERifiutato) {
+    lista_di_serie();
+    const std::string lista = prova::leggi_file(dir.percorso() / "country.lst");
+    sessione_tmux primo(dir.percorso(), QUIVO_BINARY);
+    ASSERT_TRUE(primo.aspetta("Exit to DOS")) << primo.schermo();
+
+    sessione_tmux secondo(dir.percorso(), QUIVO_BINARY);
+    EXPECT_EQ(secondo.aspetta_fine(), 1);
+    const std::string s = secondo.schermo();
+    EXPECT_NE(s.find("ERRORE!!!  Archivio già aperto da un altro QUIVO"), std::string::npos) << s;
+    EXPECT_NE(s.find("Attendere prego....."), std::string::npos) << s;
+    EXPECT_EQ(prova::leggi_file(dir.percorso() / "country.lst"), lista);
+
+    // The first one goes on working.
+    primo.tasti({"Down"});
+    ASSERT_TRUE(primo.aspetta("►")) << primo.schermo();
+    EXPECT_NE(primo.riga(8).find("►"), std::string::npos) << primo.schermo();
+}
+
+TEST_F(Robustezza, IlBloccoDiUnQuivoUccisoNonFermaIlProssimo) {
+    lista_di_serie();
+    {
+        sessione_tmux primo(dir.percorso(), QUIVO_BINARY);
+        ASSERT_TRUE(primo.aspetta("Exit to DOS")) << primo.schermo();
+        const pid_t pid = pid_di_quivo(dir.percorso());
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(kill(pid, SIGKILL), 0);
+        EXPECT_NE(primo.aspetta_fine(), -1) << "the killed program is gone";
+    }
+    sessione_tmux secondo(dir.percorso(), QUIVO_BINARY);
+    EXPECT_TRUE(secondo.aspetta("Exit to DOS")) << secondo.schermo();
+}
+
+TEST_F(Robustezza, SegnaliMentreAttendeUnTasto) {
+    struct caso {
+        const char* nome;
+        int segnale;
+    };
+    for (const caso& k : {caso{"SIGTERM", SIGTERM}, caso{"SIGHUP", SIGHUP}, caso{"SIGINT", SIGINT},
+                          caso{"Ctrl-C", 0}}) {
+        SCOPED_TRACE(k.nome);
+        lista_di_serie();
+        {
+            sessione_tmux t(dir.percorso(), con_resoconto());
+            ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
+            // Also while the cursor is a block and a field is being typed.
+            t.tasti({"IC"});
+            if (k.segnale) {
+                const pid_t pid = pid_di_quivo(dir.percorso());
+                ASSERT_GT(pid, 0);
+                ASSERT_EQ(kill(pid, k.segnale), 0);
+            } else {
+                t.tasti({"C-c"});
+            }
+            terminale_restituito(t, 128 + (k.segnale ? k.segnale : SIGINT));
+        }
+        for (const char* f : {"country.lst", "codice.txt", "stty.txt", "finito.txt"}) fs::remove(dir.percorso() / f);
+    }
+}
+
+TEST_F(Robustezza, ByteOstiliNeiNomiSonoSoloGlifi) {
+    // Clear screen and home, recolour, bells, a window title, the 8-bit
+    // CSI, a full terminal reset, and a name that is nothing but controls.
+    prova::scrivi_file("country.lst", prova::file_archivio({
+        "\x1b[2J\x1b[HPulisci",
+        "\x1b[41;33mROSSO",
+        "\a\a\aCampana",
+        "\x1b]0;titolo\aTitolo",
+        "\x9b" "2JOtto",
+        "\x1b" "cReset",
+        "\x01\x02\x03\x04\x05\x06\x0e\x0f\x10\x1b\x7f",
+        "Normale",
+    }));
+    prova::scrivi_file(dir.percorso() / "2.cnt",
+                       prova::file_archivio({std::string(60, '_') + "\x1b[2J\x1b[5m\a_Sn"}));
+    sessione_tmux t(dir.percorso(), QUIVO_BINARY);
+    ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
+    EXPECT_NE(t.riga(7).find("  1]█←[2J←[HPulisci"), std::string::npos) << t.schermo();
+    EXPECT_NE(t.riga(8).find("  2]█←[41;33mROSSO"), std::string::npos) << t.schermo();
+    EXPECT_NE(t.riga(9).find("  3]█•••Campana"), std::string::npos) << t.schermo();
+    EXPECT_NE(t.riga(10).find("  4]█←]0;titolo•Titolo"), std::string::npos) << t.schermo();
+    EXPECT_NE(t.riga(11).find("  5]█¢2JOtto"), std::string::npos) << t.schermo();
+    EXPECT_NE(t.riga(12).find("  6]█←cReset"), std::string::npos) << t.schermo();
+    EXPECT_NE(t.riga(13).find("  7]█☺☻♥♦♣♠♫☼►←⌂"), std::string::npos) << t.schermo();
+    EXPECT_NE(t.riga(14).find("  8]█Normale"), std::string::npos) << t.schermo();
+    EXPECT_NE(t.riga(2).find("QUIVO * Quinzaretto Log"), std::string::npos) << t.schermo();
+    EXPECT_NE(t.riga(8).find("Lavorato ma non confermato"), std::string::npos) << t.schermo();
+
+    // Every name row has the colours of the plain one: nothing recoloured.
+    const std::string colori = t.schermo_colori();
+    auto riga_colori = [&](int y) {
+        std::size_t i = 0;
+        for (int k = 1; k < y; ++k) i = colori.find('\n', i) + 1;
+        return colori.substr(i, colori.find('\n', i) - i);
+    };
+    EXPECT_NE(riga_colori(2).find("\033[93m\033[41mQUIVO *"), std::string::npos) << riga_colori(2);
+    auto solo_colori = [](const std::string& r) {
+        std::string sgr;
+        for (std::size_t i = r.find('\033'); i != std::string::npos; i = r.find('\033', i + 1))
+            sgr += r.substr(i, r.find('m', i) - i + 1);
+        return sgr;
+    };
+    // Up to the status column (country 2 is worked, so its status differs).
+    auto fino_allo_stato = [&](int y) {
+        const std::string r = riga_colori(y);
+        return solo_colori(r.substr(0, r.find("███")));
+    };
+    for (int y = 7; y <= 13; ++y)
+        EXPECT_EQ(fino_allo_stato(y + 1), fino_allo_stato(14)) << y + 1 << ": " << riga_colori(y + 1);
+    EXPECT_NE(riga_colori(7).find("\033[47m"), std::string::npos) << "the highlight stays";
+
+    // The program still answers, and the window title was left alone.
+    t.tasti({"Down", "Down", "Down"});
+    ASSERT_TRUE(t.aspetta("►")) << t.schermo();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_NE(t.riga(10).find("►"), std::string::npos) << t.schermo();
+    t.tasti({"Escape"});
+    ASSERT_TRUE(t.aspetta("Confermi (S/N) ?")) << t.schermo();
+    t.testo("s");
+    EXPECT_EQ(t.aspetta_fine(), 0);
+}
+
+} // namespace
