@@ -17,6 +17,10 @@ void numero_evidenziato(int na, int nb) {
     conio::cprintf("%d]", n);
 }
 
+// A name from a hand-edited list may be longer than the row: it is cut at
+// the window's frame (column 80) so that it never wraps onto the next row.
+std::string_view nome_nella_riga(punt p) { return std::string_view(p->country).substr(0, 72); }
+
 } // namespace
 
 const char* testo_stato(int qsl) {
@@ -45,7 +49,7 @@ punt vedi(int n, punt p) {
         conio::cprintf("%d]", n);
         conio::textcolor(2);
         conio::gotoxy(8, r + 6);
-        console::farscrivi(p->country, 0);
+        console::farscrivi(nome_nella_riga(p), 0);
         conio::gotoxy(50, r + 6);
         conio::textcolor(colore_stato(p->qsl));
         conio::cputs(testo_stato(p->qsl));
@@ -62,7 +66,7 @@ void evidenzia(int na, int nb, punt p_aux) {
     numero_evidenziato(na, nb);
     conio::textcolor(0);
     conio::gotoxy(8, na + 6);
-    console::farscrivi(p->country, 1);
+    console::farscrivi(nome_nella_riga(p), 1);
     conio::textbackground(1);
     conio::textcolor(11);
     conio::gotoxy(48, na + 6);
@@ -77,7 +81,7 @@ void non_evidenzia(int na, int nb, punt p_aux) {
     numero_evidenziato(na, nb);
     conio::textcolor(2);
     conio::gotoxy(8, na + 6);
-    console::farscrivi(p->country, 1);
+    console::farscrivi(nome_nella_riga(p), 1);
     conio::gotoxy(48, na + 6);
     conio::putch(' ');
 }
