@@ -1,0 +1,90 @@
+// A helper for the crash and I/O error tests: makes one change to the
+// archive in the working directory, as the program itself would, so that
+// a test can kill it or make its system calls fail at any point.
+//
+//   quivo_crash_driver tasti "<keys>"   the whole program on the scripted
+//       console, typing the keys (for instance "F3 ... ESC s"); every
+//       screen shown at a pause and the last one are printed, with the
+//       number of beeps, so that the test can read the messages.
+//   quivo_crash_driver riscrivi <file> <temp> <token>...   the safe
+//       rewrite alone: the file's tokens and the new ones after them.
+//
+// Exit code: the program's own, or the errno of the failed rewrite; 2
+// when the keys ran out.
+#include "archive/safe_rewrite.hpp"
+#include "archive/token_reader.hpp"
+#include "archive/write_error.hpp"
+#include "browser/start_up.hpp"
+
+#include "support/scripted_console.hpp"
+
+#include <string>
+#include <string_view>
+#include <sys/uio.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// writev, not write: a test that makes every write fail must still hear
+// what the program showed.
+void scrivi(std::string_view s) {
+    while (!s.empty()) {
+        iovec v{const_cast<char*>(s.data()), s.size()};
+        const ssize_t n = ::writev(STDOUT_FILENO, &v, 1);
+        if (n <= 0) return;
+        s.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+class console_che_racconta : public prova::console_scriptata {
+public:
+    void attendi_ms(unsigned ms) override {
+        prova::console_scriptata::attendi_ms(ms);
+        racconta("pausa");
+    }
+    void racconta(const char* quando) {
+        scrivi(std::string("--- ") + quando + " beep=" + std::to_string(beep()) + "\n" +
+               prova::schermata() + "\n");
+    }
+};
+
+int tasti(const char* script) {
+    console_che_racconta c;
+    c.premi(script);
+    int codice = 2;
+    try {
+        codice = browser::avvio();
+    } catch (const prova::tasti_finiti&) {
+    } catch (const prova::programma_terminato& fine) {
+        codice = fine.codice;
+    }
+    c.racconta("fine");
+    return codice;
+}
+
+int riscrivi(const std::string& nome, const char* temporaneo, const std::vector<std::string>& nuovi) {
+    std::vector<std::string> vecchi;
+    {
+        archivio::lettore_token f(nome);
+        std::string_view t;
+        while (f.prossimo(t)) vecchi.emplace_back(t);
+    }
+    const int e = archivio::riscrivi_file(nome, temporaneo, [&](archivio::scrittore_archivio& s) {
+        for (const auto& t : vecchi) s.token(t);
+        for (const auto& t : nuovi) s.token(t);
+    });
+    if (e) scrivi(archivio::messaggio_errore(e, nome) + "\n");
+    return e;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> a(argv + 1, argv + argc);
+    if (a.size() >= 2 && a[0] == "tasti") return tasti(argv[2]);
+    if (a.size() >= 3 && a[0] == "riscrivi")
+        return riscrivi(a[1], argv[3], std::vector<std::string>(a.begin() + 3, a.end()));
+    scrivi("uso: quivo_crash_driver tasti \"<tasti>\" | riscrivi <file> <temp> <token>...\n");
+    return 64;
+}

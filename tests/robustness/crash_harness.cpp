@@ -1,0 +1,69 @@
+#include "crash_harness.hpp"
+
+#include "support/temp_dir.hpp"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace robustezza {
+
+esito esegui(const std::vector<std::string>& argv, const std::filesystem::path& cartella) {
+    int tubo[2];
+    if (pipe2(tubo, O_CLOEXEC) != 0) return {};
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(cartella.c_str()) != 0) _exit(126);
+        const int nulla = open("/dev/null", O_RDONLY);
+        dup2(nulla, STDIN_FILENO);
+        dup2(tubo[1], STDOUT_FILENO);
+        dup2(tubo[1], STDERR_FILENO);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    close(tubo[1]);
+    esito e;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(tubo[0], buf, sizeof buf)) > 0) e.uscita.append(buf, static_cast<std::size_t>(n));
+    close(tubo[0]);
+    int stato = 0;
+    waitpid(pid, &stato, 0);
+    // strace passes on the tracee's end: its exit code, or its signal
+    // (as itself killed, or as 128 + the signal when it cannot).
+    if (WIFSIGNALED(stato)) e.ucciso = WTERMSIG(stato) == SIGKILL;
+    else e.codice = WEXITSTATUS(stato);
+    if (e.codice == 128 + SIGKILL) e.ucciso = true;
+    return e;
+}
+
+void scrivi_archivio(const std::filesystem::path& cartella, const archivio_file& a) {
+    std::filesystem::remove_all(cartella);
+    std::filesystem::create_directories(cartella);
+    for (const auto& [nome, byte] : a) prova::scrivi_file(cartella / nome, byte);
+}
+
+archivio_file leggi_archivio(const std::filesystem::path& cartella) {
+    archivio_file a;
+    for (const auto& e : std::filesystem::directory_iterator(cartella))
+        if (e.is_regular_file()) a[e.path().filename().string()] = prova::leggi_file(e.path());
+    return a;
+}
+
+std::string descrivi(const archivio_file& a) {
+    std::string s;
+    for (const auto& [nome, byte] : a) s += nome + " (" + std::to_string(byte.size()) + " bytes)\n";
+    return s;
+}
+
+bool strace_presente() {
+    static const bool c = std::system("strace -V >/dev/null 2>&1") == 0 &&
+                          std::system("strace -qq -o /dev/null true >/dev/null 2>&1") == 0;
+    return c;
+}
+
+} // namespace robustezza
