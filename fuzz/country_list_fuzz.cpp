@@ -1,0 +1,35 @@
+// crea_lista on any country.lst and QSO files: a sound list whatever the
+// bytes (linked both ways, statuses 0 to 2 that agree with the status
+// rule, names of 1 to LST bytes).
+#include "fuzz_support.hpp"
+
+#include <unistd.h>
+
+#include "archive/constants.hpp"
+#include "archive/country_list.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
+    fuzz::cartella_di_lavoro();
+    const auto p = fuzz::parti(dati, n, 4);
+    fuzz::scrivi("country.lst", p[0]);
+    for (int i = 1; i <= 3; ++i) {
+        const std::string nome = archivio::nome_del_file(i);
+        if (p[i].empty()) ::unlink(nome.c_str());
+        else fuzz::scrivi(nome.c_str(), p[i]);
+    }
+    elenco_paesi elenco;
+    const punt testa = archivio::crea_lista(elenco);
+    FUZZ_VERO((testa == nullptr) == elenco.nodi.empty());
+    int k = 0;
+    punt prec = nullptr;
+    for (punt q = testa; q; prec = q, q = q->next) {
+        ++k;
+        FUZZ_VERO(q->prec == prec);
+        FUZZ_VERO(!q->country.empty() && q->country.size() <= LST);
+        FUZZ_VERO(q->qsl >= 0 && q->qsl <= 2);
+        FUZZ_VERO(q->qsl == archivio::stato_del_file(archivio::nome_del_file(k)));
+        FUZZ_VERO(k <= static_cast<int>(elenco.nodi.size()));
+    }
+    FUZZ_VERO(k == static_cast<int>(elenco.nodi.size()));
+    return 0;
+}

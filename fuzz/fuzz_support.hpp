@@ -1,0 +1,31 @@
+// Shared by the fuzz targets: a private working directory, and the input
+// written to a file there.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fuzz {
+
+// Makes a fresh temporary directory the working directory (once); the
+// fuzzer must then be given absolute paths (fuzz/run.sh does).
+void cartella_di_lavoro();
+void scrivi(const char* nome, std::string_view byte);
+std::string leggi(const char* nome);
+bool esiste(const char* nome);
+// The input cut at each "\xff\xfe" into at most `n` parts (the rest empty).
+std::vector<std::string_view> parti(const std::uint8_t* dati, std::size_t n_dati, std::size_t n);
+
+} // namespace fuzz
+
+// A check that must hold whatever the input: a failure is a finding.
+#define FUZZ_VERO(c)                                                                       \
+    do {                                                                                   \
+        if (!(c)) {                                                                        \
+            __builtin_printf("check failed: %s (%s:%d)\n", #c, __FILE__, __LINE__);        \
+            __builtin_trap();                                                              \
+        }                                                                                  \
+    } while (0)
