@@ -18,6 +18,13 @@ esito esegui(const std::vector<std::string>& argv, const std::filesystem::path& 
     const pid_t pid = fork();
     if (pid == 0) {
         if (chdir(cartella.c_str()) != 0) _exit(126);
+        // The leak checker cannot work under ptrace; the runs without
+        // strace still check for leaks.
+        if (argv[0] == "strace") {
+            const char* prima = std::getenv("ASAN_OPTIONS");
+            const std::string o = std::string(prima ? prima : "") + ":detect_leaks=0";
+            setenv("ASAN_OPTIONS", o.c_str(), 1);
+        }
         const int nulla = open("/dev/null", O_RDONLY);
         dup2(nulla, STDIN_FILENO);
         dup2(tubo[1], STDOUT_FILENO);

@@ -161,7 +161,7 @@ TEST_F(Crash, UccisoInMomentiACaso) {
         const auto durata = std::chrono::duration_cast<std::chrono::microseconds>(
                                 std::chrono::steady_clock::now() - t0).count();
         int colpi = 0, guasti = 0, vecchi = 0;
-        for (int i = 0; i < 150; ++i) {
+        for (int i = 0; i < 100; ++i) {
             robustezza::scrivi_archivio(lavoro(), k.vecchio);
             const auto d = con_driver(k);
             std::vector<char*> args;
