@@ -12,6 +12,7 @@
 #include "archive/token_reader.hpp"
 #include "platform/conio.hpp"
 #include "qso/qso_pages.hpp"
+#include "qso/reorder.hpp"
 #include "stats/statistics.hpp"
 
 #include <algorithm>
@@ -24,7 +25,6 @@
 #include <functional>
 #include <spawn.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/statfs.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
@@ -48,9 +48,8 @@ double mediana(std::vector<double> v) {
 }
 
 // Runs a command with its standard output into `uscita`; returns its
-// wall time in ms, and its resource use through `uso`.
-double esegui(const std::vector<std::string>& comando, const char* uscita = "/dev/null",
-              rusage* uso = nullptr) {
+// wall time in ms.
+double esegui(const std::vector<std::string>& comando, const char* uscita = "/dev/null") {
     std::vector<char*> argv;
     for (const auto& a : comando) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -64,15 +63,13 @@ double esegui(const std::vector<std::string>& comando, const char* uscita = "/de
         std::exit(1);
     }
     int stato = 0;
-    rusage u{};
-    while (wait4(pid, &stato, 0, &u) < 0) {}
+    while (waitpid(pid, &stato, 0) < 0) {}
     const double t = ms_da(t0);
     posix_spawn_file_actions_destroy(&azioni);
     if (!WIFEXITED(stato) || (WEXITSTATUS(stato) != 0 && WEXITSTATUS(stato) != 1)) {
         std::fprintf(stderr, "%s: uscito male (%d)\n", argv[0], stato);
         std::exit(1);
     }
-    if (uso) *uso = u;
     return t;
 }
 
@@ -109,6 +106,25 @@ confronto confronta(std::string cosa, std::string nostro, std::string pari, doub
 
 // Keeps the optimiser from dropping a result.
 volatile long pozzo;
+
+std::string leggi(const std::string& nome) {
+    std::string s;
+    if (std::FILE* f = std::fopen(nome.c_str(), "rb")) {
+        char b[65536];
+        std::size_t n;
+        while ((n = std::fread(b, 1, sizeof b, f)) > 0) s.append(b, n);
+        std::fclose(f);
+    }
+    return s;
+}
+
+void scrivi(const std::string& nome, const std::string& dati) {
+    std::FILE* f = std::fopen(nome.c_str(), "wb");
+    if (!f || std::fwrite(dati.data(), 1, dati.size(), f) != dati.size() || std::fclose(f) != 0) {
+        std::perror(nome.c_str());
+        std::exit(1);
+    }
+}
 
 // The files of the archive: country.lst and every <n>.cnt that exists.
 std::vector<std::string> file_archivio(int paesi) {
@@ -161,14 +177,41 @@ int paese_con(const elenco_paesi& elenco, int qso) {
     return 0;
 }
 
+// The peak resident memory of this process in kB (VmHWM).
+long picco_kb() {
+    long kb = -1;
+    if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
+        char riga[256];
+        while (std::fgets(riga, sizeof riga, f))
+            if (std::strncmp(riga, "VmHWM:", 6) == 0) kb = std::atol(riga + 6);
+        std::fclose(f);
+    }
+    return kb;
+}
+
+// Prints its own peak memory. The peak is reset first: a spawned child
+// starts out with the mark of the parent it was spawned from.
 int figlio_memoria(const char* cosa) {
+    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
     elenco_paesi elenco;
     if (std::strcmp(cosa, "archivio") == 0) {
         const punt pl = archivio::crea_lista(elenco);
         if (!pl) return 1;
         pozzo = statistiche::conta_qso(pl).ok;
     }
+    std::printf("%ld\n", picco_kb());
     return 0;
+}
+
+// The peak memory of a child run of `cosa`, in MB.
+double memoria_mb(const char* se_stesso, const char* cosa, const char* cartella) {
+    esegui({se_stesso, "--memoria", cosa, cartella}, "memoria.txt");
+    const double mb = static_cast<double>(std::atol(leggi("memoria.txt").c_str())) / 1024;
+    std::remove("memoria.txt");
+    return mb;
 }
 
 std::string macchina(const char* cartella) {
@@ -198,8 +241,10 @@ void stampa(const std::vector<confronto>& righe, const std::string& memoria) {
     std::printf("|---|---|---:|---|---:|---:|---|\n");
     for (const auto& r : righe) {
         const double rapporto = r.ms_nostro / r.ms_pari;
-        std::printf("| %s | %s | %.2f | %s | %.2f | %.2f x | %s %s |\n", r.cosa.c_str(), r.nostro.c_str(),
-                    r.ms_nostro, r.pari.c_str(), r.ms_pari, rapporto, r.obiettivo.c_str(),
+        // Below a millisecond (a page) two more decimals.
+        const int cifre = r.ms_pari < 1 ? 4 : 2;
+        std::printf("| %s | %s | %.*f | %s | %.*f | %.2f x | %s %s |\n", r.cosa.c_str(), r.nostro.c_str(),
+                    cifre, r.ms_nostro, r.pari.c_str(), cifre, r.ms_pari, rapporto, r.obiettivo.c_str(),
                     rapporto <= r.limite ? "met" : "MISSED");
     }
     std::printf("%s", memoria.c_str());
@@ -249,11 +294,37 @@ int main(int argc, char** argv) {
         "QSO statistics", "the scan of `statistica_qso`", "`cat` of all files", 1.0,
         [&] { pozzo = statistiche::conta_qso(pl).ok; }, [&] { return esegui(cat); }));
 
+    // Re-ordering the 100,000-QSO file, rewrite included, against GNU sort
+    // on the same records with the same keys (year, month, day, hour,
+    // minute) and the same stability; the file as generated is put back
+    // before every run.
+    const int grande = paese_con(elenco, 100'000), piccolo = paese_con(elenco, 1'000);
+    if (grande) {
+        const std::string file = archivio::nome_del_file(grande);
+        const std::string originale = leggi(file);
+        scrivi("righe.txt", originale.substr(0, originale.rfind("#FINE")));
+        righe.push_back(confronta(
+            "re-ordering", "`ordina_singolo_paese` on the 100,000-QSO file, rewrite included",
+            "GNU `sort -s` with the same five keys", 0.5, [&] { pozzo = qso::ordina_singolo_paese(grande); },
+            [&] {
+                return esegui({"sort", "-s", "-k1.7,1.10", "-k1.4,1.5", "-k1.1,1.2", "-k1.12,1.13", "-k1.15,1.16",
+                               "-o", "ordinate.txt", "righe.txt"});
+            },
+            [&] { scrivi(file, originale); }));
+        // Both must have done the same work: the same records in the same order.
+        qso::ordina_singolo_paese(grande);
+        const std::string nostro = leggi(file);
+        if (nostro.substr(0, nostro.rfind("#FINE")) != leggi("ordinate.txt"))
+            righe.back().cosa += " (NOT the order of sort!)";
+        scrivi(file, originale);
+        std::remove("righe.txt");
+        std::remove("ordinate.txt");
+    }
+
     // The cost of a page must not grow with the file: per page shown, a
     // 100,000-QSO country against a 1,000-QSO one, each opened and paged
     // down to its last page.
     conio::usa_backend(&console_banco);
-    const int grande = paese_con(elenco, 100'000), piccolo = paese_con(elenco, 1'000);
     if (grande && piccolo) {
         int pagine_grande = 1, pagine_piccolo = 1;
         confronto c = confronta(
@@ -270,12 +341,9 @@ int main(int argc, char** argv) {
         righe.push_back(c);
     }
 
-    rusage vuoto{}, pieno{};
-    esegui({se_stesso, "--memoria", "vuoto", argv[1]}, "/dev/null", &vuoto);
-    esegui({se_stesso, "--memoria", "archivio", argv[1]}, "/dev/null", &pieno);
     char memoria[512];
-    const double mb_vuoto = static_cast<double>(vuoto.ru_maxrss) / 1024;
-    const double mb_pieno = static_cast<double>(pieno.ru_maxrss) / 1024;
+    const double mb_vuoto = memoria_mb(se_stesso, "vuoto", argv[1]);
+    const double mb_pieno = memoria_mb(se_stesso, "archivio", argv[1]);
     std::snprintf(memoria, sizeof memoria,
                   "| peak memory | start-up, statistics | %.1f MB | the empty program | %.1f MB | "
                   "+%.1f MB | a few MB %s |\n",

@@ -47,9 +47,26 @@ int restituisce_il_valore(std::string_view sp, int k1, int k2) {
     return static_cast<int>(v);
 }
 
+namespace {
+
+// A slice of digits only (as every typed record holds) is its own value,
+// with no conversion call; anything else is read the way strtod reads it.
+int valore(std::string_view r, int k1, int k2) {
+    if (static_cast<std::size_t>(k1 + k2) <= r.size()) {
+        int v = 0;
+        for (const char c : r.substr(static_cast<std::size_t>(k1), static_cast<std::size_t>(k2))) {
+            if (c < '0' || c > '9') return restituisce_il_valore(r, k1, k2);
+            v = v * 10 + (c - '0');
+        }
+        return v;
+    }
+    return restituisce_il_valore(r, k1, k2);
+}
+
+} // namespace
+
 chiave_qso chiave_di(std::string_view r) {
-    return {restituisce_il_valore(r, 6, 4), restituisce_il_valore(r, 3, 2), restituisce_il_valore(r, 0, 2),
-            restituisce_il_valore(r, 11, 2), restituisce_il_valore(r, 14, 2)};
+    return {valore(r, 6, 4), valore(r, 3, 2), valore(r, 0, 2), valore(r, 11, 2), valore(r, 14, 2)};
 }
 
 int ordina_file_qso(const std::string& file, const char* temporaneo) {

@@ -70,6 +70,18 @@ TEST(Riordino, ValoreDiUnaParte) {
         EXPECT_EQ(qso::restituisce_il_valore(k.testo, k.k1, k.k2), k.valore) << k.testo << " " << k.k1;
 }
 
+TEST(Riordino, LaChiaveLeggeOgniParteComeRestituisceIlValore) {
+    // Digits alone take a shorter way; every other slice must read the same.
+    for (const char* r : {"05/03/1998_14:07", "5_/0x/19e1_1.:-7", " 5/ 3/ 998_ 4: 7", "05/03/1998_14:0",
+                          "0x/1e/nan__-1:2.", "05/03"}) {
+        const qso::chiave_qso k = qso::chiave_di(r);
+        const qso::chiave_qso attesa{qso::restituisce_il_valore(r, 6, 4), qso::restituisce_il_valore(r, 3, 2),
+                                     qso::restituisce_il_valore(r, 0, 2), qso::restituisce_il_valore(r, 11, 2),
+                                     qso::restituisce_il_valore(r, 14, 2)};
+        EXPECT_EQ(k, attesa) << r;
+    }
+}
+
 class RiordinoFile : public ::testing::Test {
 protected:
     prova::cartella_temporanea dir;
