@@ -6,6 +6,7 @@
 #include "console/title.hpp"
 #include "console/window.hpp"
 #include "qso/country_printout.hpp"
+#include "qso/qso_editor.hpp"
 #include "platform/conio.hpp"
 
 #include <string_view>
@@ -211,7 +212,7 @@ void mostra_qso_del_paese(punt plist_inizio, int n) {
         // not taken as a command by the list.
         if (conio::getch() == 0) conio::getch();
     }
-    // A chosen QSO (xa > 0) goes to the edit cycle at position xa.
+    if (xa > 0) modifica_qso(plist_inizio, n, xa);
 }
 
 } // namespace qso

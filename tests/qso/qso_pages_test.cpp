@@ -238,10 +238,10 @@ TEST_F(PagineQso, ComandoInvioSenzaFile) {
     EXPECT_EQ(testo(10, 2, 5), "QUIVO");
 
     prova::scrivi_file("2.cnt", file_di(3));
-    c.premi("e DOWN ENTER");
+    c.premi("e DOWN ENTER ESC"); // the chosen QSO opens the edit cycle, ESC leaves it
     qso::mostra_qso_del_paese(pl, 2);
     EXPECT_FALSE(c.tasti_rimasti());
-    EXPECT_EQ(c.beep(), 3);
+    EXPECT_EQ(c.beep(), 5);
 }
 
 } // namespace

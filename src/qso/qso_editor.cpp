@@ -1,0 +1,245 @@
+#include "qso/qso_editor.hpp"
+
+#include "archive/qso_record.hpp"
+#include "archive/safe_rewrite.hpp"
+#include "archive/token_reader.hpp"
+#include "archive/write_error.hpp"
+#include "console/confirm.hpp"
+#include "platform/conio.hpp"
+#include "platform/cp437.hpp"
+#include "print/printer_dialogue.hpp"
+#include "print/qsl_card.hpp"
+#include "qso/field_entry.hpp"
+#include "qso/new_qso.hpp"
+
+#include <cerrno>
+
+namespace qso {
+namespace {
+
+constexpr const char* temporaneo = "########.tmp";
+
+// Field k (1 to 8) of the form sits on row k + 10, its value from column 10.
+struct voce_del_modulo {
+    int chiusura; // the column of the closing marker, just after the label
+    const char* maschera;
+    campo parte;
+};
+constexpr voce_del_modulo modulo[8] = {
+    {8, "  /  /    ", data},        {7, "  :  ", ora},
+    {7, "     ", frequenza},        {8, " ", modo},
+    {7, "             ", nominativo}, {8, "            ", nome},
+    {7, "             ", qth},      {7, " ", qsl},
+};
+
+std::string battuta_del_campo(int k) {
+    switch (k) {
+    case 1: return inserimento_data();
+    case 2: return inserimento_ora();
+    case 3: return inserimento_frequenza();
+    case 4: return inserimento_modo();
+    case 5: return inserimento_stringa(1, 13);
+    case 6: return inserimento_stringa(2, 12);
+    case 7: return inserimento_stringa(3, 13);
+    default: return inserimento_qsl();
+    }
+}
+
+punt paese(punt p, int n) {
+    for (int i = 1; i < n && p; ++i) p = p->next;
+    return p;
+}
+
+void marcatori(int k, unsigned char sinistro, unsigned char destro) {
+    conio::gotoxy(3, 10 + k);
+    conio::putch(sinistro);
+    conio::gotoxy(modulo[k - 1].chiusura, 10 + k);
+    conio::putch(destro);
+}
+
+void cifra_al_posto(int riga, int cifra) {
+    conio::gotoxy(10, riga);
+    if (cifra >= 0) conio::putch(static_cast<unsigned char>('0' + cifra));
+}
+
+// A failed rewrite: the operator reads why on the choice rows; the file
+// and the status are as they were.
+void riscrittura_fallita(int errore, int n, bool cancellazione) {
+    conio::beep();
+    conio::textcolor(10);
+    conio::textbackground(6);
+    conio::gotoxy(4, 22);
+    conio::cputs(archivio::messaggio_errore(errore, archivio::nome_del_file(n)));
+    conio::gotoxy(4, 23);
+    conio::cputs(cancellazione
+                     ? cp437("Il QSO non è stato cancellato; premi un tasto per tornare alla lista").vista()
+                     : cp437("La modifica non è stata salvata; premi un tasto per tornare alla lista").vista());
+    if (conio::getch() == 0) conio::getch();
+}
+
+} // namespace
+
+std::optional<std::string> qso_alla_posizione(int n, int p) {
+    if (p < 1) return std::nullopt;
+    archivio::lettore_token f(archivio::nome_del_file(n));
+    std::string_view t;
+    for (int i = 1; i <= p; ++i)
+        if (!f.prossimo(t)) return std::nullopt;
+    return std::string(t);
+}
+
+std::string scrive_il_giusto_qso(int p1, int p2) {
+    std::string r = qso_alla_posizione(p2, p1).value_or("");
+    conio::textcolor(0);
+    conio::textbackground(7);
+    const struct {
+        int riga;
+        campo c;
+    } testi[] = {{11, data}, {12, ora}, {13, frequenza}, {15, nominativo}, {16, nome}, {17, qth}};
+    for (const auto& t : testi) {
+        conio::gotoxy(10, t.riga);
+        stampa_parti_di_stringa(r, t.c.inizio, t.c.larghezza, 1);
+    }
+    // Mode and QSL as the digits typed for them, by their first character.
+    cifra_al_posto(14, cifra_del_modo(stampa_parti_di_stringa(r, modo.inizio, modo.larghezza, 0)));
+    cifra_al_posto(18, cifra_del_qsl(stampa_parti_di_stringa(r, qsl.inizio, 1, 0)));
+    return r;
+}
+
+std::string& inserisci_nella_stringa(std::string& st1, std::string_view st2, int i1, int i2) {
+    for (int j = 0; j < i2; ++j) {
+        const auto d = static_cast<std::size_t>(i1 + j);
+        if (i1 + j < 0 || d >= st1.size() || static_cast<std::size_t>(j) >= st2.size()) continue;
+        st1[d] = st2[static_cast<std::size_t>(j)];
+    }
+    return st1;
+}
+
+std::string modifica_campo(std::string& s1, int* p5) {
+    conio::_setcursortype(0);
+    conio::textcolor(0);
+    conio::textbackground(6);
+    conio::gotoxy(6, 22);
+    conio::cprintf(" Premi %c%c per scegliere il campo da modificare, INVIO per confermare", 24, 25);
+    conio::gotoxy(6, 23);
+    conio::cputs(" DEL = cancelli il QSO, F1 = stampa la QSL, ESC = ritorni alla lista");
+    conio::textbackground(1);
+
+    int k = 1, t = 0;
+    for (;;) {
+        marcatori(k, 16, 17);
+        do t = conio::getch();
+        while (t != conio::tasti::su && t != conio::tasti::giu && t != conio::tasti::invio &&
+               t != conio::tasti::f1 && t != conio::tasti::backspace && t != conio::tasti::esc);
+        if (t == conio::tasti::su && k > 1) {
+            marcatori(k, ' ', ' ');
+            --k;
+        } else if (t == conio::tasti::giu && k < 8) {
+            marcatori(k, ' ', ' ');
+            ++k;
+        } else if (t != conio::tasti::su && t != conio::tasti::giu) {
+            break;
+        }
+    }
+    marcatori(k, ' ', ' ');
+    conio::textbackground(6);
+    *p5 = 0;
+    for (int y : {22, 23}) {
+        conio::gotoxy(5, y);
+        conio::cprintf("%70s", "");
+    }
+
+    switch (t) {
+    case conio::tasti::esc:
+        return std::string(niente);
+    case conio::tasti::f1:
+        *p5 = 2;
+        return s1;
+    case conio::tasti::backspace:
+        conio::beep();
+        if (console::confermi() == 1) {
+            *p5 = 1;
+            return std::string(cancella);
+        }
+        return std::string(niente);
+    default: {
+        const voce_del_modulo& v = modulo[k - 1];
+        conio::textcolor(0);
+        conio::textbackground(7);
+        conio::gotoxy(10, 10 + k);
+        conio::_setcursortype(1);
+        conio::cputs(v.maschera);
+        const std::string valore = battuta_del_campo(k);
+        // A hand-made record of another length becomes a whole one, so
+        // that the field lands at its place and the QSL stays last.
+        s1.resize(lunghezza_record, '_');
+        inserisci_nella_stringa(s1, valore, v.parte.inizio, v.parte.larghezza);
+        if (k == 8) *p5 = 1;
+        conio::_setcursortype(0);
+        return s1;
+    }
+    }
+}
+
+int modifica_il_file_relativo(int p1, int p2, std::string_view s1) {
+    const std::string nome_file = archivio::nome_del_file(p1);
+    // Never a copy without the record that was there to change.
+    if (!qso_alla_posizione(p1, p2)) return ENOENT;
+    archivio::lettore_token f(nome_file);
+    if (!f.aperto()) return ENOENT;
+    // The copy ends at "#FINE" or at the end of a file that lost it; the
+    // rewrite puts "#FINE" back.
+    return archivio::riscrivi_file(nome_file, temporaneo, [&](archivio::scrittore_archivio& w) {
+        std::string_view t;
+        for (int i = 1; f.prossimo(t); ++i) {
+            if (i != p2) w.token(t);
+            else if (s1 != cancella) w.token(s1);
+        }
+    });
+}
+
+void modifica_countries_prefix_qsl(punt pl1, int a1) {
+    if (const punt p = paese(pl1, a1)) p->qsl = archivio::stato_del_file(archivio::nome_del_file(a1));
+}
+
+void file_vuoto(int a1) {
+    const std::string nome_file = archivio::nome_del_file(a1);
+    bool vuoto;
+    {
+        archivio::lettore_token f(nome_file);
+        if (!f.aperto()) return;
+        std::string_view t;
+        vuoto = !f.prossimo(t);
+    }
+    // A file left holding only "#FINE" counts as no QSO anyway.
+    if (vuoto) archivio::rimuovi_file(nome_file);
+}
+
+void modifica_qso(punt plist_inizio, int n, int xa) {
+    conio::beep();
+    // After a deletion the same position is shown again; when nothing
+    // stands there any more (the last QSO went) the cycle is over.
+    while (qso_alla_posizione(n, xa)) {
+        prepara_schermata(plist_inizio, n);
+        std::string record = scrive_il_giusto_qso(xa, n);
+        int xb = 0;
+        record = modifica_campo(record, &xb);
+        if (xb == 2) {
+            if (stampa::messaggio_stampante() == 0) {
+                stampa::stampa_della_qsl(record);
+                stampa::stampa_eseguita();
+            }
+            continue;
+        }
+        if (record == niente) break;
+        if (const int errore = modifica_il_file_relativo(n, xa, record)) {
+            riscrittura_fallita(errore, n, record == cancella);
+            break;
+        }
+        if (xb == 1) modifica_countries_prefix_qsl(plist_inizio, n);
+        if (record == cancella) file_vuoto(n);
+    }
+    conio::beep();
+}
+
+} // namespace qso

@@ -1,0 +1,344 @@
+#include "qso/qso_editor.hpp"
+#include "archive/qso_record.hpp"
+#include "archive/write_error.hpp"
+#include "platform/conio.hpp"
+#include "platform/cp437.hpp"
+#include "print/qsl_card.hpp"
+#include "qso/new_qso.hpp"
+
+#include "../print/printout.hpp"
+#include "support/scripted_console.hpp"
+#include "support/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using prova::cella;
+using prova::testo;
+
+const std::string esempio = "05/03/1998_14:07_27155_USB___AB_12_________XY___________ZZ_ZZ__________Ok";
+
+// QSO i (from 1): call sign Ki, the QSL code given.
+std::string record(int i, const char* qsl = "Sn") {
+    return qso::costruisci_record("0" + std::to_string(i % 10) + "/01/2001", "10:00", "27000", "AM_",
+                                  "K" + std::to_string(i), "Nome", "Qth", qsl);
+}
+
+std::string file_di(int n, const char* qsl = "Sn") {
+    std::string s;
+    for (int i = 1; i <= n; ++i) s += record(i, qsl) + "\r\n";
+    return s + "#FINE";
+}
+
+// The field selector moved from the date down to field k.
+std::string al_campo(int k) {
+    std::string s;
+    for (int i = 1; i < k; ++i) s += "DOWN ";
+    return s;
+}
+
+class ModificaQso : public ::testing::Test {
+protected:
+    prova::cartella_temporanea dir;
+    prova::console_scriptata c;
+    elenco_paesi elenco;
+    punt pl = nullptr;
+
+    void SetUp() override {
+        pl = archivio::aggiungi_paese(elenco, "Italia", 0);
+        archivio::aggiungi_paese(elenco, "San_Marino", 1);
+    }
+    int stato() const { return elenco.nodi[1].qsl; }
+
+    // The edit cycle on position xa of country 2; false when the keys ran
+    // out with the cycle still waiting.
+    bool modifica(int xa, const std::string& tasti) {
+        c.premi(tasti);
+        try {
+            qso::modifica_qso(pl, 2, xa);
+            return true;
+        } catch (const prova::tasti_finiti&) {
+            return false;
+        }
+    }
+};
+
+TEST_F(ModificaQso, EscENonConfermatoLascianoIlFileComEra) {
+    // A hand-made layout too: nothing is rewritten, so nothing changes.
+    for (const std::string& vecchio : {file_di(3), record(1) + "\n" + record(2) + " " + record(3)}) {
+        for (const char* tasti : {"ESC", "DOWN DOWN ESC", "BS S N x n", "H P BS n"}) {
+            prova::scrivi_file("2.cnt", vecchio);
+            const int beep_prima = c.beep();
+            EXPECT_TRUE(modifica(2, tasti)) << tasti;
+            EXPECT_FALSE(c.tasti_rimasti()) << tasti;
+            EXPECT_EQ(prova::leggi_file("2.cnt"), vecchio) << tasti;
+            EXPECT_FALSE(prova::esiste("########.tmp"));
+            EXPECT_EQ(stato(), 1);
+            // The cycle's beeps, and the bell before the confirmation.
+            const bool cancellazione = std::string(tasti).find("BS") != std::string::npos;
+            EXPECT_EQ(c.beep() - beep_prima, cancellazione ? 3 : 2) << tasti;
+        }
+    }
+}
+
+TEST_F(ModificaQso, IlQsoNelModuloConModoEQslInCifre) {
+    prova::scrivi_file("2.cnt", prova::file_archivio({record(1), esempio}));
+    ASSERT_FALSE(modifica(2, ""));
+    EXPECT_EQ(testo(4, 7, 20), "Country : San Marino");
+    EXPECT_EQ(testo(40, 11, 7), "Legenda");
+    const char* valori[] = {"05/03/1998", "14:07", "27155", "0", "AB 12        ", "XY          ",
+                            "ZZ ZZ        ", "1"};
+    for (int k = 0; k < 8; ++k) {
+        const std::string v = valori[k];
+        EXPECT_EQ(testo(10, 11 + k, static_cast<int>(v.size())), v) << k;
+        EXPECT_EQ(cella(10, 11 + k).testo, 0);
+        EXPECT_EQ(cella(10, 11 + k).sfondo, 7);
+    }
+    EXPECT_EQ(testo(6, 22, 68), " Premi \x18\x19 per scegliere il campo da modificare, INVIO per confermare");
+    EXPECT_EQ(testo(6, 23, 68), " DEL = cancelli il QSO, F1 = stampa la QSL, ESC = ritorni alla lista");
+    EXPECT_EQ(cella(7, 22), (conio::cella{'P', 0, 6}));
+    // The markers on the date, black on blue.
+    EXPECT_EQ(cella(3, 11), (conio::cella{16, 0, 1}));
+    EXPECT_EQ(cella(8, 11), (conio::cella{17, 0, 1}));
+    EXPECT_EQ(conio::stato().forma_cursore, 0);
+
+    // Mode and QSL digits by their first character; an unknown one shows nothing.
+    const struct {
+        const char* modo;
+        char qsl;
+        const char* cifre; // mode digit, QSL digit
+    } casi[] = {{"USB", 'S', "00"}, {"LSB", 'O', "11"}, {"AM_", '-', "22"}, {"FM_", 'x', "3 "},
+                {"CW_", 'S', "40"}, {"DIG", 'O', "51"}, {"Xyz", '?', "  "}, {"usb", 'o', "  "}};
+    for (const auto& k : casi) {
+        std::string r = esempio;
+        r.replace(23, 3, k.modo);
+        r[71] = k.qsl;
+        prova::scrivi_file("2.cnt", prova::file_archivio({r}));
+        ASSERT_FALSE(modifica(1, ""));
+        EXPECT_EQ(testo(10, 14, 1), std::string(1, k.cifre[0])) << k.modo;
+        EXPECT_EQ(testo(10, 18, 1), std::string(1, k.cifre[1])) << k.qsl;
+    }
+}
+
+TEST_F(ModificaQso, IMarcatoriAiBordiNonSiMuovono) {
+    prova::scrivi_file("2.cnt", file_di(1));
+    ASSERT_FALSE(modifica(1, "UP UP"));
+    EXPECT_EQ(cella(3, 11).car, 16u);
+    EXPECT_EQ(cella(8, 11).car, 17u);
+
+    // Down to the QSL field and past it; 'P' moves as the down arrow does.
+    ASSERT_FALSE(modifica(1, al_campo(7) + "P DOWN 0x00 0x50"));
+    EXPECT_EQ(cella(3, 18).car, 16u);
+    EXPECT_EQ(cella(7, 18).car, 17u); // the three-letter label's closing column
+    for (int y = 11; y <= 17; ++y) EXPECT_EQ(cella(3, y).car, ' ') << y;
+    EXPECT_EQ(testo(4, 18, 4), "Qsl\x11");
+
+    // Back up to the name: the four-letter label closes at column 8.
+    ASSERT_FALSE(modifica(1, al_campo(8) + "UP H"));
+    EXPECT_EQ(cella(8, 16).car, 17u);
+    EXPECT_EQ(cella(7, 18).car, ' ');
+}
+
+TEST_F(ModificaQso, NuovoNomeTieneIlRestoDelRecordEDelFile) {
+    prova::scrivi_file("2.cnt", file_di(3));
+    // The name, then the date: the cycle comes back to the same QSO.
+    ASSERT_FALSE(modifica(2, al_campo(6) + "ENTER Mario SPACE Rossi ENTER ENTER 1 ENTER 2 ENTER 2003 ENTER"));
+    std::string atteso = record(2);
+    atteso.replace(43, 12, "Mario_Rossi_");
+    atteso.replace(0, 10, "01/02/2003");
+    EXPECT_EQ(prova::leggi_file("2.cnt"), prova::file_archivio({record(1), atteso, record(3)}));
+    EXPECT_FALSE(prova::esiste("########.tmp"));
+    // The form shows the changed QSO, the selector back on the date.
+    EXPECT_EQ(testo(10, 16, 12), "Mario Rossi ");
+    EXPECT_EQ(testo(10, 11, 10), "01/02/2003");
+    EXPECT_EQ(cella(3, 11).car, 16u);
+    EXPECT_EQ(stato(), 1);
+}
+
+TEST_F(ModificaQso, IlCampoSceltoSiRibatteConLeStesseVerifiche) {
+    prova::scrivi_file("2.cnt", file_di(1));
+    // A wrong frequency is refused and typed again; the mask is shown
+    // before entry, solid cursor.
+    ASSERT_FALSE(modifica(1, al_campo(3) + "ENTER"));
+    EXPECT_EQ(testo(10, 13, 5), "     ");
+    EXPECT_EQ(conio::stato().forma_cursore, 1);
+    EXPECT_EQ(testo(5, 22, 70), std::string(70, ' '));
+    ASSERT_TRUE(modifica(1, al_campo(3) + "ENTER 24999 ENTER 28500 ENTER ESC"));
+    EXPECT_EQ(c.pause(), (std::vector<unsigned>{2000}));
+    std::string atteso = record(1);
+    atteso.replace(17, 5, "28500");
+    EXPECT_EQ(prova::leggi_file("2.cnt"), prova::file_archivio({atteso}));
+}
+
+TEST_F(ModificaQso, LaQslCambiaLoStatoSubito) {
+    prova::scrivi_file("2.cnt", file_di(3));
+    const struct {
+        char cifra;
+        const char* codice;
+        int stato;
+    } passi[] = {{'1', "Ok", 2}, {'0', "Sn", 1}, {'1', "Ok", 2}, {'2', "--", 1}};
+    for (const auto& p : passi) {
+        // Stopped right after the rewrite, before anything else is typed.
+        ASSERT_FALSE(modifica(3, al_campo(8) + "ENTER " + p.cifra));
+        EXPECT_EQ(prova::leggi_file("2.cnt"),
+                  prova::file_archivio({record(1), record(2), record(3, p.codice)}));
+        EXPECT_EQ(stato(), p.stato) << p.cifra;
+        EXPECT_EQ(testo(10, 18, 1), std::string(1, p.cifra));
+    }
+}
+
+TEST_F(ModificaQso, CancellazioneChiudeIlVuoto) {
+    prova::scrivi_file("2.cnt", file_di(5));
+    // Position 3 again shows the former fourth, which stays until ESC.
+    ASSERT_FALSE(modifica(3, "BS s"));
+    EXPECT_EQ(testo(10, 15, 2), "K4");
+    EXPECT_EQ(prova::leggi_file("2.cnt"), prova::file_archivio({record(1), record(2), record(4), record(5)}));
+    EXPECT_EQ(stato(), 1);
+}
+
+TEST_F(ModificaQso, CancellareLUltimoChiudeIlCiclo) {
+    // The last of several: position 3 then holds nothing, the cycle ends;
+    // the only "Ok" went with it.
+    prova::scrivi_file("2.cnt", prova::file_archivio({record(1), record(2, "--"), record(3, "Ok")}));
+    elenco.nodi[1].qsl = 2;
+    EXPECT_TRUE(modifica(3, "BS s"));
+    EXPECT_FALSE(c.tasti_rimasti());
+    EXPECT_EQ(prova::leggi_file("2.cnt"), prova::file_archivio({record(1), record(2, "--")}));
+    EXPECT_EQ(stato(), 1);
+    EXPECT_EQ(c.beep(), 3);
+
+    // The only QSO: status 0 and no file.
+    prova::scrivi_file("2.cnt", prova::file_archivio({esempio}));
+    elenco.nodi[1].qsl = 2;
+    EXPECT_TRUE(modifica(1, "BS s"));
+    EXPECT_FALSE(c.tasti_rimasti());
+    EXPECT_FALSE(prova::esiste("2.cnt"));
+    EXPECT_FALSE(prova::esiste("########.tmp"));
+    EXPECT_EQ(stato(), 0);
+}
+
+TEST_F(ModificaQso, F1StampaLaQslSenzaToccareIlFile) {
+    const std::string vecchio = prova::file_archivio({record(1), esempio});
+    prova::scrivi_file("2.cnt", vecchio);
+    // The dialogue's ENTER, the print-done box's ENTER, then the form again.
+    ASSERT_FALSE(modifica(2, "F1 ENTER ENTER"));
+    EXPECT_EQ(testo(10, 15, 5), "AB 12");
+    EXPECT_EQ(cella(3, 11).car, 16u);
+    const std::string stampato = prova::stampato();
+    EXPECT_NE(stampato.find("nice QSO date 05/03/1998 at 14:07"), std::string::npos);
+    EXPECT_EQ(prova::leggi_file("2.cnt"), vecchio);
+    EXPECT_EQ(c.pause(), (std::vector<unsigned>{4000}));
+
+    // Exactly the card of the record shown.
+    std::filesystem::remove(porta_stampante::nome);
+    stampa::stampa_della_qsl(esempio);
+    EXPECT_EQ(prova::stampato(), stampato);
+}
+
+TEST_F(ModificaQso, F1ConLaStampanteGuastaNonStampa) {
+    const std::string vecchio = file_di(2);
+    prova::scrivi_file("2.cnt", vecchio);
+    // A port that cannot be opened reads as a printer fault.
+    std::filesystem::create_directory(porta_stampante::nome);
+    ASSERT_TRUE(modifica(1, "F1 ENTER ENTER SPACE ESC"));
+    EXPECT_FALSE(c.tasti_rimasti());
+    EXPECT_EQ(prova::leggi_file("2.cnt"), vecchio);
+    EXPECT_TRUE(c.pause().empty());
+}
+
+TEST_F(ModificaQso, RiscritturaFallitaDettaEFileInvariato) {
+    const std::string vecchio = prova::file_archivio({record(1), record(2, "Ok")});
+    const struct {
+        std::string tasti;
+        bool cancellazione;
+    } prove[] = {{al_campo(8) + "ENTER 0", false}, {"BS s", true}};
+    // The temporary name taken by a directory: the copy can't be written.
+    std::filesystem::create_directory("########.tmp");
+    for (const auto& p : prove) {
+        prova::scrivi_file("2.cnt", vecchio);
+        elenco.nodi[1].qsl = 2;
+        const int beep_prima = c.beep();
+        // Any key after the message (an extended one whole) ends the cycle.
+        ASSERT_TRUE(modifica(2, p.tasti + " F1"));
+        EXPECT_FALSE(c.tasti_rimasti());
+        EXPECT_EQ(prova::leggi_file("2.cnt"), vecchio);
+        EXPECT_EQ(stato(), 2);
+        const std::string messaggio = archivio::messaggio_errore(EISDIR, "2.cnt");
+        EXPECT_EQ(testo(4, 22, static_cast<int>(messaggio.size())), messaggio);
+        EXPECT_EQ(cella(4, 22), (conio::cella{'E', 10, 6}));
+        const std::string seguito(
+            p.cancellazione ? cp437("Il QSO non è stato cancellato; premi un tasto per tornare alla lista").vista()
+                            : cp437("La modifica non è stata salvata; premi un tasto per tornare alla lista").vista());
+        EXPECT_EQ(testo(4, 23, static_cast<int>(seguito.size())), seguito);
+        // The cycle's two beeps, the deletion's bell, the failure's bell.
+        EXPECT_EQ(c.beep() - beep_prima, p.cancellazione ? 4 : 3);
+    }
+}
+
+TEST_F(ModificaQso, RecordFattoAManoPortatoA73) {
+    const std::string corto = "01/01/2000_10:00_27155_USB___AB";
+    const std::string lungo = esempio + "Xy";
+    const struct {
+        std::string prima;
+        std::string tasti;
+        std::string dopo;
+    } casi[] = {
+        {corto, al_campo(8) + "ENTER 1", corto + std::string(73 - 31 - 2, '_') + "Ok"},
+        {corto, al_campo(6) + "ENTER Bo ENTER", corto + "____________Bo__________" + std::string(18, '_')},
+        {lungo, al_campo(8) + "ENTER 0", esempio.substr(0, 71) + "Sn"},
+        {"x", "ENTER 1 ENTER 1 ENTER 2000 ENTER", "01/01/2000" + std::string(63, '_')},
+    };
+    for (const auto& k : casi) {
+        prova::scrivi_file("2.cnt", "z " + k.prima + "\n#FINE");
+        ASSERT_FALSE(modifica(2, k.tasti)) << k.tasti;
+        ASSERT_EQ(k.dopo.size(), 73u);
+        EXPECT_EQ(prova::leggi_file("2.cnt"), prova::file_archivio({"z", k.dopo})) << k.tasti;
+    }
+}
+
+TEST_F(ModificaQso, RiscritturaSenzaSchermo) {
+    const struct {
+        std::string prima;
+        int posizione;
+        std::string nuovo;
+        std::string dopo;
+        int esito;
+    } casi[] = {
+        // Tokens after "#FINE" are dropped; a file without it still ends.
+        {file_di(3) + "\r\nresto", 2, "NUOVO", prova::file_archivio({record(1), "NUOVO", record(3)}), 0},
+        {record(1) + "\n" + record(2), 2, "#DEL", prova::file_archivio({record(1)}), 0},
+        {record(1) + " " + record(2) + "\t" + record(3), 1, "#DEL", prova::file_archivio({record(2), record(3)}), 0},
+        // A position that holds nothing: no copy, the file as it was.
+        {file_di(2), 3, "NUOVO", file_di(2), ENOENT},
+        {"#FINE", 1, "#DEL", "#FINE", ENOENT},
+    };
+    for (const auto& k : casi) {
+        prova::scrivi_file("4.cnt", k.prima);
+        EXPECT_EQ(qso::modifica_il_file_relativo(4, k.posizione, k.nuovo), k.esito);
+        EXPECT_EQ(prova::leggi_file("4.cnt"), k.dopo);
+        EXPECT_FALSE(prova::esiste("########.tmp"));
+    }
+    EXPECT_EQ(qso::modifica_il_file_relativo(9, 1, "NUOVO"), ENOENT);
+    EXPECT_FALSE(prova::esiste("9.cnt"));
+
+    // An emptied file goes, one with a QSO stays, a missing one is left alone.
+    prova::scrivi_file("5.cnt", "#FINE");
+    prova::scrivi_file("6.cnt", file_di(1));
+    qso::file_vuoto(5);
+    qso::file_vuoto(6);
+    qso::file_vuoto(7);
+    EXPECT_FALSE(prova::esiste("5.cnt"));
+    EXPECT_EQ(prova::leggi_file("6.cnt"), file_di(1));
+
+    std::string s = "abcdef";
+    EXPECT_EQ(qso::inserisci_nella_stringa(s, "XYZ", 4, 3), "abcdXY");
+    EXPECT_EQ(qso::inserisci_nella_stringa(s, "12", 1, 2), "a12dXY");
+}
+
+} // namespace
