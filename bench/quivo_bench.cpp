@@ -4,15 +4,17 @@
 // ratios of the medians. The machines we run on are noisy; a ratio against
 // a peer measured in the same moments means more than a time.
 //
-// quivo_bench --memoria vuoto|archivio CARTELLA: the child whose peak
-// memory is measured (nothing at all, or start-up, statistics and a
-// search on the archive).
+// quivo_bench --memoria vuoto|archivio CARTELLA CALL: the child whose peak
+// memory is measured (nothing at all, or start-up, then the statistics
+// and a search by call sign on their screens, on the archive).
 #include "archive/country_list.hpp"
 #include "archive/qso_record.hpp"
 #include "archive/token_reader.hpp"
 #include "platform/conio.hpp"
 #include "qso/qso_pages.hpp"
 #include "qso/reorder.hpp"
+#include "search/search_match.hpp"
+#include "search/search_screen.hpp"
 #include "stats/statistics.hpp"
 
 #include <algorithm>
@@ -138,8 +140,10 @@ std::vector<std::string> file_archivio(int paesi) {
 // waiting; the screen model is drawn as in the program.
 struct tastiera : conio::backend {
     std::deque<int> tasti;
+    bool sempre_spazio = false; // SPACE whenever the list has run out
     void mostra(const conio::schermo&) override {}
     int leggi_tasto(const conio::schermo&) override {
+        if (tasti.empty() && sempre_spazio) return conio::tasti::spazio;
         if (tasti.empty()) {
             std::fprintf(stderr, "quivo_bench: the screen asked for more keys\n");
             std::exit(1);
@@ -191,7 +195,7 @@ long picco_kb() {
 
 // Prints its own peak memory. The peak is reset first: a spawned child
 // starts out with the mark of the parent it was spawned from.
-int figlio_memoria(const char* cosa) {
+int figlio_memoria(const char* cosa, const std::string& call) {
     if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
         std::fputs("5", f);
         std::fclose(f);
@@ -200,15 +204,18 @@ int figlio_memoria(const char* cosa) {
     if (std::strcmp(cosa, "archivio") == 0) {
         const punt pl = archivio::crea_lista(elenco);
         if (!pl) return 1;
-        pozzo = statistiche::conta_qso(pl).ok;
+        console_banco.sempre_spazio = true;
+        conio::usa_backend(&console_banco);
+        statistiche::statistica_qso(pl);
+        pozzo = ricerca::ricerca_e_stampa(pl, call, 29, 13, ricerca::per_call);
     }
     std::printf("%ld\n", picco_kb());
     return 0;
 }
 
 // The peak memory of a child run of `cosa`, in MB.
-double memoria_mb(const char* se_stesso, const char* cosa, const char* cartella) {
-    esegui({se_stesso, "--memoria", cosa, cartella}, "memoria.txt");
+double memoria_mb(const char* se_stesso, const char* cosa, const char* cartella, const std::string& call) {
+    esegui({se_stesso, "--memoria", cosa, cartella, call}, "memoria.txt");
     const double mb = static_cast<double>(std::atol(leggi("memoria.txt").c_str())) / 1024;
     std::remove("memoria.txt");
     return mb;
@@ -253,9 +260,9 @@ void stampa(const std::vector<confronto>& righe, const std::string& memoria) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::strcmp(argv[1], "--memoria") == 0) {
+    if (argc == 5 && std::strcmp(argv[1], "--memoria") == 0) {
         if (chdir(argv[3]) != 0) return 1;
-        return figlio_memoria(argv[2]);
+        return figlio_memoria(argv[2], argv[4]);
     }
     if (argc < 2 || argc > 3) {
         std::fprintf(stderr, "uso: %s CARTELLA [RIPETIZIONI]\n", argv[0]);
@@ -294,11 +301,44 @@ int main(int argc, char** argv) {
         "QSO statistics", "the scan of `statistica_qso`", "`cat` of all files", 1.0,
         [&] { pozzo = statistiche::conta_qso(pl).ok; }, [&] { return esegui(cat); }));
 
+    // A search by call sign: the scan of every file, screen aside, against
+    // grep counting the lines that hold the same text (the call sign as the
+    // search fills it to 13 characters) in the same files. The call sign is
+    // one of the 100,000-QSO country's.
+    const int grande = paese_con(elenco, 100'000), piccolo = paese_con(elenco, 1'000);
+    std::string call;
+    if (grande) {
+        archivio::lettore_token f(archivio::nome_del_file(grande));
+        std::string_view t;
+        for (int i = 0; i < 50'000 && f.prossimo(t); ++i) call = std::string(qso::parte(t, 29, 13));
+    }
+    if (!call.empty()) {
+        std::vector<std::string> grep{"grep", "-F", "-c", call};
+        grep.insert(grep.end(), cat.begin() + 2, cat.end()); // the country files alone
+        long trovati = 0;
+        righe.push_back(confronta(
+            "search by call sign", "the scan of `ricerca_e_stampa`", "`grep -F -c` of the same text", 1.0,
+            [&] {
+                trovati = 0;
+                ricerca::scandisci(pl, call, 29, 13, ricerca::per_call, [&](std::string_view, const record_lista&) {
+                    ++trovati;
+                    return true;
+                });
+            },
+            [&] { return esegui(grep, "conteggi.txt"); }));
+        long da_grep = 0;
+        std::string conteggi = leggi("conteggi.txt");
+        for (const char* p = std::strtok(conteggi.data(), "\n"); p; p = std::strtok(nullptr, "\n"))
+            if (const char* d = std::strrchr(p, ':')) da_grep += std::atol(d + 1);
+        std::remove("conteggi.txt");
+        if (da_grep != trovati) righe.back().cosa += " (NOT the count of grep!)";
+        righe.back().nostro += " (" + std::to_string(trovati) + " QSOs)";
+    }
+
     // Re-ordering the 100,000-QSO file, rewrite included, against GNU sort
     // on the same records with the same keys (year, month, day, hour,
     // minute) and the same stability; the file as generated is put back
     // before every run.
-    const int grande = paese_con(elenco, 100'000), piccolo = paese_con(elenco, 1'000);
     if (grande) {
         const std::string file = archivio::nome_del_file(grande);
         const std::string originale = leggi(file);
@@ -342,10 +382,10 @@ int main(int argc, char** argv) {
     }
 
     char memoria[512];
-    const double mb_vuoto = memoria_mb(se_stesso, "vuoto", argv[1]);
-    const double mb_pieno = memoria_mb(se_stesso, "archivio", argv[1]);
+    const double mb_vuoto = memoria_mb(se_stesso, "vuoto", argv[1], call);
+    const double mb_pieno = memoria_mb(se_stesso, "archivio", argv[1], call);
     std::snprintf(memoria, sizeof memoria,
-                  "| peak memory | start-up, statistics | %.1f MB | the empty program | %.1f MB | "
+                  "| peak memory | start-up, statistics, a search | %.1f MB | the empty program | %.1f MB | "
                   "+%.1f MB | a few MB %s |\n",
                   mb_pieno, mb_vuoto, mb_pieno - mb_vuoto, mb_pieno - mb_vuoto <= 4.0 ? "met" : "MISSED");
 

@@ -78,32 +78,27 @@ bool lettore_token::riempi() {
 }
 
 bool lettore_token::prossimo(std::string_view& token) {
-    // The usual case first: a record line right where the last one ended.
-    // A finished reader has nothing left in its buffer, so never gets here.
-    if (len_ - pos_ >= 75 && riga_record(buf_ + pos_)) {
-        inizio_ = base_ + static_cast<std::int64_t>(pos_);
-        token = std::string_view(buf_ + pos_, 73);
-        pos_ += 75;
-        return true;
-    }
-    if (fd_ < 0 || finito_) return false;
-    // Skip white space.
     for (;;) {
-        while (pos_ < len_ && spazio(buf_[pos_])) ++pos_;
-        if (pos_ < len_) break;
-        if (!riempi()) {
+        // The usual case first: a record line right where the last one
+        // ended. A finished reader has nothing left in its buffer.
+        if (len_ - pos_ >= 75 && riga_record(buf_ + pos_)) {
+            inizio_ = base_ + static_cast<std::int64_t>(pos_);
+            token = std::string_view(buf_ + pos_, 73);
+            pos_ += 75;
+            return true;
+        }
+        if (fd_ < 0 || finito_) return false;
+        if (pos_ == len_) {
+            if (riempi()) continue;
             finito_ = true;
             return false;
         }
+        if (!spazio(buf_[pos_])) break;
+        while (pos_ < len_ && spazio(buf_[pos_])) ++pos_;
     }
+    // Any other token.
     inizio_ = base_ + static_cast<std::int64_t>(pos_);
     const char* da = buf_ + pos_;
-    if (len_ - pos_ >= 75 && riga_record(da)) {
-        // The line end is taken with it; "#FINE" is never 73 long.
-        pos_ += 75;
-        token = std::string_view(da, 73);
-        return true;
-    }
     const char* fine = fine_token(da, buf_ + len_);
     if (fine < buf_ + len_) {
         // The whole token is in the buffer: no copy.
