@@ -132,9 +132,9 @@ int registra_il_qso(int np, std::string_view s) {
     struct stat st;
     if (::stat(nome_file.c_str(), &st) == 0) return EACCES;
     if (errno != ENOENT) return errno;
-    // The first QSO of the country: the file is written under its own
-    // name, and a failed write removes it again.
-    return archivio::riscrivi_file(nome_file, nome_file.c_str(),
+    // The first QSO of the country: written through the temporary file
+    // too, so that a crash never leaves a half-written file under its name.
+    return archivio::riscrivi_file(nome_file, temporaneo,
                                    [&](archivio::scrittore_archivio& w) { w.token(s); });
 }
 

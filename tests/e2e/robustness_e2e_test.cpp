@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <csignal>
 #include <filesystem>
 #include <set>
@@ -40,9 +41,9 @@ pid_t pid_di_quivo(const fs::path& cartella, int millisecondi = 5000) {
 
 // The program inside a shell that records, once it is gone, its exit
 // code and the terminal's modes.
-std::string con_resoconto() {
+std::string con_resoconto(const std::string& prima = "") {
     // The shell ignores the keyboard's SIGINT that its child gets too.
-    return std::string("sh -c 'trap \"\" INT; ") + QUIVO_BINARY +
+    return std::string("sh -c 'trap \"\" INT; ") + prima + QUIVO_BINARY +
            "; echo $? > codice.txt; stty -a > stty.txt; echo > finito.txt'";
 }
 
@@ -131,6 +132,29 @@ TEST_F(Robustezza, SegnaliMentreAttendeUnTasto) {
         }
         for (const char* f : {"country.lst", "codice.txt", "stty.txt", "finito.txt"}) fs::remove(dir.percorso() / f);
     }
+}
+
+TEST_F(Robustezza, UnSegnaleDuranteLaRiscritturaLaLasciaFinire) {
+    if (std::system("strace -qq -o /dev/null true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "strace is not installed";
+    lista_di_serie();
+    // SIGTERM arrives just as the new copy is renamed over the old file.
+    sessione_tmux t(dir.percorso(),
+                    con_resoconto("strace -f -qq -o /dev/null -e trace=rename "
+                                  "-e inject=rename:signal=SIGTERM "));
+    ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
+    t.tasti({"Down", "F3"});
+    ASSERT_TRUE(t.aspetta("M = modifica il country selezionato")) << t.schermo();
+    t.testo("m");
+    t.testo("Titano");
+    t.tasti({"Enter"});
+    ASSERT_TRUE(t.aspetta("Confermi la modifica del country")) << t.schermo();
+    t.testo("s");
+    terminale_restituito(t, 128 + SIGTERM);
+    const std::string lista = prova::leggi_file(dir.percorso() / "country.lst");
+    EXPECT_TRUE(lista.starts_with("Italia\r\nTitano\r\nCitt")) << lista.substr(0, 40);
+    EXPECT_TRUE(lista.ends_with("\r\nAntartide\r\n#FINE"));
+    EXPECT_FALSE(prova::esiste(dir.percorso() / "country.tmp"));
 }
 
 TEST_F(Robustezza, ByteOstiliNeiNomiSonoSoloGlifi) {

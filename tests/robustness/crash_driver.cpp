@@ -4,8 +4,8 @@
 //
 //   quivo_crash_driver tasti "<keys>"   the whole program on the scripted
 //       console, typing the keys (for instance "F3 ... ESC s"); every
-//       screen shown at a pause and the last one are printed, with the
-//       number of beeps, so that the test can read the messages.
+//       screen waiting for a key or pausing, and the last one, is printed
+//       with the number of beeps so far, for the test to read.
 //   quivo_crash_driver riscrivi <file> <temp> <token>...   the safe
 //       rewrite alone: the file's tokens and the new ones after them.
 //
@@ -16,6 +16,7 @@
 #include "archive/write_error.hpp"
 #include "browser/start_up.hpp"
 
+#include "platform/conio.hpp"
 #include "support/scripted_console.hpp"
 
 #include <string>
@@ -39,13 +40,25 @@ void scrivi(std::string_view s) {
 
 class console_che_racconta : public prova::console_scriptata {
 public:
+    int leggi_tasto(const conio::schermo& sc) override {
+        racconta("tasto");
+        return prova::console_scriptata::leggi_tasto(sc);
+    }
     void attendi_ms(unsigned ms) override {
         prova::console_scriptata::attendi_ms(ms);
         racconta("pausa");
     }
+    // The screen's own bytes (code page 437), a row a line.
     void racconta(const char* quando) {
-        scrivi(std::string("--- ") + quando + " beep=" + std::to_string(beep()) + "\n" +
-               prova::schermata() + "\n");
+        std::string s = std::string("--- ") + quando + " beep=" + std::to_string(beep()) + "\n";
+        for (int y = 1; y <= conio::righe; ++y) {
+            for (int x = 1; x <= conio::colonne; ++x) {
+                const auto b = conio::stato().a(x, y).car;
+                s += b == '\n' ? '.' : static_cast<char>(b);
+            }
+            s += '\n';
+        }
+        scrivi(s + "\n");
     }
 };
 

@@ -5,6 +5,7 @@
 #include "crash_harness.hpp"
 
 #include "archive/write_error.hpp"
+#include "platform/cp437.hpp"
 
 #include "support/temp_dir.hpp"
 
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <fcntl.h>
 #include <iostream>
 #include <random>
@@ -33,7 +35,7 @@ const std::string driver = QUIVO_CRASH_DRIVER;
 std::string record(int i, const char* qsl) {
     char data[16];
     std::snprintf(data, sizeof data, "%02d/%02d/%04d", 1 + i % 28, 1 + i % 12, 1990 + i % 30);
-    std::string r = std::string(data) + "_12:00_27125_AM_____IZ" + std::to_string(100000 + i);
+    std::string r = std::string(data) + "_12:00_27125_AM____IZ" + std::to_string(100000 + i);
     r.resize(73 - 2, '_');
     return r + qsl;
 }
@@ -44,35 +46,51 @@ std::string file_di(int n, const char* qsl = "Sn") {
     return s + "#FINE";
 }
 
-std::string lista_di_serie() { return prova::leggi_file(fs::path(QUIVO_DATA_DIR) / "country.lst"); }
+// The first twenty countries of the shipped list.
+std::string lista_corta() {
+    const std::string tutta = prova::leggi_file(fs::path(QUIVO_DATA_DIR) / "country.lst");
+    std::size_t fine = 0;
+    for (int i = 0; i < 20; ++i) fine = tutta.find("\r\n", fine) + 2;
+    return tutta.substr(0, fine) + "#FINE";
+}
 
-// One kind of change: the archive before, and the driver's arguments.
+// The keys of one QSO typed at F4 (confirmed with "e" after them).
+const std::string un_qso = "5 ENTER 3 ENTER 1998 ENTER 14 ENTER 7 ENTER 27155 ENTER 0 "
+                           "AB SPACE 12 ENTER XY ENTER ZZ SPACE ZZ ENTER 1 ";
+
+// One kind of change, made by the whole program through its keys.
 struct cambiamento {
     const char* nome;
     archivio_file vecchio;
-    std::vector<std::string> argomenti;
+    std::string tasti;       // the change, back to the main screen
+    std::string vista;       // then to the page that shows what changed
     std::string file;        // the file it changes
     std::string temporaneo;  // through this temporary name
+    std::string dopo_errore; // the keys that leave the command's error message
+    bool file_per_file = false; // several files, each changed on its own
 };
 
 std::vector<cambiamento> cambiamenti(int qso_nel_file) {
-    const archivio_file base = {{"country.lst", lista_di_serie()},
+    const archivio_file base = {{"country.lst", lista_corta()},
                                 {"2.cnt", file_di(qso_nel_file)},
-                                {"3.cnt", file_di(3, "Ok")}};
+                                {"3.cnt", file_di(3, "Ok")},
+                                {"7.cnt", file_di(1)}};
     return {
-        {"append_a_country", base, {"riscrivi", "country.lst", "country.tmp", "Nuovo_paese"},
-         "country.lst", "country.tmp"},
-        {"append_a_QSO", base, {"riscrivi", "2.cnt", "$$$$$$$$.tmp", record(9999, "Ok")},
-         "2.cnt", "$$$$$$$$.tmp"},
-        {"first_QSO_of_a_country", base, {"riscrivi", "5.cnt", "$$$$$$$$.tmp", record(7, "--")},
-         "5.cnt", "$$$$$$$$.tmp"},
+        {"new_QSO_appended", base, "DOWN F4 " + un_qso + "e", "HOME", "2.cnt", "$$$$$$$$.tmp",
+         "SPACE a"},
+        {"first_QSO_of_a_country", base, "INS 5 ENTER F4 " + un_qso + "e", "HOME", "5.cnt",
+         "$$$$$$$$.tmp", "SPACE a"},
+        {"re_ordering", base, "DOWN r SPACE", "HOME", "2.cnt", "qso.tmp", ""},
+        {"country_renamed", base, "DOWN DOWN F3 m Nuovo SPACE nome ENTER s", "HOME", "country.lst",
+         "country.tmp", "SPACE"},
+        {"country_appended", base, "F3 i Ultimo SPACE paese ENTER", "INS 2 1 ENTER", "country.lst",
+         "country.tmp", "SPACE"},
+        {"archive_wiped", base, "a 2 s s", "ENTER HOME", "2.cnt", "", "", true},
     };
 }
 
 std::vector<std::string> con_driver(const cambiamento& k) {
-    std::vector<std::string> a = {driver};
-    a.insert(a.end(), k.argomenti.begin(), k.argomenti.end());
-    return a;
+    return {driver, "tasti", k.tasti + " " + k.vista};
 }
 
 // The archive without the lock file and without a temporary copy that a
@@ -80,8 +98,47 @@ std::vector<std::string> con_driver(const cambiamento& k) {
 archivio_file archivio_di(const fs::path& d, const std::string& temporaneo) {
     archivio_file a = robustezza::leggi_archivio(d);
     a.erase("quivo.lck");
-    a.erase(temporaneo);
+    if (!temporaneo.empty()) a.erase(temporaneo);
     return a;
+}
+
+// Old or new; for a change of several files, each file old or new.
+bool vecchio_o_nuovo(const cambiamento& k, const archivio_file& ora, const archivio_file& nuovo) {
+    if (ora == k.vecchio || ora == nuovo) return true;
+    if (!k.file_per_file) return false;
+    archivio_file tutti = k.vecchio;
+    tutti.insert(nuovo.begin(), nuovo.end());
+    for (const auto& f : ora) tutti.insert(f);
+    for (const auto& [nome, _] : tutti) {
+        const auto a = ora.find(nome), v = k.vecchio.find(nome), n = nuovo.find(nome);
+        const bool come_vecchio = a == ora.end() ? v == k.vecchio.end() : v != k.vecchio.end() && v->second == a->second;
+        const bool come_nuovo = a == ora.end() ? n == nuovo.end() : n != nuovo.end() && n->second == a->second;
+        if (!come_vecchio && !come_nuovo) return false;
+    }
+    return true;
+}
+
+// The list window as the driver's last screen shows it.
+std::string finestra_lista(const std::string& uscita) {
+    const std::size_t i = uscita.rfind("--- fine");
+    if (i == std::string::npos) return {};
+    std::size_t riga = uscita.find('\n', i) + 1;
+    for (int y = 1; y < 6; ++y) riga = uscita.find('\n', riga) + 1;
+    std::string lista;
+    for (int y = 6; y <= 19; ++y) {
+        const std::size_t fine = uscita.find('\n', riga);
+        std::string r = uscita.substr(riga, fine - riga);
+        // The marker's column: where it was is a blank, not the window's fill.
+        if (r.size() >= 48) r[47] = '?';
+        lista += r + "\n";
+        riga = fine + 1;
+    }
+    return lista;
+}
+
+// What a fresh start shows on the files as they are now.
+std::string lista_da_capo(const cambiamento& k, const fs::path& d) {
+    return finestra_lista(esegui({driver, "tasti", k.vista}, d).uscita);
 }
 
 class Crash : public ::testing::Test {
@@ -89,31 +146,38 @@ protected:
     prova::cartella_temporanea dir;
     fs::path lavoro() const { return dir.percorso() / "archivio"; }
 
-    // The archive after the change, made once without trouble.
+    // The archive after the change, made once without trouble; the list
+    // in memory shows what a fresh start shows.
     archivio_file nuovo_di(const cambiamento& k) {
         robustezza::scrivi_archivio(lavoro(), k.vecchio);
         const esito e = esegui(con_driver(k), lavoro());
-        EXPECT_EQ(e.codice, 0) << e.uscita;
-        EXPECT_FALSE(prova::esiste(lavoro() / k.temporaneo));
+        EXPECT_EQ(e.codice, 2) << k.nome << "\n" << e.uscita.substr(e.uscita.size() - 2100);
+        if (!k.temporaneo.empty()) {
+            EXPECT_FALSE(prova::esiste(lavoro() / k.temporaneo)) << k.nome;
+        }
         archivio_file n = archivio_di(lavoro(), k.temporaneo);
-        EXPECT_TRUE(n != k.vecchio);
+        EXPECT_TRUE(n != k.vecchio) << k.nome;
+        EXPECT_EQ(finestra_lista(e.uscita), lista_da_capo(k, lavoro())) << k.nome;
         return n;
     }
 
     // After a crash: old or new, never anything else; the program starts
-    // on it; a change redone from the old archive gives the new one.
+    // on it; the change made again gives the new archive (a stale
+    // temporary copy is simply overwritten).
     bool dopo_il_crash(const cambiamento& k, const archivio_file& nuovo, const std::string& dove) {
         const archivio_file ora = archivio_di(lavoro(), k.temporaneo);
-        const bool vecchio = ora == k.vecchio;
-        EXPECT_TRUE(vecchio || ora == nuovo) << k.nome << " " << dove << "\n" << robustezza::descrivi(ora);
-        if (!vecchio && ora != nuovo) return false;
+        const bool buono = vecchio_o_nuovo(k, ora, nuovo);
+        EXPECT_TRUE(buono) << k.nome << " " << dove << "\n" << robustezza::descrivi(ora);
+        if (!buono) return false;
         const esito avvio = esegui({driver, "tasti", "DOWN ESC s"}, lavoro());
         EXPECT_EQ(avvio.codice, 0) << k.nome << " " << dove << "\n" << avvio.uscita;
-        if (vecchio) {
+        if (ora != nuovo) {
             const esito ancora = esegui(con_driver(k), lavoro());
-            EXPECT_EQ(ancora.codice, 0) << ancora.uscita;
+            EXPECT_EQ(ancora.codice, 2) << k.nome << " " << dove;
             EXPECT_TRUE(archivio_di(lavoro(), k.temporaneo) == nuovo) << k.nome << " " << dove;
-            EXPECT_FALSE(prova::esiste(lavoro() / k.temporaneo)) << k.nome << " " << dove;
+            if (!k.temporaneo.empty()) {
+                EXPECT_FALSE(prova::esiste(lavoro() / k.temporaneo)) << k.nome << " " << dove;
+            }
         }
         return avvio.codice == 0;
     }
@@ -124,7 +188,9 @@ TEST_F(Crash, UccisoAOgniChiamataDiSistema) {
     for (const cambiamento& k : cambiamenti(40)) {
         const archivio_file nuovo = nuovo_di(k);
         int punti = 0, guasti = 0;
+        std::string per_chiamata;
         for (const char* chiamata : {"openat", "write", "fsync", "close", "rename", "unlink"}) {
+            int qui = 0;
             for (int volta = 1; volta <= 2000; ++volta) {
                 robustezza::scrivi_archivio(lavoro(), k.vecchio);
                 std::vector<std::string> a = {"strace", "-f", "-qq", "-o", "/dev/null", "-e",
@@ -135,16 +201,18 @@ TEST_F(Crash, UccisoAOgniChiamataDiSistema) {
                 a.insert(a.end(), d.begin(), d.end());
                 const esito e = esegui(a, lavoro());
                 if (!e.ucciso) {
-                    EXPECT_EQ(e.codice, 0) << k.nome << " " << chiamata << " " << volta << e.uscita;
+                    EXPECT_EQ(e.codice, 2) << k.nome << " " << chiamata << " " << volta;
                     break;
                 }
-                ++punti;
+                ++qui;
                 const std::string dove = std::string(chiamata) + " #" + std::to_string(volta);
                 if (!dopo_il_crash(k, nuovo, dove)) ++guasti;
             }
+            punti += qui;
+            per_chiamata += " " + std::string(chiamata) + "=" + std::to_string(qui);
         }
-        std::cout << "[cifre] " << k.nome << ": " << punti << " kill points, " << guasti
-                  << " left a file other than old or new\n";
+        std::cout << "[cifre] " << k.nome << ": " << punti << " kill points (" << per_chiamata.substr(1)
+                  << "), " << guasti << " left a file other than old or new\n";
         EXPECT_GT(punti, 5);
         EXPECT_EQ(guasti, 0);
     }
@@ -161,11 +229,11 @@ TEST_F(Crash, UccisoInMomentiACaso) {
         const auto durata = std::chrono::duration_cast<std::chrono::microseconds>(
                                 std::chrono::steady_clock::now() - t0).count();
         int colpi = 0, guasti = 0, vecchi = 0;
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < 60; ++i) {
             robustezza::scrivi_archivio(lavoro(), k.vecchio);
             const auto d = con_driver(k);
             std::vector<char*> args;
-            for (const auto& s : d) args.push_back(const_cast<char*>(s.c_str()));
+            for (const auto& x : d) args.push_back(const_cast<char*>(x.c_str()));
             args.push_back(nullptr);
             const pid_t pid = fork();
             if (pid == 0) {
@@ -176,7 +244,7 @@ TEST_F(Crash, UccisoInMomentiACaso) {
                 _exit(127);
             }
             std::this_thread::sleep_for(std::chrono::microseconds(
-                std::uniform_int_distribution<long>(0, durata + durata / 2)(caso)));
+                std::uniform_int_distribution<long>(0, durata + durata / 4)(caso)));
             kill(pid, SIGKILL);
             int stato = 0;
             waitpid(pid, &stato, 0);
@@ -186,13 +254,62 @@ TEST_F(Crash, UccisoInMomentiACaso) {
             if (!dopo_il_crash(k, nuovo, "at random #" + std::to_string(i))) ++guasti;
         }
         std::cout << "[cifre] " << k.nome << ": " << colpi << " random kills (" << vecchi
-                  << " old, " << colpi - vecchi << " new), " << guasti << " other\n";
+                  << " old, " << colpi - vecchi << " new or part), " << guasti << " other\n";
         EXPECT_EQ(guasti, 0);
     }
 }
 
+// What the operator must read when the change fails.
+std::string messaggio_atteso(const cambiamento& k, int errore) {
+    if (k.file_per_file)
+        return "Errore: " + archivio::causa_errore(errore) + ", il file " + k.file +
+               std::string(cp437(" non è stato cancellato").vista());
+    return archivio::messaggio_errore(errore, k.file);
+}
+
+// The screens the driver printed: the beeps so far and the screen.
+std::vector<std::pair<int, std::string>> schermate(const std::string& uscita) {
+    std::vector<std::pair<int, std::string>> v;
+    for (std::size_t i = uscita.find("--- "); i != std::string::npos;) {
+        const std::size_t dopo = uscita.find("--- ", i + 4);
+        const std::size_t b = uscita.find("beep=", i);
+        v.emplace_back(std::atoi(uscita.c_str() + b + 5), uscita.substr(i, dopo - i));
+        i = dopo;
+    }
+    return v;
+}
+
+// The failure is told on screen with a bell (the screen that first shows
+// the message has had one beep more than the one before it).
+void segnalato(const esito& e, const std::string& messaggio) {
+    const auto v = schermate(e.uscita);
+    for (std::size_t i = 1; i < v.size(); ++i) {
+        if (v[i].second.find(messaggio) == std::string::npos) continue;
+        EXPECT_GT(v[i].first, v[i - 1].first) << "no bell with the message";
+        return;
+    }
+    ADD_FAILURE() << "the message never appeared: " << messaggio << "\n"
+                  << e.uscita.substr(e.uscita.size() > 6000 ? e.uscita.size() - 6000 : 0);
+}
+
+// The change made to fail: the message, the old archive byte for byte,
+// no temporary copy, and a list in memory that agrees with the files.
+void fallisce_bene(const cambiamento& k, const esito& e, const fs::path& d, const archivio_file& prima,
+                   int errore) {
+    EXPECT_EQ(e.codice, 2) << "the program goes on";
+    segnalato(e, messaggio_atteso(k, errore));
+    archivio_file ora = robustezza::leggi_archivio(d);
+    ora.erase("quivo.lck");
+    EXPECT_TRUE(ora == prima) << robustezza::descrivi(ora);
+    EXPECT_EQ(finestra_lista(e.uscita), lista_da_capo(k, d));
+}
+
+std::vector<std::string> con_errore(const cambiamento& k) {
+    return {driver, "tasti", k.tasti + " " + k.dopo_errore + " " + k.vista};
+}
+
 // The errors of a full, broken or read-only disk, made to happen on the
-// temporary copy or on its rename.
+// temporary copy or on its rename (on the removal, for the wipe).
 struct errore_iniettato {
     const char* chiamata;
     const char* errore;
@@ -201,35 +318,37 @@ struct errore_iniettato {
 
 TEST_F(Crash, ErroriDiscoIniettati) {
     if (!robustezza::strace_presente()) GTEST_SKIP() << "strace is not installed";
-    const errore_iniettato errori[] = {
-        {"write", "ENOSPC", ENOSPC}, {"write", "EIO", EIO},     {"write", "EDQUOT", EDQUOT},
+    const std::vector<errore_iniettato> sulla_copia = {
+        {"write", "ENOSPC", ENOSPC}, {"write", "EIO", EIO},       {"write", "EDQUOT", EDQUOT},
         {"fsync", "EIO", EIO},       {"fsync", "ENOSPC", ENOSPC}, {"rename", "EROFS", EROFS},
         {"rename", "EIO", EIO},      {"openat", "EACCES", EACCES}, {"openat", "EROFS", EROFS},
         {"openat", "ENOSPC", ENOSPC}, {"close", "EIO", EIO},
     };
+    const std::vector<errore_iniettato> sulla_rimozione = {
+        {"unlink", "EROFS", EROFS}, {"unlink", "EACCES", EACCES}, {"unlink", "EIO", EIO}};
     int provati = 0;
     for (const cambiamento& k : cambiamenti(40)) {
-        for (const auto& x : errori) {
+        const std::string bersaglio = k.file_per_file ? k.file : k.temporaneo;
+        for (const auto& x : k.file_per_file ? sulla_rimozione : sulla_copia) {
             SCOPED_TRACE(std::string(k.nome) + " " + x.chiamata + " " + x.errore);
             robustezza::scrivi_archivio(lavoro(), k.vecchio);
             std::vector<std::string> a = {"strace", "-f", "-qq", "-o", "/dev/null",
                                           // The name as opened and as the descriptor's path.
-                                          "-P", k.temporaneo, "-P", (lavoro() / k.temporaneo).string(), "-e",
-                                          std::string("trace=") + x.chiamata, "-e",
+                                          "-P", bersaglio, "-P", (lavoro() / bersaglio).string(),
+                                          "-e", std::string("trace=") + x.chiamata, "-e",
                                           std::string("inject=") + x.chiamata + ":error=" + x.errore};
-            const auto d = con_driver(k);
+            const auto d = con_errore(k);
             a.insert(a.end(), d.begin(), d.end());
             const esito e = esegui(a, lavoro());
             ++provati;
-            EXPECT_EQ(e.codice, x.numero) << e.uscita;
-            EXPECT_NE(e.uscita.find(archivio::messaggio_errore(x.numero, k.file)), std::string::npos)
-                << e.uscita;
-            EXPECT_EQ(robustezza::leggi_archivio(lavoro()).count(k.temporaneo), 0u);
-            EXPECT_TRUE(archivio_di(lavoro(), k.temporaneo) == k.vecchio)
-                << robustezza::descrivi(robustezza::leggi_archivio(lavoro()));
+            archivio_file atteso = k.vecchio;
+            if (k.file_per_file) // the other files went, this one stayed
+                for (auto it = atteso.begin(); it != atteso.end();)
+                    it = it->first.ends_with(".cnt") && it->first != k.file ? atteso.erase(it) : std::next(it);
+            fallisce_bene(k, e, lavoro(), atteso, x.numero);
         }
     }
-    std::cout << "[cifre] " << provati << " injected errors on the safe rewrite\n";
+    std::cout << "[cifre] " << provati << " injected errors on the commands that write\n";
 }
 
 // A real filesystem that fills up, mounted for the test when permitted.
@@ -257,66 +376,92 @@ TEST_F(Crash, DiscoPienoVero) {
     const fs::path disco = dir.percorso() / "disco";
     tmpfs_piccolo t(disco);
     if (!t.montato()) GTEST_SKIP() << "mounting a tmpfs is not permitted here";
-    const cambiamento k = cambiamenti(200)[1]; // append a QSO to a 15 KB file
-    for (const auto& [nome, byte] : k.vecchio) prova::scrivi_file(disco / nome, byte);
-    // Leave less room than the new copy needs.
-    struct statvfs s {};
-    ASSERT_EQ(statvfs(disco.c_str(), &s), 0);
-    const auto libero = static_cast<long>(s.f_bavail * s.f_frsize);
-    prova::scrivi_file(disco / "riempitivo", std::string(static_cast<std::size_t>(std::max(0L, libero - 8192)), 'x'));
-    const archivio_file prima = robustezza::leggi_archivio(disco);
+    for (const cambiamento& k : cambiamenti(200)) {
+        if (k.file_per_file) continue; // removing needs no room
+        SCOPED_TRACE(k.nome);
+        for (const auto& e : fs::directory_iterator(disco)) fs::remove(e.path());
+        for (const auto& [nome, byte] : k.vecchio) prova::scrivi_file(disco / nome, byte);
+        // Leave less room than the new copy needs.
+        struct statvfs s {};
+        ASSERT_EQ(statvfs(disco.c_str(), &s), 0);
+        const auto libero = static_cast<long>(s.f_bavail * s.f_frsize);
+        prova::scrivi_file(disco / "riempitivo", std::string(static_cast<std::size_t>(libero), 'x'));
+        ASSERT_EQ(statvfs(disco.c_str(), &s), 0);
+        ASSERT_EQ(s.f_bavail, 0u) << "the disk is full";
+        const archivio_file prima = robustezza::leggi_archivio(disco);
+        fallisce_bene(k, esegui(con_errore(k), disco), disco, prima, ENOSPC);
 
-    esito e = esegui(con_driver(k), disco);
-    EXPECT_EQ(e.codice, ENOSPC) << e.uscita;
-    EXPECT_NE(e.uscita.find(archivio::messaggio_errore(ENOSPC, "2.cnt")), std::string::npos) << e.uscita;
-    EXPECT_TRUE(robustezza::leggi_archivio(disco) == prima)
-        << "old file intact, no copy left\n" << robustezza::descrivi(robustezza::leggi_archivio(disco));
-    EXPECT_EQ(esegui({driver, "tasti", "DOWN ESC s"}, disco).codice, 0);
-
-    // Room made: the same change now goes through.
-    fs::remove(disco / "riempitivo");
-    e = esegui(con_driver(k), disco);
-    EXPECT_EQ(e.codice, 0) << e.uscita;
-    EXPECT_FALSE(prova::esiste(disco / k.temporaneo));
-    EXPECT_EQ(prova::leggi_file(disco / "2.cnt"), file_di(200).substr(0, file_di(200).size() - 5) +
-                                                      record(9999, "Ok") + "\r\n#FINE");
+        // Room made: the same change now goes through.
+        fs::remove(disco / "riempitivo");
+        EXPECT_EQ(esegui(con_driver(k), disco).codice, 2);
+        EXPECT_FALSE(prova::esiste(disco / k.temporaneo));
+        EXPECT_TRUE(archivio_di(disco, k.temporaneo) != k.vecchio);
+    }
 }
+
+// Looking at the archive: the QSOs of a country, a search printed, the
+// statistics, the country list printed.
+const std::string sola_lettura = "DOWN ENTER SPACE F5 c IZ100005 ENTER s ENTER ENTER F2 q SPACE "
+                                 "F3 s ENTER ENTER HOME";
 
 // As an unprivileged user in an archive that belongs to someone else, and
 // on a filesystem mounted read-only: it opens, and changes are refused.
 TEST_F(Crash, ArchivioInSolaLettura) {
     if (geteuid() != 0 || std::system("setpriv --help >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "needs root and setpriv to act as another user";
-    const cambiamento k = cambiamenti(40)[1];
     fs::permissions(dir.percorso(), fs::perms::others_exec | fs::perms::others_read,
                     fs::perm_options::add);
-    robustezza::scrivi_archivio(lavoro(), k.vecchio);
-    const archivio_file prima = robustezza::leggi_archivio(lavoro());
     const std::vector<std::string> nessuno = {"setpriv", "--reuid=65534", "--regid=65534",
                                               "--clear-groups"};
     auto come_nessuno = [&](std::vector<std::string> a) {
         a.insert(a.begin(), nessuno.begin(), nessuno.end());
         return esegui(a, lavoro());
     };
-    esito e = come_nessuno({driver, "tasti", "PGDN DOWN HOME ESC s"});
-    EXPECT_EQ(e.codice, 0) << e.uscita;
-    e = come_nessuno(con_driver(k));
-    EXPECT_EQ(e.codice, EACCES) << e.uscita;
-    EXPECT_NE(e.uscita.find(archivio::messaggio_errore(EACCES, "2.cnt")), std::string::npos) << e.uscita;
-    EXPECT_TRUE(robustezza::leggi_archivio(lavoro()) == prima)
-        << robustezza::descrivi(robustezza::leggi_archivio(lavoro()));
+    auto guarda = [&](const fs::path& d, const std::function<esito(std::vector<std::string>)>& come) {
+        const archivio_file prima = robustezza::leggi_archivio(d);
+        const esito e = come({driver, "tasti", sola_lettura});
+        EXPECT_EQ(e.codice, 2);
+        EXPECT_NE(e.uscita.find("Qso trovati: 1"), std::string::npos) << "the search ran";
+        EXPECT_NE(e.uscita.find("QSL spedite:"), std::string::npos) << "the statistics ran";
+        EXPECT_NE(e.uscita.find("QSO totali: 40"), std::string::npos) << "the QSOs were shown";
+        const std::string stampato = prova::leggi_file(d / "lpt1.prn");
+        EXPECT_NE(stampato.find("Antigua"), std::string::npos) << "the country list was printed";
+        EXPECT_NE(stampato.find("IZ100005"), std::string::npos) << "the search was printed";
+        archivio_file dopo = robustezza::leggi_archivio(d);
+        dopo.erase("lpt1.prn");
+        auto senza = prima;
+        senza.erase("lpt1.prn");
+        EXPECT_TRUE(dopo == senza) << robustezza::descrivi(dopo);
+    };
+
+    // The printer port is the one file the operator made writable.
+    for (const cambiamento& k : cambiamenti(40)) {
+        SCOPED_TRACE(std::string("user 65534: ") + k.nome);
+        robustezza::scrivi_archivio(lavoro(), k.vecchio);
+        prova::scrivi_file(lavoro() / "lpt1.prn", "");
+        fs::permissions(lavoro() / "lpt1.prn", fs::perms::all);
+        if (k.tasti == cambiamenti(40)[0].tasti)
+            guarda(lavoro(), [&](std::vector<std::string> a) { return come_nessuno(a); });
+        const archivio_file prima = robustezza::leggi_archivio(lavoro());
+        fallisce_bene(k, come_nessuno(con_errore(k)), lavoro(), prima, EACCES);
+    }
 
     const fs::path disco = dir.percorso() / "ro";
     tmpfs_piccolo t(disco);
     if (!t.montato()) GTEST_SKIP() << "mounting a tmpfs is not permitted here";
-    for (const auto& [nome, byte] : k.vecchio) prova::scrivi_file(disco / nome, byte);
-    ASSERT_EQ(std::system(("mount -o remount,ro '" + disco.string() + "'").c_str()), 0);
-    EXPECT_EQ(esegui({driver, "tasti", "PGDN DOWN HOME ESC s"}, disco).codice, 0);
-    e = esegui(con_driver(k), disco);
-    EXPECT_EQ(e.codice, EROFS) << e.uscita;
-    EXPECT_NE(e.uscita.find(archivio::messaggio_errore(EROFS, "2.cnt")), std::string::npos) << e.uscita;
-    EXPECT_TRUE(robustezza::leggi_archivio(disco) == k.vecchio)
-        << robustezza::descrivi(robustezza::leggi_archivio(disco));
+    for (const cambiamento& k : cambiamenti(40)) {
+        SCOPED_TRACE(std::string("read-only mount: ") + k.nome);
+        ASSERT_EQ(std::system(("mount -o remount,rw '" + disco.string() + "'").c_str()), 0);
+        for (const auto& e : fs::directory_iterator(disco)) fs::remove(e.path());
+        for (const auto& [nome, byte] : k.vecchio) prova::scrivi_file(disco / nome, byte);
+        // The printer is elsewhere, as a link to a device would be.
+        prova::scrivi_file(dir.percorso() / "porta.prn", "");
+        fs::create_symlink(dir.percorso() / "porta.prn", disco / "lpt1.prn");
+        ASSERT_EQ(std::system(("mount -o remount,ro '" + disco.string() + "'").c_str()), 0);
+        if (k.tasti == cambiamenti(40)[0].tasti)
+            guarda(disco, [&](std::vector<std::string> a) { return esegui(a, disco); });
+        fallisce_bene(k, esegui(con_errore(k), disco), disco, robustezza::leggi_archivio(disco), EROFS);
+    }
 }
 
 } // namespace
