@@ -138,9 +138,10 @@ TEST_F(Robustezza, UnSegnaleDuranteLaRiscritturaLaLasciaFinire) {
     if (std::system("strace -qq -o /dev/null true >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "strace is not installed";
     lista_di_serie();
-    // SIGTERM arrives just as the new copy is renamed over the old file.
+    // SIGTERM arrives just as the new copy is renamed over the old file
+    // (the leak checker of a sanitizer build cannot work under ptrace).
     sessione_tmux t(dir.percorso(),
-                    con_resoconto("strace -f -qq -o /dev/null -e trace=rename "
+                    con_resoconto("env ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o /dev/null -e trace=rename "
                                   "-e inject=rename:signal=SIGTERM "));
     ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
     t.tasti({"Down", "F3"});
