@@ -50,6 +50,11 @@ void scrittore_archivio::token(std::string_view t) {
     grezzo("\r\n");
 }
 
+void scrittore_archivio::annulla(int errore) {
+    if (!errore_) errore_ = errore;
+    buf_.clear();
+}
+
 void scrittore_archivio::scarica() {
     if (!errore_ && !buf_.empty()) errore_ = scrivi_tutto(fd_, buf_.data(), buf_.size());
     buf_.clear();

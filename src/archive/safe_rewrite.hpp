@@ -17,6 +17,9 @@ class scrittore_archivio {
 public:
     explicit scrittore_archivio(int fd) : fd_(fd) {}
     void token(std::string_view t);
+    // Gives the copy up (e.g. the old file could not be read to its end):
+    // the rewrite then fails with this errno and the old file stays.
+    void annulla(int errore);
     // Writes what is buffered; the first error is kept (errno value).
     void scarica();
     int errore() const { return errore_; }

@@ -72,7 +72,9 @@ bool lettore_token::riempi() {
             return true;
         }
         if (n < 0 && errno == EINTR) continue;
-        // The end of the file, or an error reading it: both end the tokens.
+        // The end of the file, or an error reading it: both end the tokens,
+        // and the error is kept for whoever copies the file.
+        if (n < 0) errore_ = errno;
         return false;
     }
 }

@@ -20,6 +20,9 @@ public:
     lettore_token& operator=(const lettore_token&) = delete;
 
     bool aperto() const { return fd_ >= 0; }
+    // The errno of a read that failed (the tokens then ended early), or 0.
+    // A writer copying this file must not take such an end for the real one.
+    int errore() const { return errore_; }
     // The next token; false at "#FINE", at the end of the file or when
     // the file is not open. The view lasts until the next call.
     bool prossimo(std::string_view& token);
@@ -32,6 +35,7 @@ private:
     bool riempi();
 
     int fd_ = -1;
+    int errore_ = 0;
     bool finito_ = false;
     char buf_[64 * 1024];
     std::size_t pos_ = 0, len_ = 0;

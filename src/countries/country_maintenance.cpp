@@ -93,6 +93,7 @@ int registra_new_country(int j1, std::string_view js, int g1) {
         if (!f.aperto()) return errno ? errno : ENOENT;
         std::string_view t;
         while (f.prossimo(t)) nomi.emplace_back(t);
+        if (f.errore()) return f.errore();
     }
     const auto j = static_cast<std::size_t>(j1);
     if (g1 == 0 ? nomi.size() < j : nomi.size() < j - 1) return EINVAL;

@@ -124,6 +124,7 @@ int registra_il_qso(int np, std::string_view s) {
         return archivio::riscrivi_file(nome_file, temporaneo, [&](archivio::scrittore_archivio& w) {
             std::string_view t;
             while (f.prossimo(t)) w.token(t);
+            if (f.errore()) w.annulla(f.errore());
             w.token(s);
         });
     }

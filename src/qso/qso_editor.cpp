@@ -195,6 +195,7 @@ int modifica_il_file_relativo(int p1, int p2, std::string_view s1) {
             if (i != p2) w.token(t);
             else if (s1 != cancella) w.token(s1);
         }
+        if (f.errore()) w.annulla(f.errore());
     });
 }
 

@@ -76,6 +76,7 @@ int ordina_file_qso(const std::string& file, const char* temporaneo) {
         std::string_view t;
         // Up to "#FINE", or to the end of a file that lost it.
         while (f.prossimo(t)) record.emplace_back(t);
+        if (f.errore()) return f.errore();
     }
     if (record.size() < 2) return 0;
 

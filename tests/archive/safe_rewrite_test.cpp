@@ -70,6 +70,20 @@ TEST(RiscritturaSicura, RinominaFallitaToglieIlTemporaneoELasciaIlVecchio) {
     EXPECT_EQ(leggi_file("3.cnt/dentro"), "x");
 }
 
+TEST(RiscritturaSicura, UnaCopiaAnnullataLasciaIlVecchioENessunTemporaneo) {
+    prova::cartella_temporanea dir;
+    const std::string vecchio = "a\r\nb\r\n#FINE";
+    scrivi_file("5.cnt", vecchio);
+    const int e = archivio::riscrivi_file("5.cnt", "########.tmp", [](archivio::scrittore_archivio& s) {
+        s.token("a");
+        s.annulla(EIO);  // the old file could not be read to its end
+        s.token("nuovo");
+    });
+    EXPECT_EQ(e, EIO);
+    EXPECT_EQ(leggi_file("5.cnt"), vecchio);
+    EXPECT_FALSE(esiste("########.tmp"));
+}
+
 TEST(RiscritturaSicura, DiscoPienoSegnalato) {
     prova::cartella_temporanea dir;
     if (!esiste("/dev/full")) GTEST_SKIP() << "no /dev/full";

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +43,21 @@ TEST(LettoreToken, LaFineDelFileValeComeFine) {
     std::string_view t;
     while (f.prossimo(t)) {}
     EXPECT_FALSE(f.prossimo(t)) << "a finished reader stays finished";
+}
+
+TEST(LettoreToken, UnErroreDiLetturaFinisceITokenMaResta) {
+    prova::cartella_temporanea dir;
+    prova::scrivi_file("a", "uno #FINE");
+    archivio::lettore_token buono("a");
+    std::string_view t;
+    while (buono.prossimo(t)) {}
+    EXPECT_EQ(buono.errore(), 0);
+    // A directory opens, but every read of it fails.
+    std::filesystem::create_directory("1.cnt");
+    archivio::lettore_token f("1.cnt");
+    ASSERT_TRUE(f.aperto());
+    EXPECT_FALSE(f.prossimo(t));
+    EXPECT_EQ(f.errore(), EISDIR);
 }
 
 TEST(LettoreToken, FileMancanteNonHaToken) {

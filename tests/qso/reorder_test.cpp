@@ -153,6 +153,14 @@ TEST_F(RiordinoFile, RiscritturaFallitaLasciaIlFile) {
     EXPECT_EQ(prova::leggi_file("5.cnt"), vecchio);
 }
 
+TEST_F(RiordinoFile, UnFileCheNonSiLeggeNonERiscritto) {
+    // A directory opens but every read of it fails: the error is told,
+    // never taken for the end of an empty file.
+    std::filesystem::create_directory("6.cnt");
+    EXPECT_EQ(qso::ordina_singolo_paese(6), EISDIR);
+    EXPECT_FALSE(prova::esiste("qso.tmp"));
+}
+
 class ComandoRiordino : public RiordinoFile {
 protected:
     prova::console_scriptata c;
