@@ -18,6 +18,11 @@ int stato_del_file(const std::string& nome) {
     return qsl;
 }
 
+punt paese_numero(punt p, int n) {
+    for (int i = 1; i < n && p; ++i) p = p->next;
+    return p;
+}
+
 punt aggiungi_paese(elenco_paesi& elenco, std::string nome, int qsl) {
     punt prec = elenco.nodi.empty() ? nullptr : &elenco.nodi.back();
     record_lista& nuovo = elenco.nodi.emplace_back();

@@ -36,6 +36,13 @@ int stato_del_file(const std::string& nome);
 // country before "#FINE".
 punt crea_lista(elenco_paesi& elenco);
 
+// The country n - 1 places after p (n 1 is p itself: from the head, the
+// country numbered n), or nullptr past the end of the list.
+punt paese_numero(punt p, int n);
+inline const record_lista* paese_numero(const record_lista* p, int n) {
+    return paese_numero(const_cast<punt>(p), n);
+}
+
 // Links a new last country into the list and returns it.
 punt aggiungi_paese(elenco_paesi& elenco, std::string nome, int qsl);
 

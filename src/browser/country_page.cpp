@@ -6,11 +6,6 @@
 namespace browser {
 namespace {
 
-punt paese_di_riga(int na, punt p) {
-    for (int i = 1; i < na && p; ++i) p = p->next;
-    return p;
-}
-
 void numero_evidenziato(int na, int nb) {
     const int n = na + nb - 1;
     conio::gotoxy(n < 10 ? 5 : n < 100 ? 4 : 3, na + 6);
@@ -59,7 +54,7 @@ punt vedi(int n, punt p) {
 }
 
 void evidenzia(int na, int nb, punt p_aux) {
-    const punt p = paese_di_riga(na, p_aux);
+    const punt p = archivio::paese_numero(p_aux, na);
     if (!p) return;
     conio::textbackground(7);
     conio::textcolor(4);
@@ -74,7 +69,7 @@ void evidenzia(int na, int nb, punt p_aux) {
 }
 
 void non_evidenzia(int na, int nb, punt p_aux) {
-    const punt p = paese_di_riga(na, p_aux);
+    const punt p = archivio::paese_numero(p_aux, na);
     if (!p) return;
     conio::textbackground(1);
     conio::textcolor(14);

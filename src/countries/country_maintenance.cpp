@@ -112,9 +112,7 @@ void modifica_paese(punt pl1, int p1, const std::string& s1) {
         if (const int e = registra_new_country(p1, s1, 0)) {
             errore_di_scrittura(e);
         } else {
-            punt p = pl1;
-            for (int k = 1; k < p1 && p; ++k) p = p->next;
-            if (p) p->country = s1;
+            if (const punt p = archivio::paese_numero(pl1, p1)) p->country = s1;
         }
     }
     conio::beep();

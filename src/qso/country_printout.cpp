@@ -23,8 +23,7 @@ void invia_formato(const char* formato, int n) {
 
 void stampa_qso_del_paese(int numero_country, const record_lista* pl, int q1, int q2, int q3) {
     if (stampa::messaggio_stampante() != 0) return;
-    const record_lista* p = pl;
-    for (int i = 1; p && i < numero_country; ++i) p = p->next;
+    const record_lista* p = archivio::paese_numero(pl, numero_country);
 
     stampa::stampa_titolo();
     invia_formato("Divisione: %d\n\r", numero_country);

@@ -20,11 +20,6 @@ namespace {
 
 constexpr const char* temporaneo = "$$$$$$$$.tmp";
 
-punt paese(punt p, int n) {
-    for (int i = 1; i < n && p; ++i) p = p->next;
-    return p;
-}
-
 void sul_marrone() {
     conio::textcolor(10);
     conio::textbackground(6);
@@ -91,7 +86,7 @@ void prepara_schermata(punt pl, int k) {
     conio::textcolor(10);
     scrivi(4, 7, "Country : ");
     conio::textcolor(11);
-    if (const punt p = paese(pl, k)) console::farscrivi(p->country, 1);
+    if (const punt p = archivio::paese_numero(pl, k)) console::farscrivi(p->country, 1);
 
     console::finestra(10, 19, 1, 11);
     conio::textbackground(1);
@@ -140,7 +135,7 @@ int registra_il_qso(int np, std::string_view s) {
 }
 
 void aggiorna_il_countries_prefix(punt pl1, int c1, std::string_view me1) {
-    const punt p = paese(pl1, c1);
+    const punt p = archivio::paese_numero(pl1, c1);
     if (!p || p->qsl == 2) return;
     p->qsl = confermato(me1) ? 2 : 1;
 }

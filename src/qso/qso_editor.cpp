@@ -45,11 +45,6 @@ std::string battuta_del_campo(int k) {
     }
 }
 
-punt paese(punt p, int n) {
-    for (int i = 1; i < n && p; ++i) p = p->next;
-    return p;
-}
-
 void marcatori(int k, unsigned char sinistro, unsigned char destro) {
     conio::gotoxy(3, 10 + k);
     conio::putch(sinistro);
@@ -200,7 +195,7 @@ int modifica_il_file_relativo(int p1, int p2, std::string_view s1) {
 }
 
 void modifica_countries_prefix_qsl(punt pl1, int a1) {
-    if (const punt p = paese(pl1, a1)) p->qsl = archivio::stato_del_file(archivio::nome_del_file(a1));
+    if (const punt p = archivio::paese_numero(pl1, a1)) p->qsl = archivio::stato_del_file(archivio::nome_del_file(a1));
 }
 
 void file_vuoto(int a1) {

@@ -16,11 +16,6 @@ namespace {
 
 constexpr int per_pagina = 10;
 
-punt paese(punt p, int n) {
-    for (int i = 1; i < n && p; ++i) p = p->next;
-    return p;
-}
-
 void riga_del_record(int r, std::string_view record, int colore) {
     conio::textbackground(1);
     conio::textcolor(colore);
@@ -80,7 +75,7 @@ int numero_pagine(const std::string& nome_aux, int* g1, int* g2, int* g3,
 }
 
 void riscrive_finestra(int nn, punt py, int cp1, int cp2) {
-    const punt p = paese(py, nn);
+    const punt p = archivio::paese_numero(py, nn);
     console::finestra(6, 20, 1, 11);
     conio::textbackground(1);
     conio::gotoxy(4, 7);
