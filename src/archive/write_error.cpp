@@ -18,7 +18,13 @@ std::string causa_errore(int errore) {
     case ENFILE: return "troppi file aperti";
     case ENAMETOOLONG:
     case ENOENT: return "file non trovato";
-    default: return "errore " + std::to_string(errore);
+    case EISDIR: return std::string(cp437("è una cartella").vista());
+    case ENOTDIR: return "percorso non valido";
+    case EBUSY:
+    case ETXTBSY: return "file in uso";
+    case EFBIG: return "file troppo grande";
+    case ENOMEM: return "memoria esaurita";
+    default: return "errore di sistema " + std::to_string(errore);
     }
 }
 

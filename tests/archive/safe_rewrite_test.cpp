@@ -84,6 +84,18 @@ TEST(RiscritturaSicura, UnaCopiaAnnullataLasciaIlVecchioENessunTemporaneo) {
     EXPECT_FALSE(esiste("########.tmp"));
 }
 
+TEST(MessaggioErrore, OgniCausaInPocheParoleItaliane) {
+    for (int e : {ENOSPC, EDQUOT, EROFS, EACCES, EPERM, EIO, EMFILE, ENOENT, EISDIR, ENOTDIR,
+                  EBUSY, EFBIG, ENOMEM, EXDEV}) {
+        const std::string m = archivio::messaggio_errore(e, "country.lst");
+        // The message has the width of the screen's message rows.
+        EXPECT_LE(m.size(), 76u) << m;
+        EXPECT_TRUE(m.starts_with("Errore: ")) << m;
+    }
+    EXPECT_EQ(archivio::causa_errore(EISDIR), "\x8A una cartella");
+    EXPECT_EQ(archivio::causa_errore(EXDEV), "errore di sistema " + std::to_string(EXDEV));
+}
+
 TEST(RiscritturaSicura, DiscoPienoSegnalato) {
     prova::cartella_temporanea dir;
     if (!esiste("/dev/full")) GTEST_SKIP() << "no /dev/full";
