@@ -36,16 +36,17 @@ const char* fine_token(const char* p, const char* e) {
 }
 
 // A QSO record line as the program writes it: 73 bytes without white space
-// (nor any other byte below 0x21) and CR LF. Tested sixteen bytes at a time
-// (the last block overlaps the one before), without a branch per byte.
+// (nor any other byte below 0x21) and CR LF. The smallest byte of five
+// sixteen-byte blocks (the last overlaps the one before) is tested once.
 bool riga_record(const char* p) {
     using blocco = unsigned char __attribute__((vector_size(16)));
-    const auto basso = [p](int da) {
+    const auto in = [p](int da) {
         blocco x;
         std::memcpy(&x, p + da, sizeof x);
-        return x <= 0x20;
+        return x;
     };
-    const auto bassi = basso(0) | basso(16) | basso(32) | basso(48) | basso(57);
+    const auto min = [](blocco a, blocco b) { return a < b ? a : b; };
+    const auto bassi = min(min(min(in(0), in(16)), min(in(32), in(48))), in(57)) <= 0x20;
     std::uint64_t meta[2];
     std::memcpy(meta, &bassi, sizeof meta);
     return (meta[0] | meta[1]) == 0 && p[73] == '\r' && p[74] == '\n';
@@ -80,23 +81,31 @@ bool lettore_token::riempi() {
 }
 
 bool lettore_token::prossimo(std::string_view& token) {
+    // The usual case, kept short: a record line right where the last one
+    // ended. A finished reader has nothing left in its buffer.
+    if (len_ - pos_ >= 75 && riga_record(buf_ + pos_)) {
+        inizio_ = base_ + static_cast<std::int64_t>(pos_);
+        token = std::string_view(buf_ + pos_, 73);
+        pos_ += 75;
+        return true;
+    }
+    return altro_token(token);
+}
+
+bool lettore_token::altro_token(std::string_view& token) {
     for (;;) {
-        // The usual case first: a record line right where the last one
-        // ended. A finished reader has nothing left in its buffer.
-        if (len_ - pos_ >= 75 && riga_record(buf_ + pos_)) {
-            inizio_ = base_ + static_cast<std::int64_t>(pos_);
-            token = std::string_view(buf_ + pos_, 73);
-            pos_ += 75;
-            return true;
-        }
         if (fd_ < 0 || finito_) return false;
         if (pos_ == len_) {
-            if (riempi()) continue;
-            finito_ = true;
-            return false;
+            if (!riempi()) {
+                finito_ = true;
+                return false;
+            }
+        } else if (spazio(buf_[pos_])) {
+            while (pos_ < len_ && spazio(buf_[pos_])) ++pos_;
+        } else {
+            break;
         }
-        if (!spazio(buf_[pos_])) break;
-        while (pos_ < len_ && spazio(buf_[pos_])) ++pos_;
+        if (len_ - pos_ >= 75 && riga_record(buf_ + pos_)) return prossimo(token);
     }
     // Any other token.
     inizio_ = base_ + static_cast<std::int64_t>(pos_);

@@ -32,6 +32,7 @@ public:
     bool vai_a(std::int64_t offset);
 
 private:
+    [[gnu::noinline]] bool altro_token(std::string_view& token);
     bool riempi();
 
     int fd_ = -1;

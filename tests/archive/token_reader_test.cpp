@@ -133,6 +133,7 @@ TEST(LettoreToken, RigheDiRecordEAltreMescolateOltreIlBuffer) {
         case 31: dati += r + "\n"; continue;
         case 37: dati += r + "\r"; continue;
         case 41: dati += r + " \r\n"; continue;
+        case 47: dati += "x " + r.substr(0, 72) + "\r\n"; continue;
         case 43: r = std::string(200, 'z'); break;
         }
         dati += r + "\r\n";
