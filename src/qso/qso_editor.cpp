@@ -180,6 +180,9 @@ int modifica_il_file_relativo(int p1, int p2, std::string_view s1) {
     const std::string nome_file = archivio::nome_del_file(p1);
     // Never a copy without the record that was there to change.
     if (!qso_alla_posizione(p1, p2)) return ENOENT;
+    // Deleting the only QSO removes the file at once: a copy holding only
+    // "#FINE" would be, after a crash, neither the old file nor the new.
+    if (s1 == cancella && p2 == 1 && !qso_alla_posizione(p1, 2)) return archivio::rimuovi_file(nome_file);
     archivio::lettore_token f(nome_file);
     if (!f.aperto()) return ENOENT;
     // The copy ends at "#FINE" or at the end of a file that lost it; the

@@ -70,6 +70,13 @@ struct cambiamento {
     bool file_per_file = false; // several files, each changed on its own
 };
 
+// At the QSO form, the arrows to field k.
+std::string al_campo(int k) {
+    std::string s;
+    for (int i = 1; i < k; ++i) s += "DOWN ";
+    return s;
+}
+
 std::vector<cambiamento> cambiamenti(int qso_nel_file) {
     const archivio_file base = {{"country.lst", lista_corta()},
                                 {"2.cnt", file_di(qso_nel_file)},
@@ -85,6 +92,10 @@ std::vector<cambiamento> cambiamenti(int qso_nel_file) {
          "country.tmp", "SPACE"},
         {"country_appended", base, "F3 i Ultimo SPACE paese ENTER", "INS 2 1 ENTER", "country.lst",
          "country.tmp", "SPACE"},
+        {"QSO_edited", base, "DOWN ENTER e ENTER " + al_campo(8) + "ENTER 1 ESC", "HOME", "2.cnt",
+         "########.tmp", ""},
+        {"QSO_deleted", base, "DOWN ENTER e DOWN ENTER BS s ESC", "HOME", "2.cnt", "########.tmp", ""},
+        {"last_QSO_deleted", base, "INS 7 ENTER ENTER e ENTER BS s", "HOME", "7.cnt", "", ""},
         {"archive_wiped", base, "a 2 s s", "ENTER HOME", "2.cnt", "", "", true},
     };
 }
@@ -261,7 +272,7 @@ TEST_F(Crash, UccisoInMomentiACaso) {
 
 // What the operator must read when the change fails.
 std::string messaggio_atteso(const cambiamento& k, int errore) {
-    if (k.file_per_file)
+    if (k.file_per_file) // the wipe's own words
         return "Errore: " + archivio::causa_errore(errore) + ", il file " + k.file +
                std::string(cp437(" non è stato cancellato").vista());
     return archivio::messaggio_errore(errore, k.file);
@@ -328,8 +339,10 @@ TEST_F(Crash, ErroriDiscoIniettati) {
         {"unlink", "EROFS", EROFS}, {"unlink", "EACCES", EACCES}, {"unlink", "EIO", EIO}};
     int provati = 0;
     for (const cambiamento& k : cambiamenti(40)) {
-        const std::string bersaglio = k.file_per_file ? k.file : k.temporaneo;
-        for (const auto& x : k.file_per_file ? sulla_rimozione : sulla_copia) {
+        // A change without a temporary copy removes its file.
+        const bool rimozione = k.temporaneo.empty();
+        const std::string bersaglio = rimozione ? k.file : k.temporaneo;
+        for (const auto& x : rimozione ? sulla_rimozione : sulla_copia) {
             SCOPED_TRACE(std::string(k.nome) + " " + x.chiamata + " " + x.errore);
             robustezza::scrivi_archivio(lavoro(), k.vecchio);
             std::vector<std::string> a = {"strace", "-f", "-qq", "-o", "/dev/null",
@@ -377,7 +390,7 @@ TEST_F(Crash, DiscoPienoVero) {
     tmpfs_piccolo t(disco);
     if (!t.montato()) GTEST_SKIP() << "mounting a tmpfs is not permitted here";
     for (const cambiamento& k : cambiamenti(200)) {
-        if (k.file_per_file) continue; // removing needs no room
+        if (k.temporaneo.empty()) continue; // removing needs no room
         SCOPED_TRACE(k.nome);
         for (const auto& e : fs::directory_iterator(disco)) fs::remove(e.path());
         for (const auto& [nome, byte] : k.vecchio) prova::scrivi_file(disco / nome, byte);
