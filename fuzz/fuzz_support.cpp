@@ -53,3 +53,31 @@ std::vector<std::string_view> parti(const std::uint8_t* dati, std::size_t n_dati
 }
 
 } // namespace fuzz
+
+namespace fuzz {
+
+// Each input byte picks one key of those the screens answer to.
+console_di_prova::console_di_prova(std::string_view byte_tasti) {
+    static const int tasti[][2] = {
+        {0, 81}, {0, 73}, {0, 72}, {0, 80}, {0, 71}, {0, 59}, {0, 60}, {0, 61}, {0, 62}, {0, 63},
+        {0, 82}, {13, -1}, {27, -1}, {32, -1}, {8, -1}, {'e', -1}, {'s', -1}, {'n', -1}, {'a', -1},
+        {'r', -1}, {'m', -1}, {'i', -1}, {'c', -1}, {'q', -1}, {'1', -1}, {'2', -1}, {'0', -1}, {'x', -1},
+    };
+    constexpr std::size_t n = sizeof tasti / sizeof tasti[0];
+    for (unsigned char b : byte_tasti) {
+        const auto& t = tasti[b % n];
+        tasti_.push_back(t[0]);
+        if (t[1] >= 0) tasti_.push_back(t[1]);
+    }
+    conio::azzera_schermo();
+    conio::usa_backend(this);
+}
+
+console_di_prova::~console_di_prova() { conio::usa_backend(nullptr); }
+
+int console_di_prova::leggi_tasto(const conio::schermo&) {
+    if (pos_ >= tasti_.size()) throw fine{};
+    return tasti_[pos_++];
+}
+
+} // namespace fuzz

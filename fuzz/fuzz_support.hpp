@@ -29,3 +29,27 @@ std::vector<std::string_view> parti(const std::uint8_t* dati, std::size_t n_dati
             __builtin_trap();                                                              \
         }                                                                                  \
     } while (0)
+
+#include "platform/conio.hpp"
+
+namespace fuzz {
+
+// A console that takes its keys from the input and never waits; when the
+// keys run out (or the program would end) it throws `fine`.
+struct fine {};
+class console_di_prova : public conio::backend {
+public:
+    explicit console_di_prova(std::string_view byte_tasti);
+    ~console_di_prova() override;
+    void mostra(const conio::schermo&) override {}
+    int leggi_tasto(const conio::schermo&) override;
+    void attendi_ms(unsigned) override {}
+    void suona() override {}
+    [[noreturn]] void termina(int, const conio::schermo&, bool, std::string_view) override { throw fine{}; }
+
+private:
+    std::vector<int> tasti_;
+    std::size_t pos_ = 0;
+};
+
+} // namespace fuzz

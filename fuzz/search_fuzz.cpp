@@ -1,0 +1,53 @@
+// The search scan with each kind on any archive: every match found is a
+// record of its country's file that the kind's rule accepts, in archive
+// order, and nothing that the rule accepts is missed.
+#include "fuzz_support.hpp"
+
+#include "archive/country_list.hpp"
+#include "archive/qso_record.hpp"
+#include "archive/token_reader.hpp"
+#include "search/search_match.hpp"
+
+#include <unistd.h>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
+    fuzz::cartella_di_lavoro();
+    const auto p = fuzz::parti(dati, n, 5);
+    fuzz::scrivi("country.lst", p[0].empty() ? std::string_view("A\r\nB\r\nC\r\n#FINE") : p[0]);
+    for (int i = 1; i <= 3; ++i) {
+        const std::string nome = archivio::nome_del_file(i);
+        if (p[i].empty()) ::unlink(nome.c_str());
+        else fuzz::scrivi(nome.c_str(), p[i]);
+    }
+    elenco_paesi elenco;
+    const punt testa = archivio::crea_lista(elenco);
+    if (!testa) return 0;
+    const std::string testo(p[4].substr(0, 13));
+    const struct {
+        std::string s1;
+        int a1, a2, a3;
+    } tipi[] = {
+        {testo, qso::nominativo.inizio, qso::nominativo.larghezza, ricerca::per_call},
+        {testo, qso::nome.inizio, qso::nome.larghezza, ricerca::per_nome},
+        {"Sn", qso::qsl.inizio, qso::qsl.larghezza, ricerca::per_qsl},
+        {"-" + testo.substr(0, 4), qso::nominativo.inizio, qso::nominativo.larghezza, ricerca::per_club},
+    };
+    for (const auto& k : tipi) {
+        const auto trovati = ricerca::trova(testa, k.s1, k.a1, k.a2, k.a3);
+        // The same scan by hand.
+        std::size_t i = 0;
+        int numero = 1;
+        for (punt q = testa; q; q = q->next, ++numero) {
+            archivio::lettore_token f(archivio::nome_del_file(numero));
+            std::string_view t;
+            while (f.prossimo(t)) {
+                if (!ricerca::corrisponde(t, k.s1, k.a1, k.a2, k.a3)) continue;
+                FUZZ_VERO(i < trovati.size());
+                FUZZ_VERO(trovati[i].record == t && trovati[i].paese == q);
+                ++i;
+            }
+        }
+        FUZZ_VERO(i == trovati.size());
+    }
+    return 0;
+}
