@@ -67,7 +67,10 @@ bool lettore_token::riempi() {
     base_ += static_cast<std::int64_t>(len_);
     pos_ = len_ = 0;
     for (;;) {
-        const ssize_t n = ::read(fd_, buf_, sizeof buf_);
+        const ssize_t n = ::read(fd_, buf_, lettura_);
+        // After a jump the first read is short (a page of QSOs is a few
+        // lines); the reads after it fill the buffer.
+        lettura_ = sizeof buf_;
         if (n > 0) {
             len_ = static_cast<std::size_t>(n);
             return true;
@@ -140,6 +143,7 @@ bool lettore_token::vai_a(std::int64_t offset) {
     base_ = offset;
     pos_ = len_ = 0;
     finito_ = false;
+    lettura_ = 4096;
     return true;
 }
 

@@ -40,6 +40,7 @@ private:
     bool finito_ = false;
     char buf_[64 * 1024];
     std::size_t pos_ = 0, len_ = 0;
+    std::size_t lettura_ = sizeof buf_; // bytes the next read asks for
     std::int64_t base_ = 0; // file offset of buf_[0]
     std::int64_t inizio_ = 0;
     char token_[LST + 1];

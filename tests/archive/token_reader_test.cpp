@@ -144,7 +144,15 @@ TEST(LettoreToken, RigheDiRecordEAltreMescolateOltreIlBuffer) {
         std::vector<std::pair<std::string, std::int64_t>> letti;
         std::string_view t;
         while (f.prossimo(t)) letti.emplace_back(std::string(t), f.inizio_token());
-        EXPECT_EQ(letti, attesi(dati + fine));
+        const auto tutti = attesi(dati + fine);
+        EXPECT_EQ(letti, tutti);
+        // From a jump to any token on, the same tokens as from the start.
+        for (std::size_t k : {std::size_t{1}, std::size_t{777}, tutti.size() - 2}) {
+            ASSERT_TRUE(f.vai_a(tutti[k].second));
+            letti.clear();
+            while (f.prossimo(t)) letti.emplace_back(std::string(t), f.inizio_token());
+            EXPECT_EQ(letti, decltype(letti)(tutti.begin() + static_cast<std::ptrdiff_t>(k), tutti.end()));
+        }
     }
 }
 
