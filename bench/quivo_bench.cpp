@@ -81,7 +81,7 @@ struct confronto {
     double limite = 0; // the ratio must not exceed it
 };
 
-int ripetizioni = 7;
+int ripetizioni = 9;
 
 // One warm-up of each, then `ripetizioni` runs in turn; `prepara` runs
 // untimed before each run of either side.
@@ -382,8 +382,9 @@ int main(int argc, char** argv) {
     }
 
     char memoria[512];
-    const double mb_vuoto = memoria_mb(se_stesso, "vuoto", argv[1], call);
-    const double mb_pieno = memoria_mb(se_stesso, "archivio", argv[1], call);
+    // The children start in this directory, the archive's.
+    const double mb_vuoto = memoria_mb(se_stesso, "vuoto", ".", call);
+    const double mb_pieno = memoria_mb(se_stesso, "archivio", ".", call);
     std::snprintf(memoria, sizeof memoria,
                   "| peak memory | start-up, statistics, a search | %.1f MB | the empty program | %.1f MB | "
                   "+%.1f MB | a few MB %s |\n",
