@@ -171,9 +171,13 @@ std::vector<paese> distribuzione(const parametri& p, casuale& r) {
     const long tetto = std::max(1L, p.qso_grande - 1);
     for (auto& x : c)
         if (x > tetto) dati -= x - tetto, x = tetto;
-    for (std::size_t i = 0; dati != resto && quanti > 0; i = (i + 1) % quanti) {
-        if (dati < resto && c[i] < tetto) ++c[i], ++dati;
-        else if (dati > resto && c[i] > 1) --c[i], --dati;
+    // (Parameters that leave no way to meet the total stop short of it.)
+    for (bool mosso = true; dati != resto && mosso;) {
+        mosso = false;
+        for (std::size_t i = 0; i < quanti && dati != resto; ++i) {
+            if (dati < resto && c[i] < tetto) ++c[i], ++dati, mosso = true;
+            else if (dati > resto && c[i] > 1) --c[i], --dati, mosso = true;
+        }
     }
     for (std::size_t i = 0; i < quanti; ++i) v[static_cast<std::size_t>(altri[da + i] - 1)].qso = c[i];
     return v;
