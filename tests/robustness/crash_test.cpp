@@ -68,6 +68,9 @@ struct cambiamento {
     std::string temporaneo;  // through this temporary name
     std::string dopo_errore; // the keys that leave the command's error message
     bool file_per_file = false; // several files, each changed on its own
+    // The start-up reads the file in two calls, and the change's copy is
+    // the next to read it (the editor's pages read it before).
+    bool lettura_dopo_l_avvio = false;
 };
 
 // At the QSO form, the arrows to field k.
@@ -84,14 +87,14 @@ std::vector<cambiamento> cambiamenti(int qso_nel_file) {
                                 {"7.cnt", file_di(1)}};
     return {
         {"new_QSO_appended", base, "DOWN F4 " + un_qso + "e", "HOME", "2.cnt", "$$$$$$$$.tmp",
-         "SPACE a"},
+         "SPACE a", false, true},
         {"first_QSO_of_a_country", base, "INS 5 ENTER F4 " + un_qso + "e", "HOME", "5.cnt",
          "$$$$$$$$.tmp", "SPACE a"},
-        {"re_ordering", base, "DOWN r SPACE", "HOME", "2.cnt", "qso.tmp", ""},
+        {"re_ordering", base, "DOWN r SPACE", "HOME", "2.cnt", "qso.tmp", "", false, true},
         {"country_renamed", base, "DOWN DOWN F3 m Nuovo SPACE nome ENTER s", "HOME", "country.lst",
-         "country.tmp", "SPACE"},
+         "country.tmp", "SPACE", false, true},
         {"country_appended", base, "F3 i Ultimo SPACE paese ENTER", "INS 2 1 ENTER", "country.lst",
-         "country.tmp", "SPACE"},
+         "country.tmp", "SPACE", false, true},
         {"QSO_edited", base, "DOWN ENTER e ENTER " + al_campo(8) + "ENTER 1 ESC", "HOME", "2.cnt",
          "########.tmp", ""},
         {"QSO_deleted", base, "DOWN ENTER e DOWN ENTER BS s ESC", "HOME", "2.cnt", "########.tmp", ""},
@@ -325,6 +328,8 @@ struct errore_iniettato {
     const char* chiamata;
     const char* errore;
     int numero;
+    const char* quando = ""; // which calls (strace's when=), all by default
+    bool sul_file = false;   // on the file changed rather than on the copy
 };
 
 TEST_F(Crash, ErroriDiscoIniettati) {
@@ -341,15 +346,19 @@ TEST_F(Crash, ErroriDiscoIniettati) {
     for (const cambiamento& k : cambiamenti(40)) {
         // A change without a temporary copy removes its file.
         const bool rimozione = k.temporaneo.empty();
-        const std::string bersaglio = rimozione ? k.file : k.temporaneo;
-        for (const auto& x : rimozione ? sulla_rimozione : sulla_copia) {
+        auto errori = rimozione ? sulla_rimozione : sulla_copia;
+        // A read error while copying the old file.
+        if (k.lettura_dopo_l_avvio) errori.push_back({"read", "EIO", EIO, "3+", true});
+        for (const auto& x : errori) {
+            const std::string bersaglio = rimozione || x.sul_file ? k.file : k.temporaneo;
             SCOPED_TRACE(std::string(k.nome) + " " + x.chiamata + " " + x.errore);
             robustezza::scrivi_archivio(lavoro(), k.vecchio);
             std::vector<std::string> a = {"strace", "-f", "-qq", "-o", "/dev/null",
                                           // The name as opened and as the descriptor's path.
                                           "-P", bersaglio, "-P", (lavoro() / bersaglio).string(),
                                           "-e", std::string("trace=") + x.chiamata, "-e",
-                                          std::string("inject=") + x.chiamata + ":error=" + x.errore};
+                                          std::string("inject=") + x.chiamata + ":error=" + x.errore +
+                                              (*x.quando ? std::string(":when=") + x.quando : "")};
             const auto d = con_errore(k);
             a.insert(a.end(), d.begin(), d.end());
             const esito e = esegui(a, lavoro());
