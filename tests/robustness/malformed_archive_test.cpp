@@ -153,6 +153,48 @@ TEST_P(FileMalformati, AvvioEBrowserFunzionano) {
     }
 }
 
+// Every command that reads the files, on the worst of them: the QSO
+// pages (and the editor behind them), search, statistics, re-ordering,
+// the print of a country's QSOs. Each may stop wherever its keys run out;
+// then the program starts again on what is left and shows its screen.
+TEST_P(FileMalformati, ComandiSuiFilePeggiori) {
+    const char* comandi[] = {
+        "ENTER PGDN PGDN PGUP e DOWN DOWN ENTER ESC SPACE",
+        "ENTER e ENTER DOWN DOWN DOWN DOWN DOWN DOWN DOWN ENTER 1 ESC SPACE",
+        "ENTER s ENTER ENTER SPACE",
+        "F5 q SPACE SPACE SPACE SPACE",
+        "F5 c IZ1ABC ENTER SPACE SPACE",
+        "F5 r AB ENTER SPACE SPACE",
+        "F2 q SPACE F2 c SPACE",
+        "r SPACE ENTER PGDN SPACE",
+        "F4 1 ENTER 1 ENTER 2000 ENTER 10 ENTER 0 ENTER 27000 ENTER 2 K ENTER ENTER ENTER 2 e",
+    };
+    for (const char* tasti : comandi) {
+        SCOPED_TRACE(tasti);
+        conio::azzera_schermo();
+        c.premi(tasti);
+        try {
+            browser::avvio();
+        } catch (const prova::tasti_finiti&) {
+        } catch (const prova::programma_terminato& fine) {
+            EXPECT_EQ(GetParam().paesi, 0);
+            EXPECT_EQ(fine.codice, 1);
+        }
+        while (c.tasti_rimasti()) (void)conio::getch();
+    }
+    if (GetParam().paesi == 0) return;
+    conio::azzera_schermo();
+    c.premi("HOME");
+    try {
+        browser::avvio();
+    } catch (const prova::tasti_finiti&) {
+    }
+    EXPECT_EQ(testo(10, 2, 5), "QUIVO");
+    EXPECT_EQ(testo(3, 22, 5), " F1  ") << prova::schermata();
+    EXPECT_EQ(testo(3, 7, 4), "  1]") << prova::schermata();
+    cornice_intatta();
+}
+
 INSTANTIATE_TEST_SUITE_P(Peggiori, FileMalformati, ::testing::ValuesIn(casi()),
                          [](const ::testing::TestParamInfo<caso>& i) {
                              std::string n;
