@@ -172,7 +172,7 @@ TEST_F(Robustezza, ByteOstiliNeiNomiSonoSoloGlifi) {
         "Normale",
     }));
     prova::scrivi_file(dir.percorso() / "2.cnt",
-                       prova::file_archivio({std::string(60, '_') + "\x1b[2J\x1b[5m\a_Sn"}));
+                       prova::file_archivio({std::string(61, '_') + "\x1b[2J\x1b[5m\a_Sn"}));
     sessione_tmux t(dir.percorso(), QUIVO_BINARY);
     ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
     EXPECT_NE(t.riga(7).find("  1]█←[2J←[HPulisci"), std::string::npos) << t.schermo();
@@ -214,6 +214,15 @@ TEST_F(Robustezza, ByteOstiliNeiNomiSonoSoloGlifi) {
     ASSERT_TRUE(t.aspetta("►")) << t.schermo();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_NE(t.riga(10).find("►"), std::string::npos) << t.schermo();
+
+    // The record on the QSO page of country 2: glyphs as well.
+    t.tasti({"Up", "Up", "Enter"});
+    ASSERT_TRUE(t.aspetta("QSO totali: 1")) << t.schermo();
+    EXPECT_NE(t.schermo().find("←[2J←[5m• Sn"), std::string::npos) << t.schermo();
+    EXPECT_NE(t.riga(2).find("QUIVO * Quinzaretto Log"), std::string::npos) << t.schermo();
+    EXPECT_EQ(t.schermo_colori().find("\033[5m"), std::string::npos) << "nothing blinks";
+    t.tasti({"Space"});
+    ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
     t.tasti({"Escape"});
     ASSERT_TRUE(t.aspetta("Confermi (S/N) ?")) << t.schermo();
     t.testo("s");

@@ -6,14 +6,8 @@
 //       console, typing the keys (for instance "F3 ... ESC s"); every
 //       screen waiting for a key or pausing, and the last one, is printed
 //       with the number of beeps so far, for the test to read.
-//   quivo_crash_driver riscrivi <file> <temp> <token>...   the safe
-//       rewrite alone: the file's tokens and the new ones after them.
 //
-// Exit code: the program's own, or the errno of the failed rewrite; 2
-// when the keys ran out.
-#include "archive/safe_rewrite.hpp"
-#include "archive/token_reader.hpp"
-#include "archive/write_error.hpp"
+// Exit code: the program's own; 2 when the keys ran out.
 #include "browser/start_up.hpp"
 
 #include "platform/conio.hpp"
@@ -76,28 +70,11 @@ int tasti(const char* script) {
     return codice;
 }
 
-int riscrivi(const std::string& nome, const char* temporaneo, const std::vector<std::string>& nuovi) {
-    std::vector<std::string> vecchi;
-    {
-        archivio::lettore_token f(nome);
-        std::string_view t;
-        while (f.prossimo(t)) vecchi.emplace_back(t);
-    }
-    const int e = archivio::riscrivi_file(nome, temporaneo, [&](archivio::scrittore_archivio& s) {
-        for (const auto& t : vecchi) s.token(t);
-        for (const auto& t : nuovi) s.token(t);
-    });
-    if (e) scrivi(archivio::messaggio_errore(e, nome) + "\n");
-    return e;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> a(argv + 1, argv + argc);
     if (a.size() >= 2 && a[0] == "tasti") return tasti(argv[2]);
-    if (a.size() >= 3 && a[0] == "riscrivi")
-        return riscrivi(a[1], argv[3], std::vector<std::string>(a.begin() + 3, a.end()));
-    scrivi("uso: quivo_crash_driver tasti \"<tasti>\" | riscrivi <file> <temp> <token>...\n");
+    scrivi("uso: quivo_crash_driver tasti \"<tasti>\"\n");
     return 64;
 }
