@@ -11,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <numeric>
 #include <vector>
 
@@ -70,29 +71,45 @@ chiave_qso chiave_di(std::string_view r) {
 }
 
 int ordina_file_qso(const std::string& file, const char* temporaneo) {
-    std::vector<std::string> record;
+    // The records one after the other in one buffer, sized from the file
+    // (no allocation per record), each known by where it starts.
+    std::string testo;
+    std::vector<std::size_t> inizi;
+    std::error_code ec;
+    if (const auto byte = std::filesystem::file_size(file, ec); !ec) {
+        testo.reserve(byte);
+        inizi.reserve(byte / lunghezza_riga + 2);
+    }
     {
         archivio::lettore_token f(file);
         std::string_view t;
         // Up to "#FINE", or to the end of a file that lost it.
-        while (f.prossimo(t)) record.emplace_back(t);
+        while (f.prossimo(t)) {
+            inizi.push_back(testo.size());
+            testo.append(t);
+        }
         if (f.errore()) return f.errore();
     }
-    if (record.size() < 2) return 0;
+    const std::size_t n = inizi.size();
+    if (n < 2) return 0;
+    inizi.push_back(testo.size());
+    const auto record = [&](std::size_t i) {
+        return std::string_view(testo).substr(inizi[i], inizi[i + 1] - inizi[i]);
+    };
 
     // Each key parsed once; a stable sort keeps QSOs of equal key in file
     // order, which is exactly what picking the strictly smallest each time
     // gives.
     std::vector<chiave_qso> chiavi;
-    chiavi.reserve(record.size());
-    for (const std::string& r : record) chiavi.push_back(chiave_di(r));
-    std::vector<std::size_t> ordine(record.size());
+    chiavi.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) chiavi.push_back(chiave_di(record(i)));
+    std::vector<std::size_t> ordine(n);
     std::iota(ordine.begin(), ordine.end(), std::size_t{0});
     std::stable_sort(ordine.begin(), ordine.end(),
                      [&](std::size_t a, std::size_t b) { return chiavi[a] < chiavi[b]; });
 
     return archivio::riscrivi_file(file, temporaneo, [&](archivio::scrittore_archivio& s) {
-        for (std::size_t i : ordine) s.token(record[i]);
+        for (std::size_t i : ordine) s.token(record(i));
     });
 }
 
