@@ -1,5 +1,6 @@
 #include "support/temp_dir.hpp"
 #include "support/tmux_session.hpp"
+#include "qso_typing.hpp"
 
 #include <gtest/gtest.h>
 
@@ -111,18 +112,7 @@ TEST(E2EModifica, UnEventoTipico) {
     // 1-3: F4, the eight fields, E.
     t.tasti({"F4"});
     ASSERT_TRUE(t.aspetta("Legenda")) << t.schermo();
-    for (const char* campo : {"5", "3", "1998", "14", "7", "27155"}) {
-        t.testo(campo);
-        t.tasti({"Enter"});
-    }
-    t.testo("0");
-    t.testo("AB 12");
-    t.tasti({"Enter"});
-    t.testo("XY");
-    t.tasti({"Enter"});
-    t.testo("ZZ ZZ");
-    t.tasti({"Enter"});
-    t.testo("0");
+    prova::digita_qso(t, "0", "AB 12", "XY", "ZZ ZZ", "0");
     ASSERT_TRUE(t.aspetta("E = Confermi e ritorni ai prefissi")) << t.schermo();
     t.testo("e");
     ASSERT_TRUE(t.aspetta("Lavorato ma non confermato")) << t.schermo();

@@ -1,5 +1,6 @@
 #include "support/temp_dir.hpp"
 #include "support/tmux_session.hpp"
+#include "qso_typing.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,18 +18,7 @@ TEST(E2EQso, NuovoQsoBattutoPoiVistoNellePagine) {
     t.tasti({"Down", "F4"});
     ASSERT_TRUE(t.aspetta("Legenda")) << t.schermo();
     EXPECT_NE(t.riga(7).find("Country : Paese 2"), std::string::npos) << t.schermo();
-    for (const char* campo : {"5", "3", "1998", "14", "7", "27155"}) {
-        t.testo(campo);
-        t.tasti({"Enter"});
-    }
-    t.testo("0");
-    t.testo("AB 12");
-    t.tasti({"Enter"});
-    t.testo("XY");
-    t.tasti({"Enter"});
-    t.testo("Però è");
-    t.tasti({"Enter"});
-    t.testo("1");
+    prova::digita_qso(t, "0", "AB 12", "XY", "Però è", "1");
     ASSERT_TRUE(t.aspetta("E = Confermi e ritorni ai prefissi")) << t.schermo();
     EXPECT_NE(t.riga(17).find("Però è"), std::string::npos) << t.schermo();
     t.testo("e");
