@@ -199,7 +199,8 @@ protected:
 
 TEST_F(Crash, UccisoAOgniChiamataDiSistema) {
     if (!robustezza::strace_presente()) GTEST_SKIP() << "strace is not installed";
-    for (const cambiamento& k : cambiamenti(40)) {
+    // 1800 QSOs: a copy of 135 KB goes out in three writes.
+    for (const cambiamento& k : cambiamenti(1800)) {
         const archivio_file nuovo = nuovo_di(k);
         int punti = 0, guasti = 0;
         std::string per_chiamata;
