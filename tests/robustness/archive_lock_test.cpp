@@ -72,6 +72,19 @@ TEST_F(Blocco, IlBloccoDiUnProgrammaUccisoNonFermaIlProssimo) {
     close(tubo[1]);
 }
 
+// Where the lock file can't be opened (here a link in its place, in a
+// read-only archive a missing file), the directory itself is the lock.
+TEST_F(Blocco, SenzaFileDiBloccoLaCartellaFaDaBlocco) {
+    prova::scrivi_file("country.lst", prova::lista_di(3));
+    prova::scrivi_file("altro", "");
+    fs::create_symlink("altro", archivio::file_blocco);
+    archivio::blocco_archivio primo, secondo;
+    ASSERT_EQ(primo.prendi(), 0);
+    EXPECT_TRUE(primo.preso());
+    EXPECT_EQ(secondo.prendi(), EWOULDBLOCK);
+    EXPECT_EQ(prova::leggi_file("altro"), "") << "the link is not followed";
+}
+
 TEST_F(Blocco, NessunFileDiBloccoDoveNonCeArchivio) {
     archivio::blocco_archivio b;
     EXPECT_EQ(b.prendi(), 0);
