@@ -1,6 +1,7 @@
 #include "fuzz_support.hpp"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -10,8 +11,13 @@ void cartella_di_lavoro() {
     static bool fatto = false;
     if (fatto) return;
     fatto = true;
-    char modello[] = "/tmp/quivo-fuzz-XXXXXX";
+    static char modello[] = "/tmp/quivo-fuzz-XXXXXX";
     if (!mkdtemp(modello) || chdir(modello) != 0) std::abort();
+    // Gone with the run (libFuzzer ends through exit()).
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(modello, ec);
+    });
 }
 
 void scrivi(const char* nome, std::string_view byte) {
