@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace archivio {
@@ -55,8 +56,22 @@ bool riga_record(const char* p) {
 } // namespace
 
 lettore_token::lettore_token(const std::string& nome) {
-    do fd_ = ::open(nome.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking: a FIFO under an archive name must not hang the
+    // program waiting for a writer.
+    do fd_ = ::open(nome.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     while (fd_ < 0 && errno == EINTR);
+    if (fd_ < 0) return;
+    // Only a regular file is an archive file: a directory, a FIFO or a
+    // device under its name is a file that cannot be read.
+    struct stat st;
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        errore_ = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
+        ::close(fd_);
+        fd_ = -1;
+        return;
+    }
+    const int flag = ::fcntl(fd_, F_GETFL);
+    if (flag >= 0) ::fcntl(fd_, F_SETFL, flag & ~O_NONBLOCK);
 }
 
 lettore_token::~lettore_token() {

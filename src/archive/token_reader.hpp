@@ -20,8 +20,10 @@ public:
     lettore_token& operator=(const lettore_token&) = delete;
 
     bool aperto() const { return fd_ >= 0; }
-    // The errno of a read that failed (the tokens then ended early), or 0.
-    // A writer copying this file must not take such an end for the real one.
+    // The errno of a read that failed (the tokens then ended early), or of
+    // a name that is not a regular file (EISDIR, ENODEV: never opened), or
+    // 0. A writer copying this file must not take such an end for the
+    // real one.
     int errore() const { return errore_; }
     // The next token; false at "#FINE", at the end of the file or when
     // the file is not open. The view lasts until the next call.

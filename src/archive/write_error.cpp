@@ -20,6 +20,7 @@ std::string causa_errore(int errore) {
     case ENOENT: return "file non trovato";
     case EISDIR: return std::string(cp437("è una cartella").vista());
     case ENOTDIR: return "percorso non valido";
+    case ENODEV: return std::string(cp437("non è un file normale").vista());
     case EBUSY:
     case ETXTBSY: return "file in uso";
     case EFBIG: return "file troppo grande";

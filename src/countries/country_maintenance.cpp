@@ -90,7 +90,7 @@ int registra_new_country(int j1, std::string_view js, int g1) {
     std::vector<std::string> nomi;
     {
         archivio::lettore_token f(lista_file);
-        if (!f.aperto()) return errno ? errno : ENOENT;
+        if (!f.aperto()) return f.errore() ? f.errore() : errno ? errno : ENOENT;
         std::string_view t;
         while (f.prossimo(t)) nomi.emplace_back(t);
         if (f.errore()) return f.errore();

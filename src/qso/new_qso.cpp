@@ -125,6 +125,7 @@ int registra_il_qso(int np, std::string_view s) {
     }
     // A file that is there but can't be read is not a new file: never
     // truncate it.
+    if (f.errore()) return f.errore();
     struct stat st;
     if (::stat(nome_file.c_str(), &st) == 0) return EACCES;
     if (errno != ENOENT) return errno;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sys/stat.h>
+
 namespace {
 
 using prova::file_archivio;
@@ -73,6 +76,18 @@ TEST(CreaLista, NullaSenzaListaOConSoloFine) {
     scrivi_file("country.lst", "#FINE\r\nItalia");
     EXPECT_EQ(archivio::crea_lista(e), nullptr);
     EXPECT_TRUE(e.nodi.empty());
+}
+
+TEST(CreaLista, UnaFifoAlPostoDiUnFileNonBloccaLAvvio) {
+    prova::cartella_temporanea dir;
+    ASSERT_EQ(mkfifo("country.lst", 0600), 0);
+    elenco_paesi e;
+    EXPECT_EQ(archivio::crea_lista(e), nullptr);
+    std::filesystem::remove("country.lst");
+    scrivi_file("country.lst", prova::lista_di(2));
+    ASSERT_EQ(mkfifo("2.cnt", 0600), 0);
+    ASSERT_NE(archivio::crea_lista(e), nullptr);
+    EXPECT_EQ(e.nodi[1].qsl, 0);
 }
 
 TEST(AggiungiPaese, CollegaInCoda) {

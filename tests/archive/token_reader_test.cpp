@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <sys/stat.h>
 
 #include <string>
 #include <utility>
@@ -52,12 +53,16 @@ TEST(LettoreToken, UnErroreDiLetturaFinisceITokenMaResta) {
     std::string_view t;
     while (buono.prossimo(t)) {}
     EXPECT_EQ(buono.errore(), 0);
-    // A directory opens, but every read of it fails.
+    // Only a regular file is read: a directory, or a FIFO that would
+    // block for ever waiting for a writer, is a file that can't be read.
     std::filesystem::create_directory("1.cnt");
-    archivio::lettore_token f("1.cnt");
-    ASSERT_TRUE(f.aperto());
-    EXPECT_FALSE(f.prossimo(t));
-    EXPECT_EQ(f.errore(), EISDIR);
+    ASSERT_EQ(mkfifo("2.cnt", 0600), 0);
+    for (const auto& [nome, errore] : {std::pair{"1.cnt", EISDIR}, std::pair{"2.cnt", ENODEV}}) {
+        archivio::lettore_token f(nome);
+        EXPECT_FALSE(f.aperto());
+        EXPECT_FALSE(f.prossimo(t));
+        EXPECT_EQ(f.errore(), errore);
+    }
 }
 
 TEST(LettoreToken, FileMancanteNonHaToken) {
