@@ -6,18 +6,6 @@
 #include "archive/token_reader.hpp"
 #include "countries/country_maintenance.hpp"
 
-namespace {
-
-std::vector<std::string> nomi_di(const char* nome) {
-    std::vector<std::string> r;
-    archivio::lettore_token f(nome);
-    std::string_view t;
-    while (f.prossimo(t)) r.emplace_back(t);
-    return r;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
     fuzz::cartella_di_lavoro();
     if (n < 2) return 0;
@@ -25,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
     const int j = dati[1] % 16;
     const std::string_view vecchio(reinterpret_cast<const char*>(dati + 2), n - 2);
     fuzz::scrivi("country.lst", vecchio);
-    const auto prima = nomi_di("country.lst");
+    const auto prima = fuzz::token_di("country.lst");
     const std::string nome = "Nuovo_paese";
     const int e = paesi::registra_new_country(j, nome, g);
     FUZZ_VERO(!fuzz::esiste("country.tmp"));
@@ -43,6 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
         attesi.resize(k - 1);
         attesi.push_back(nome);
     }
-    FUZZ_VERO(nomi_di("country.lst") == attesi);
+    FUZZ_VERO(fuzz::token_di("country.lst") == attesi);
     return 0;
 }

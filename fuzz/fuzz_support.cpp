@@ -1,5 +1,8 @@
 #include "fuzz_support.hpp"
 
+#include "archive/country_list.hpp"
+#include "archive/token_reader.hpp"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fcntl.h>
@@ -43,6 +46,23 @@ std::string leggi(const char* nome) {
 }
 
 bool esiste(const char* nome) { return ::access(nome, F_OK) == 0; }
+
+void scrivi_tre_file_qso(std::string_view a, std::string_view b, std::string_view c) {
+    const std::string_view p[] = {a, b, c};
+    for (int i = 1; i <= 3; ++i) {
+        const std::string nome = archivio::nome_del_file(i);
+        if (p[i - 1].empty()) ::unlink(nome.c_str());
+        else scrivi(nome.c_str(), p[i - 1]);
+    }
+}
+
+std::vector<std::string> token_di(const char* nome) {
+    std::vector<std::string> r;
+    archivio::lettore_token f(nome);
+    std::string_view t;
+    while (f.prossimo(t)) r.emplace_back(t);
+    return r;
+}
 
 std::vector<std::string_view> parti(const std::uint8_t* dati, std::size_t n_dati, std::size_t n) {
     std::string_view tutto(reinterpret_cast<const char*>(dati), n_dati);

@@ -18,6 +18,11 @@ std::string leggi(const char* nome);
 bool esiste(const char* nome);
 // The input cut at each "\xff\xfe" into at most `n` parts (the rest empty).
 std::vector<std::string_view> parti(const std::uint8_t* dati, std::size_t n_dati, std::size_t n);
+// Three parts as the QSO files 1.cnt, 2.cnt and 3.cnt; an empty part
+// means no file.
+void scrivi_tre_file_qso(std::string_view a, std::string_view b, std::string_view c);
+// Every token of a file, up to "#FINE".
+std::vector<std::string> token_di(const char* nome);
 
 } // namespace fuzz
 

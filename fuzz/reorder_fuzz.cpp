@@ -8,23 +8,11 @@
 
 #include <algorithm>
 
-namespace {
-
-std::vector<std::string> record_di(const char* nome) {
-    std::vector<std::string> r;
-    archivio::lettore_token f(nome);
-    std::string_view t;
-    while (f.prossimo(t)) r.emplace_back(t);
-    return r;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
     fuzz::cartella_di_lavoro();
     const std::string_view vecchio(reinterpret_cast<const char*>(dati), n);
     fuzz::scrivi("1.cnt", vecchio);
-    const auto prima = record_di("1.cnt");
+    const auto prima = fuzz::token_di("1.cnt");
     FUZZ_VERO(qso::ordina_file_qso("1.cnt") == 0);
     FUZZ_VERO(!fuzz::esiste("qso.tmp"));
     if (prima.size() < 2) {
@@ -35,6 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
     std::stable_sort(attesi.begin(), attesi.end(), [](const std::string& a, const std::string& b) {
         return qso::chiave_di(a) < qso::chiave_di(b);
     });
-    FUZZ_VERO(record_di("1.cnt") == attesi);
+    FUZZ_VERO(fuzz::token_di("1.cnt") == attesi);
     return 0;
 }

@@ -14,11 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
     fuzz::cartella_di_lavoro();
     const auto p = fuzz::parti(dati, n, 5);
     fuzz::scrivi("country.lst", p[0].empty() ? std::string_view("A\r\nB\r\nC\r\n#FINE") : p[0]);
-    for (int i = 1; i <= 3; ++i) {
-        const std::string nome = archivio::nome_del_file(i);
-        if (p[i].empty()) ::unlink(nome.c_str());
-        else fuzz::scrivi(nome.c_str(), p[i]);
-    }
+    fuzz::scrivi_tre_file_qso(p[1], p[2], p[3]);
     elenco_paesi elenco;
     const punt testa = archivio::crea_lista(elenco);
     if (!testa) return 0;
