@@ -12,6 +12,7 @@
 #include "qso/field_entry.hpp"
 #include "qso/new_qso.hpp"
 
+#include <algorithm>
 #include <cerrno>
 
 namespace qso {
@@ -70,6 +71,15 @@ void riscrittura_fallita(int errore, int n, bool cancellazione) {
                      ? cp437("Il QSO non è stato cancellato; premi un tasto per tornare alla lista").vista()
                      : cp437("La modifica non è stata salvata; premi un tasto per tornare alla lista").vista());
     if (conio::getch() == 0) conio::getch();
+}
+
+// How many QSOs the file of country n holds, counted up to `limite`.
+int qso_fino_a(int n, int limite) {
+    archivio::lettore_token f(archivio::nome_del_file(n));
+    std::string_view t;
+    int quanti = 0;
+    while (quanti < limite && f.prossimo(t)) ++quanti;
+    return quanti;
 }
 
 } // namespace
@@ -179,10 +189,12 @@ std::string modifica_campo(std::string& s1, int* p5) {
 int modifica_il_file_relativo(int p1, int p2, std::string_view s1) {
     const std::string nome_file = archivio::nome_del_file(p1);
     // Never a copy without the record that was there to change.
-    if (!qso_alla_posizione(p1, p2)) return ENOENT;
+    if (p2 < 1) return ENOENT;
+    const int presenti = qso_fino_a(p1, std::max(p2, 2));
+    if (presenti < p2) return ENOENT;
     // Deleting the only QSO removes the file at once: a copy holding only
     // "#FINE" would be, after a crash, neither the old file nor the new.
-    if (s1 == cancella && p2 == 1 && !qso_alla_posizione(p1, 2)) return archivio::rimuovi_file(nome_file);
+    if (s1 == cancella && presenti == 1) return archivio::rimuovi_file(nome_file);
     archivio::lettore_token f(nome_file);
     if (!f.aperto()) return ENOENT;
     // The copy ends at "#FINE" or at the end of a file that lost it; the
