@@ -4,6 +4,7 @@
 #include "platform/conio.hpp"
 #include "platform/cp437.hpp"
 
+#include "support/screen_test.hpp"
 #include "support/scripted_console.hpp"
 #include "support/temp_dir.hpp"
 
@@ -40,11 +41,8 @@ std::string record_del_giorno(int g) {
                                   "--");
 }
 
-class NuovoQso : public ::testing::Test {
+class NuovoQso : public prova::prova_di_schermo {
 protected:
-    prova::cartella_temporanea dir;
-    prova::console_scriptata c;
-    elenco_paesi elenco;
     punt pl = nullptr;
 
     void SetUp() override {
@@ -56,13 +54,7 @@ protected:
 
     // The F4 command on country n; false when the keys ran out first.
     bool f4(int n, const std::string& tasti) {
-        c.premi(tasti);
-        try {
-            qso::nuovo_qso(pl, n);
-            return true;
-        } catch (const prova::tasti_finiti&) {
-            return false;
-        }
+        return esegui(tasti, [&] { qso::nuovo_qso(pl, n); });
     }
 };
 

@@ -7,6 +7,7 @@
 #include "qso/new_qso.hpp"
 
 #include "../print/printout.hpp"
+#include "support/screen_test.hpp"
 #include "support/scripted_console.hpp"
 #include "support/temp_dir.hpp"
 
@@ -43,11 +44,8 @@ std::string al_campo(int k) {
     return s;
 }
 
-class ModificaQso : public ::testing::Test {
+class ModificaQso : public prova::prova_di_schermo {
 protected:
-    prova::cartella_temporanea dir;
-    prova::console_scriptata c;
-    elenco_paesi elenco;
     punt pl = nullptr;
 
     void SetUp() override {
@@ -59,13 +57,7 @@ protected:
     // The edit cycle on position xa of country 2; false when the keys ran
     // out with the cycle still waiting.
     bool modifica(int xa, const std::string& tasti) {
-        c.premi(tasti);
-        try {
-            qso::modifica_qso(pl, 2, xa);
-            return true;
-        } catch (const prova::tasti_finiti&) {
-            return false;
-        }
+        return esegui(tasti, [&] { qso::modifica_qso(pl, 2, xa); });
     }
 };
 

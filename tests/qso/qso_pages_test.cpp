@@ -2,6 +2,7 @@
 #include "archive/qso_record.hpp"
 #include "platform/conio.hpp"
 
+#include "support/screen_test.hpp"
 #include "support/scripted_console.hpp"
 #include "support/temp_dir.hpp"
 
@@ -57,11 +58,8 @@ std::vector<std::string> attesa(int da, int a) {
     return v;
 }
 
-class PagineQso : public ::testing::Test {
+class PagineQso : public prova::prova_di_schermo {
 protected:
-    prova::cartella_temporanea dir;
-    prova::console_scriptata c;
-    elenco_paesi elenco;
     punt pl = nullptr;
 
     void SetUp() override {
@@ -72,12 +70,9 @@ protected:
     // Runs the view of country 2 on the keys; the result, or -2 when the
     // keys ran out with the view still waiting.
     int vista(const std::string& tasti) {
-        c.premi(tasti);
-        try {
-            return qso::legge_singolo_country(2, pl);
-        } catch (const prova::tasti_finiti&) {
-            return -2;
-        }
+        int esito = -2;
+        esegui(tasti, [&] { esito = qso::legge_singolo_country(2, pl); });
+        return esito;
     }
 };
 

@@ -6,6 +6,7 @@
 #include "platform/conio.hpp"
 
 #include "print/printout.hpp"
+#include "support/screen_test.hpp"
 #include "support/scripted_console.hpp"
 #include "support/temp_dir.hpp"
 
@@ -76,24 +77,13 @@ TEST(Confronto, CallENomeEsattiEConMaiuscole) {
     EXPECT_FALSE(ricerca::corrisponde("7-XY", "-XY", 29, 13, 3)) << "a short token is read safely";
 }
 
-class Ricerca : public ::testing::Test {
+class Ricerca : public prova::prova_di_schermo {
 protected:
-    prova::cartella_temporanea dir;
-    prova::console_scriptata c;
-    elenco_paesi elenco;
-
-    punt carica(int paesi) {
-        prova::scrivi_file("country.lst", prova::lista_di(paesi));
-        return archivio::crea_lista(elenco);
-    }
     // Runs the listing with the keys; the result, or -2 when the keys ran out.
     int elenca(punt pl, const std::string& s1, int a1, int a2, int a3, const std::string& tasti) {
-        c.premi(tasti);
-        try {
-            return ricerca::ricerca_e_stampa(pl, s1, a1, a2, a3);
-        } catch (const prova::tasti_finiti&) {
-            return -2;
-        }
+        int esito = -2;
+        esegui(tasti, [&] { esito = ricerca::ricerca_e_stampa(pl, s1, a1, a2, a3); });
+        return esito;
     }
     static std::string call(const char* s) { return campo(s, 13); }
 };

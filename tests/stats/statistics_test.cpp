@@ -4,6 +4,7 @@
 #include "browser/start_up.hpp"
 #include "platform/conio.hpp"
 
+#include "support/screen_test.hpp"
 #include "support/scripted_console.hpp"
 #include "support/temp_dir.hpp"
 
@@ -18,24 +19,11 @@ using prova::testo;
 
 std::string record(const char* qsl) { return "05/03/1998_14:07_27155_USB___" + std::string(42, '_') + qsl; }
 
-class Statistiche : public ::testing::Test {
+class Statistiche : public prova::prova_di_schermo {
 protected:
-    prova::cartella_temporanea dir;
-    prova::console_scriptata c;
-    elenco_paesi elenco;
-
-    punt carica(int paesi) {
-        prova::scrivi_file("country.lst", prova::lista_di(paesi));
-        return archivio::crea_lista(elenco);
-    }
     // Runs a result screen until its keys run out.
     template <class F> void schermo(F&& f, const std::string& tasti) {
-        c.premi(tasti);
-        try {
-            f();
-            FAIL() << "the screen did not wait for SPACE";
-        } catch (const prova::tasti_finiti&) {
-        }
+        EXPECT_FALSE(esegui(tasti, f)) << "the screen did not wait for SPACE";
     }
 };
 
