@@ -1,0 +1,20 @@
+#include "browser/start_up.hpp"
+#include "cli/command_line.hpp"
+#include "platform/terminal.hpp"
+
+namespace {
+
+// The logbook on the terminal: taken over only once the command line has
+// asked for the interactive program.
+int logbook() {
+    terminale::backend_terminale terminale;
+    conio::usa_backend(&terminale);
+    const int codice = browser::avvio();
+    conio::termina(codice);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return cli::principale(argc, argv, logbook);
+}
