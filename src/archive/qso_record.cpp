@@ -78,4 +78,14 @@ std::string costruisci_record(std::string_view data_, std::string_view ora_,
 bool confermato(std::string_view record) { return record.size() >= 2 && record.ends_with("Ok"); }
 bool in_attesa(std::string_view record) { return record.size() >= 2 && record.ends_with("Sn"); }
 
+std::string chiave_nominativo(std::string_view testo) {
+    std::string chiave;
+    chiave.reserve(testo.size());
+    for (const char c : testo) {
+        if (c == '_' || c == ' ') continue;
+        chiave += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    return chiave;
+}
+
 } // namespace qso

@@ -47,6 +47,10 @@ std::string costruisci_record(std::string_view data, std::string_view ora,
                               std::string_view nominativo, std::string_view nome,
                               std::string_view qth, std::string_view qsl);
 
+// The station a call sign names, for comparing call signs: upper case,
+// without the '_' fillers and blanks ("1at_123" and "1AT123" are one).
+std::string chiave_nominativo(std::string_view testo);
+
 // The QSL state a record's last two characters give.
 bool confermato(std::string_view record); // "Ok"
 bool in_attesa(std::string_view record);  // "Sn"

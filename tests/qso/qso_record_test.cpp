@@ -80,4 +80,15 @@ TEST(RecordQso, UnTokenCortoNonVieneLettoOltreLaFine) {
     EXPECT_EQ(conio::wherex(), 3);
 }
 
+TEST(RecordQso, ChiaveDelNominativo) {
+    const struct {
+        const char* nominativo;
+        const char* chiave;
+    } casi[] = {
+        {"1at123", "1AT123"}, {"1AT_123", "1AT123"}, {"1AT_123______", "1AT123"},
+        {" 1 at 123 ", "1AT123"}, {"", ""}, {"\x8a\xe9z", "\x8a\xe9Z"},
+    };
+    for (const auto& c : casi) EXPECT_EQ(qso::chiave_nominativo(c.nominativo), c.chiave) << c.nominativo;
+}
+
 } // namespace
