@@ -1,5 +1,7 @@
 #include "cli/command_line.hpp"
 
+#include "exchange/exchange_commands.hpp"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -28,7 +30,11 @@ const sottocomando* trova(std::string_view nome) {
 
 std::span<const sottocomando> sottocomandi() {
     // The sub-commands join this table as they are written.
-    return {};
+    static constexpr sottocomando tabella[] = {
+        {"export", scambio::esegui_export, true},
+        {"import", scambio::esegui_import, true},
+    };
+    return tabella;
 }
 
 int principale(int argc, char** argv, int (*interattivo)()) {
