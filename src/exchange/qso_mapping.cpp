@@ -43,21 +43,21 @@ std::string_view campo(const record_adif& r, std::string_view nome) {
     return v ? senza_blank(*v) : std::string_view{};
 }
 
-// MHz as written ("27.155", "27.1555", "27") to kHz, rounded to the
-// nearest; -1 when it is not a plain decimal number.
-long khz_da_mhz(std::string_view s) {
+// MHz as written ("27.155", "27.1555", "27") to kHz: the whole kHz, and
+// whether anything smaller follows; false when it is not a plain decimal
+// number.
+bool khz_da_mhz(std::string_view s, long& khz, bool& resto) {
     const std::size_t punto = s.find('.');
     const std::string_view intera = s.substr(0, punto);
     const std::string_view frazione = punto == std::string_view::npos ? std::string_view{} : s.substr(punto + 1);
     if ((intera.empty() && frazione.empty()) || (!intera.empty() && !cifre(intera)) ||
         (!frazione.empty() && !cifre(frazione)) || intera.size() > 6)
-        return -1;
-    long khz = 0;
+        return false;
+    khz = 0;
     for (const char c : intera) khz = khz * 10 + (c - '0');
-    khz *= 1000;
-    for (std::size_t i = 0; i < 3; ++i) khz += (i < frazione.size() ? frazione[i] - '0' : 0) * (i == 0 ? 100 : i == 1 ? 10 : 1);
-    if (frazione.size() > 3 && frazione[3] >= '5') ++khz;
-    return khz;
+    for (std::size_t i = 0; i < 3; ++i) khz = khz * 10 + (i < frazione.size() ? frazione[i] - '0' : 0);
+    resto = frazione.size() > 3 && frazione.substr(3).find_first_not_of('0') != std::string_view::npos;
+    return true;
 }
 
 // A text field to its stored form; notes a cut and a character changed.
@@ -158,11 +158,13 @@ void da_adif(const record_adif& r, const paesi_import& paesi, qso_importato& q) 
     const std::string_view freq = campo(r, "FREQ");
     const bool banda_11m = uguale_a(campo(r, "BAND"), "11M");
     long khz = -1;
-    if (!freq.empty()) {
-        khz = khz_da_mhz(freq);
-        if (khz < 0) return rifiuta("frequenza non valida: " + std::string(freq));
-    }
-    if (khz < 0 || !qso::frequenza_valida(static_cast<unsigned long>(khz))) {
+    bool resto = false;
+    if (!freq.empty() && !khz_da_mhz(freq, khz, resto))
+        return rifiuta("frequenza non valida: " + std::string(freq));
+    // The band's limits hold for the exact value; inside them it is
+    // rounded to the kHz the record keeps.
+    const bool in_banda = khz >= 25000 && (khz < 29000 || (khz == 29000 && !resto));
+    if (!in_banda) {
         if (!banda_11m) {
             q.esito = esito_qso::fuori_banda;
             return;
@@ -170,6 +172,7 @@ void da_adif(const record_adif& r, const paesi_import& paesi, qso_importato& q) 
         if (khz < 0) return rifiuta("banda 11M senza frequenza");
         return rifiuta("frequenza fuori dagli 11 metri: " + std::string(freq));
     }
+    if (resto && freq[freq.find('.') + 4] >= '5') ++khz;
 
     std::string_view call = campo(r, campo_call_intl);
     if (call.empty()) call = campo(r, "CALL");
@@ -215,12 +218,16 @@ void da_adif(const record_adif& r, const paesi_import& paesi, qso_importato& q) 
     const std::string_view qsl = uguale_a(ricevuta, "Y") || uguale_a(ricevuta, "V") ? "Ok"
                                  : uguale_a(spedita, "Y")                           ? "Sn"
                                                                                     : "--";
+    const std::string nominativo = testo(call, qso::nominativo.larghezza, q);
+    if (senza_riempitivi(nominativo).empty()) return rifiuta("manca il nominativo");
+    const std::string_view nome_intl = campo(r, "NAME_INTL"), qth_intl = campo(r, "QTH_INTL");
+    const std::string nome = testo(nome_intl.empty() ? campo(r, "NAME") : nome_intl, qso::nome.larghezza, q);
+    const std::string qth = testo(qth_intl.empty() ? campo(r, "QTH") : qth_intl, qso::qth.larghezza, q);
     char d[11], o[6], f[24];
     std::snprintf(d, sizeof d, "%.2s/%.2s/%.4s", data.data() + 6, data.data() + 4, data.data());
     std::snprintf(o, sizeof o, "%.2s:%.2s", ora.data(), ora.data() + 2);
     std::snprintf(f, sizeof f, "%05ld", khz);
-    q.record = qso::costruisci_record(d, o, f, modo, testo(call, 13, q), testo(campo(r, "NAME_INTL").empty() ? campo(r, "NAME") : campo(r, "NAME_INTL"), 12, q),
-                                      testo(campo(r, "QTH_INTL").empty() ? campo(r, "QTH") : campo(r, "QTH_INTL"), 13, q), qsl);
+    q.record = qso::costruisci_record(d, o, f, modo, nominativo, nome, qth, qsl);
     q.esito = esito_qso::importato;
 }
 
