@@ -69,3 +69,13 @@ install: build
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_BENCH)
+
+# The exchange tests' independent ADIF readers: xmllint for ADX, and the
+# npm package tcadif for ADI, installed next to each build (in CI a
+# missing reader fails the tests; elsewhere they are skipped).
+PKG_CHECKS += nodejs:/usr/bin/node npm:/usr/bin/npm libxml2-utils:/usr/bin/xmllint
+TCADIF ?= tcadif@2.4.0
+test: $(BUILD)/tools/node_modules/tcadif/package.json
+test-sanitize: $(BUILD_ASAN)/tools/node_modules/tcadif/package.json
+%/tools/node_modules/tcadif/package.json: | deps
+	npm install --prefix $*/tools --no-audit --no-fund --loglevel=error $(TCADIF) || [ "$$CI" != true ]

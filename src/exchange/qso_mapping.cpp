@@ -156,7 +156,14 @@ void da_adif(const record_adif& r, const paesi_import& paesi, qso_importato& q) 
 
     // The band first: a QSO of another band is no concern of a CB log.
     const std::string_view freq = campo(r, "FREQ");
-    const bool banda_11m = uguale_a(campo(r, "BAND"), "11M");
+    const std::string_view banda = campo(r, "BAND");
+    const bool banda_11m = uguale_a(banda, "11M");
+    // A QSO that names another band is of that band, even on 28 MHz
+    // (the 10-metre band runs inside the range the form accepts).
+    if (!banda.empty() && !banda_11m) {
+        q.esito = esito_qso::fuori_banda;
+        return;
+    }
     long khz = -1;
     bool resto = false;
     if (!freq.empty() && !khz_da_mhz(freq, khz, resto))

@@ -115,6 +115,7 @@ TEST(DaAdif, FuoriBandaERifiuti) {
         {{{"FREQ", "29.001"}}, esito_qso::fuori_banda, ""},
         {{{"FREQ", "29.0001"}}, esito_qso::fuori_banda, ""},
         {{{"FREQ", "-"}, {"BAND", "20M"}}, esito_qso::fuori_banda, ""},
+        {{{"FREQ", "28.400"}, {"BAND", "10m"}}, esito_qso::fuori_banda, ""},
         {{{"FREQ", "-"}, {"BAND", "11m"}}, esito_qso::rifiutato, "senza frequenza"},
         {{{"FREQ", "7.1"}, {"BAND", "11M"}}, esito_qso::rifiutato, "fuori dagli 11 metri"},
         {{{"FREQ", "27,155"}}, esito_qso::rifiutato, "frequenza non valida"},
