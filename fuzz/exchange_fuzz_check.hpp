@@ -26,7 +26,7 @@ inline scambio::paesi_import paesi_di_prova() {
 
 // One record of a file: what the import makes of it.
 inline void controlla_record(const scambio::record_adif& r, scambio::formato_export forma) {
-    static const scambio::paesi_import paesi = paesi_di_prova();
+    static scambio::paesi_import paesi = paesi_di_prova();
     scambio::qso_importato q;
     scambio::da_adif(r, paesi, q);
     if (q.esito != scambio::esito_qso::importato) {
