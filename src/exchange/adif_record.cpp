@@ -17,10 +17,17 @@ bool inizia_con(std::string_view s, std::string_view prefisso) {
 
 } // namespace
 
-const std::string* record_adif::valore(std::string_view nome) const {
+const std::string_view* record_adif::valore(std::string_view nome) const {
     for (std::size_t i = 0; i < quanti; ++i)
         if (campi[i].nome == nome) return &campi[i].valore;
     return nullptr;
+}
+
+std::string& record_adif::spazio() {
+    if (usati_ == testi_.size()) testi_.emplace_back();
+    std::string& s = testi_[usati_++];
+    s.clear();
+    return s;
 }
 
 campo_adif& record_adif::nuovo() {

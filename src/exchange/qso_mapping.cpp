@@ -60,7 +60,7 @@ struct campi_noti {
 // Each value with the blanks around it dropped; the first of a name counts.
 void trova_campi(const record_adif& r, campi_noti& c) {
     for (std::size_t k = 0; k < r.quanti; ++k) {
-        const std::string& nome = r.campi[k].nome;
+        const std::string_view nome = r.campi[k].nome;
         for (int i = 0; i < f_quanti; ++i) {
             const std::string_view n = nomi_dei_campi[i];
             if (n.size() != nome.size() || n[0] != nome[0] || n != nome) continue;
