@@ -3,20 +3,13 @@
 // Anything between fields is text and ignored.
 #include "exchange/adif_reader.hpp"
 
+#include "exchange/exchange_text.hpp"
+
 #include <array>
 #include <cstring>
 
 namespace scambio {
 namespace {
-
-char maiuscola(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool uguale_a(std::string_view s, std::string_view maiuscolo) {
-    if (s.size() != maiuscolo.size()) return false;
-    for (std::size_t i = 0; i < s.size(); ++i)
-        if (maiuscola(s[i]) != maiuscolo[i]) return false;
-    return true;
-}
 
 // The bytes of a tag: 1 a letter, digit or '_' of a field name, 2 the
 // ':' or '>' that ends the name, 0 anything else.
@@ -29,12 +22,6 @@ constexpr std::array<unsigned char, 256> classi = [] {
                                                                                                      : 0;
     return t;
 }();
-
-std::string_view senza_blank(std::string_view s) {
-    const std::size_t a = s.find_first_not_of(" \t\r\n");
-    if (a == std::string_view::npos) return {};
-    return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
-}
 
 std::string al_byte(std::size_t pos) { return " (al byte " + std::to_string(pos + 1) + ")"; }
 

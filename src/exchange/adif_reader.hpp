@@ -25,7 +25,10 @@ struct record_adif {
 
     // The value of the first field of that (upper-case) name, or null.
     const std::string_view* valore(std::string_view nome) const;
-    campo_adif& nuovo();
+    campo_adif& nuovo() {
+        if (quanti == campi.size()) campi.emplace_back();
+        return campi[quanti++];
+    }
     // Room for a value the reader had to decode; lasts until svuota().
     std::string& spazio();
     void svuota() {

@@ -12,8 +12,6 @@
 namespace scambio {
 namespace {
 
-char maiuscola(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 std::string in_maiuscolo(std::string_view s) {
     std::string m(s);
     for (char& c : m) c = maiuscola(c);
