@@ -46,7 +46,7 @@ build: deps
 run: build
 	@mkdir -p $(DEMO)
 	@[ -f $(DEMO)/country.lst ] || cp data/country.lst $(DEMO)/country.lst
-	cd $(DEMO) && ../$(BUILD)/quivo
+	cd $(DEMO) && ../$(BUILD)/bin/quivo
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
