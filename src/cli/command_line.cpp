@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 #include <vector>
@@ -73,6 +74,14 @@ int versione() {
     return fine_della_stampa();
 }
 
+// The line under the error box should fit the screen: ~ for the home.
+std::string abbreviata(const std::string& cartella) {
+    const char* casa = std::getenv("HOME");
+    const std::size_t n = casa ? std::strlen(casa) : 0;
+    if (n > 1 && cartella.starts_with(casa) && cartella[n] == '/') return "~" + cartella.substr(n);
+    return cartella;
+}
+
 int entra(const std::string& cartella) {
     if (::chdir(cartella.c_str()) == 0) return 0;
     std::fprintf(stderr, "quivo: %s: %s\n", cartella.c_str(), std::strerror(errno));
@@ -135,12 +144,12 @@ int principale(int argc, char** argv, programma_interattivo interattivo) {
     std::string se_manca_la_lista;
     if ((!s || s->nel_archivio) && !ha_lista_dei_paesi(".")) {
         if (!archivio.empty()) {
-            se_manca_la_lista = "Per creare un archivio in " + archivio + ": quivo init " + archivio;
+            se_manca_la_lista = "Crea l'archivio con: quivo init " + archivio;
         } else if (const std::string predefinita = cartella_predefinita(); ha_lista_dei_paesi(predefinita)) {
             if (const int e = entra(predefinita)) return e;
         } else {
-            se_manca_la_lista = "Per creare un archivio: quivo init (in " + predefinita +
-                                ") oppure quivo init DIRECTORY";
+            se_manca_la_lista = "Crea un archivio con: quivo init [DIRECTORY] (predefinita " +
+                                abbreviata(predefinita) + ")";
         }
     }
     if (!s) return interattivo(se_manca_la_lista);

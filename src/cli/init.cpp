@@ -88,13 +88,18 @@ int esegui_init(argomenti args) {
             cartella = a;
         }
     }
-    if (cartella.empty()) cartella = archivio_indicato().empty() ? cartella_predefinita() : ".";
+    // With -C the directory has been entered already; messages name it as typed.
+    std::string nome = cartella;
+    if (cartella.empty()) {
+        cartella = archivio_indicato().empty() ? cartella_predefinita() : ".";
+        nome = archivio_indicato().empty() ? cartella : archivio_indicato();
+    }
 
     const std::string lista = lista_installata();
     if (lista.empty() || ::access(lista.c_str(), R_OK) != 0)
         return errore("la lista dei paesi di QUIVO (" + lista + ")", errno);
     if (ha_lista_dei_paesi(cartella)) {
-        std::fprintf(stderr, "quivo init: %s ha già una lista dei paesi: non la tocco\n", cartella.c_str());
+        std::fprintf(stderr, "quivo init: %s ha già una lista dei paesi: non la tocco\n", nome.c_str());
         return 1;
     }
     std::error_code ec;
@@ -102,7 +107,7 @@ int esegui_init(argomenti args) {
     if (ec) return errore(cartella, ec.value());
     if (const int e = copia_nuovo(lista, cartella + "/country.lst")) return e;
 
-    std::printf("Archivio creato in %s\n", cartella.c_str());
+    std::printf("Archivio creato in %s\n", nome.c_str());
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 

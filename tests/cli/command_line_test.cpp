@@ -72,8 +72,8 @@ TEST(SceltaDellArchivio, OpzioniAmbienteEQualeDirectoryVince) {
         {"senza XDG la casa", {}, std::nullopt, {dove::casa}, 0, dove::casa, ""},
         {"XDG vuota vale come assente", {}, "", {dove::casa}, 0, dove::casa, ""},
         {"XDG relativa vale come assente", {}, "relativa", {dove::casa}, 0, dove::casa, ""},
-        {"XDG senza archivio: non si ricade sulla casa", {}, "@", {dove::casa}, 0, dove::qui, "quivo init (in "},
-        {"nessun archivio", {}, std::nullopt, {}, 0, dove::qui, "quivo init (in "},
+        {"XDG senza archivio: non si ricade sulla casa", {}, "@", {dove::casa}, 0, dove::qui, "quivo init [DIRECTORY] (predefinita "},
+        {"nessun archivio", {}, std::nullopt, {}, 0, dove::qui, "quivo init [DIRECTORY] (predefinita "},
         {"-C vince su qui", {"-C", "altro"}, "@", {dove::qui, dove::altro, dove::xdg}, 0, dove::altro, ""},
         {"--archive DIR", {"--archive", "altro"}, "@", {dove::altro}, 0, dove::altro, ""},
         {"--archive=DIR", {"--archive=altro"}, "@", {dove::altro}, 0, dove::altro, ""},
@@ -110,8 +110,11 @@ TEST(SceltaDellArchivio, OpzioniAmbienteEQualeDirectoryVince) {
         EXPECT_EQ(ultimo.avviato, c.avviato_in != dove::nessuna);
         if (c.avviato_in != dove::nessuna) {
             EXPECT_EQ(ultimo.cartella, cartelle[static_cast<int>(c.avviato_in)]);
-            if (*c.suggerimento) EXPECT_NE(ultimo.suggerimento.find(c.suggerimento), std::string::npos) << ultimo.suggerimento;
-            else EXPECT_EQ(ultimo.suggerimento, "");
+            if (*c.suggerimento) {
+                EXPECT_NE(ultimo.suggerimento.find(c.suggerimento), std::string::npos) << ultimo.suggerimento;
+            } else {
+                EXPECT_EQ(ultimo.suggerimento, "");
+            }
         }
     }
 }
@@ -120,8 +123,13 @@ TEST(SceltaDellArchivio, IlSuggerimentoNominaLaDirectoryPredefinita) {
     prova::cartella_temporanea t;
     VariabileDAmbiente xdg("XDG_DATA_HOME", (t.percorso() / "dati").string());
     ASSERT_EQ(esegui({}), 0);
-    EXPECT_NE(ultimo.suggerimento.find((t.percorso() / "dati" / "quivo").string()), std::string::npos)
+    EXPECT_NE(ultimo.suggerimento.find("(predefinita " + (t.percorso() / "dati" / "quivo").string() + ")"),
+              std::string::npos)
         << ultimo.suggerimento;
+    // Under the home it is written short, so that it fits the screen.
+    VariabileDAmbiente casa("HOME", t.percorso().string());
+    ASSERT_EQ(esegui({}), 0);
+    EXPECT_NE(ultimo.suggerimento.find("(predefinita ~/dati/quivo)"), std::string::npos) << ultimo.suggerimento;
 }
 
 } // namespace

@@ -60,7 +60,9 @@ TEST(Titolo, LaRigaDeiCreditiHaLaVersioneESempre63Caratteri) {
         const std::string r = console::riga_dei_crediti(versione);
         EXPECT_EQ(r.size(), 63u) << versione;
         EXPECT_EQ(r.find_first_not_of(' '), r.find("QUIVO ")) << r;
-        if (std::string_view(versione).size() < 40) EXPECT_NE(r.find(versione), std::string::npos) << r;
+        if (std::string_view(versione).size() < 40) {
+            EXPECT_NE(r.find(versione), std::string::npos) << r;
+        }
     }
 }
 
