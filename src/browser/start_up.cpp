@@ -54,7 +54,11 @@ int avvio() {
         errore_di_avvio(cp437("ERRORE!!!  Archivio già aperto da un altro QUIVO").vista());
 
     elenco_paesi elenco;
-    if (!archivio::crea_lista(elenco)) errore_di_avvio("ERRORE!!!  Non trovo il file COUNTRY.LST");
+    if (!archivio::crea_lista(elenco)) {
+        // Not an archive after all: no lock file of ours stays behind.
+        blocco.abbandona();
+        errore_di_avvio("ERRORE!!!  Non trovo il file COUNTRY.LST");
+    }
 
     schermo_principale();
     mostra_paesi(elenco);
