@@ -341,6 +341,9 @@ TEST_F(Crash, ErroriDiscoIniettati) {
         {"fsync", "EIO", EIO},       {"fsync", "ENOSPC", ENOSPC}, {"rename", "EROFS", EROFS},
         {"rename", "EIO", EIO},      {"openat", "EACCES", EACCES}, {"openat", "EROFS", EROFS},
         {"openat", "ENOSPC", ENOSPC}, {"close", "EIO", EIO},
+        // Clearing the name, and a name taken again between that and the open.
+        {"unlink", "EIO", EIO},      {"unlink", "EACCES", EACCES}, {"openat", "EEXIST", EEXIST},
+        {"openat", "ELOOP", ELOOP},
     };
     const std::vector<errore_iniettato> sulla_rimozione = {
         {"unlink", "EROFS", EROFS}, {"unlink", "EACCES", EACCES}, {"unlink", "EIO", EIO}};
