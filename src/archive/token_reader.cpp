@@ -1,11 +1,11 @@
 #include "archive/token_reader.hpp"
 
+#include "archive/regular_file.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace archivio {
@@ -57,26 +57,10 @@ bool riga_record(const char* p) {
 
 lettore_token::lettore_token(const std::string& nome, misura_token misura)
     : intera_(misura == misura_token::intera) {
-    // Without blocking: a FIFO under an archive name must not hang the
-    // program waiting for a writer.
-    do fd_ = ::open(nome.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    while (fd_ < 0 && errno == EINTR);
-    if (fd_ < 0) {
-        if (errno != ENOENT) errore_ = errno;
-        return;
-    }
-    // Only a regular file is an archive file: a directory, a FIFO or a
-    // device under its name is a file that cannot be read.
-    struct stat st;
-    const bool letto = ::fstat(fd_, &st) == 0;
-    if (!letto || !S_ISREG(st.st_mode)) {
-        errore_ = !letto ? errno : S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
-        ::close(fd_);
-        fd_ = -1;
-        return;
-    }
-    const int flag = ::fcntl(fd_, F_GETFL);
-    if (flag >= 0) ::fcntl(fd_, F_SETFL, flag & ~O_NONBLOCK);
+    const int fd = apri_file_normale(nome);
+    if (fd >= 0) fd_ = fd;
+    // A missing file has no tokens and no error; any other failure is kept.
+    else if (fd != -ENOENT) errore_ = -fd;
 }
 
 lettore_token::~lettore_token() {

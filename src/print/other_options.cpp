@@ -1,5 +1,6 @@
 #include "print/other_options.hpp"
 
+#include "archive/regular_file.hpp"
 #include "archive/safe_rewrite.hpp"
 #include "archive/write_error.hpp"
 #include "console/title.hpp"
@@ -10,8 +11,6 @@
 #include "print/printer_dialogue.hpp"
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace stampa {
@@ -48,23 +47,6 @@ void voce(int r, const char* tasto, int colore, const char* cosa) {
     conio::cputs(tasto);
     conio::textcolor(15);
     conio::cputs(cosa);
-}
-
-// The sheet, only from a regular file: a link to a device would print for
-// ever, and a FIFO with no writer would block the open. -1 otherwise.
-int apri_testo() {
-    int fd;
-    do fd = ::open(file_testo, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0) return -1;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    const int flag = ::fcntl(fd, F_GETFL);
-    if (flag >= 0) ::fcntl(fd, F_SETFL, flag & ~O_NONBLOCK);
-    return fd;
 }
 
 ssize_t leggi(int fd, char* buf, std::size_t n) {
@@ -108,7 +90,9 @@ void stampa_varie_opzioni() {
 
 void considero_file_testo() {
     char buf[65536];
-    const int fd = apri_testo();
+    // Only a regular file is a sheet: a link to a device would print for
+    // ever, a FIFO with no writer would block the open.
+    const int fd = archivio::apri_file_normale(file_testo);
     ssize_t letti = fd >= 0 ? leggi(fd, buf, sizeof buf) : -1;
     // A file that opens but can't be read is no text file either.
     if (letti < 0) {
