@@ -54,10 +54,14 @@ int avvio() {
         errore_di_avvio(cp437("ERRORE!!!  Archivio già aperto da un altro QUIVO").vista());
 
     elenco_paesi elenco;
-    if (!archivio::crea_lista(elenco)) {
+    int errore = 0;
+    if (!archivio::crea_lista(elenco, &errore)) {
         // Not an archive after all: no lock file of ours stays behind.
         blocco.abbandona();
-        errore_di_avvio("ERRORE!!!  Non trovo il file COUNTRY.LST");
+        // A list read only in part would show, and then number, fewer
+        // countries than the file holds.
+        errore_di_avvio(errore ? "ERRORE!!!  Non riesco a leggere il file COUNTRY.LST"
+                               : "ERRORE!!!  Non trovo il file COUNTRY.LST");
     }
 
     schermo_principale();

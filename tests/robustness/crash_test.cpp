@@ -432,6 +432,35 @@ TEST_F(Crash, UnaLetturaFallitaNonDiventaUnFileVuotoOPiuCorto) {
     std::cout << "[cifre] " << provati << " injected open and read errors on the QSO file\n";
 }
 
+// A country list read only in part is no shorter list: start-up stops
+// with the cause, and the archive, with no lock file, is as it was. One
+// that can't be opened at all is a missing one.
+TEST_F(Crash, UnaListaLettaSoloInParteFermaLAvvio) {
+    if (!robustezza::strace_presente()) GTEST_SKIP() << "strace is not installed";
+    const archivio_file vecchio = {{"country.lst", lista_corta()}, {"2.cnt", file_di(3)}};
+    const struct {
+        const char* iniezione;
+        const char* messaggio;
+    } casi[] = {
+        {"read:error=EIO", "ERRORE!!!  Non riesco a leggere il file COUNTRY.LST"},
+        {"read:error=EAGAIN", "ERRORE!!!  Non riesco a leggere il file COUNTRY.LST"},
+        {"openat:error=EACCES", "ERRORE!!!  Non trovo il file COUNTRY.LST"},
+    };
+    for (const auto& k : casi) {
+        SCOPED_TRACE(k.iniezione);
+        robustezza::scrivi_archivio(lavoro(), vecchio);
+        const std::string chiamata = std::string(k.iniezione).substr(0, std::string(k.iniezione).find(':'));
+        const esito e = esegui({"strace", "-f", "-qq", "-o", "/dev/null", "-P", "country.lst", "-P",
+                                (lavoro() / "country.lst").string(), "-e", "trace=" + chiamata, "-e",
+                                std::string("inject=") + k.iniezione + ":when=1", driver, "tasti", "ESC s"},
+                               lavoro());
+        EXPECT_EQ(e.codice, 1);
+        EXPECT_NE(e.uscita.find(k.messaggio), std::string::npos) << e.uscita;
+        EXPECT_TRUE(robustezza::leggi_archivio(lavoro()) == vecchio)
+            << robustezza::descrivi(robustezza::leggi_archivio(lavoro()));
+    }
+}
+
 // Whatever stands under a temporary name (a FIFO, which would block the
 // open, or a link to a file outside the archive) is no way in: each change
 // goes through, the file outside is untouched, the archive file is a file.
