@@ -60,7 +60,7 @@ int blocco_archivio::prendi() {
     // A lock file removed (by its holder giving up a start, or by hand)
     // between the open and the lock is locked for nothing: take the one
     // under the name again.
-    for (int prova = 0; prova < 100; ++prova) {
+    for (int tentativo = 0; tentativo < 100; ++tentativo) {
         creato_ = true;
         int fd = apri(file_blocco, O_RDWR | O_CREAT | O_EXCL);
         if (fd < 0 && errno == EEXIST) {
