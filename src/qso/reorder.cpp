@@ -33,8 +33,10 @@ void riga_di_messaggio(int y, std::string_view testo) {
 } // namespace
 
 int esiste(int po) {
+    // A file there but unreadable exists: the re-ordering then says why
+    // it can't be done.
     const archivio::lettore_token f(archivio::nome_del_file(po));
-    return f.aperto() ? 1 : 0;
+    return f.aperto() || f.errore() ? 1 : 0;
 }
 
 int restituisce_il_valore(std::string_view sp, int k1, int k2) {
@@ -81,9 +83,10 @@ int ordina_file_qso(const std::string& file, const char* temporaneo) {
         inizi.reserve(byte / lunghezza_riga + 2);
     }
     {
-        archivio::lettore_token f(file);
+        archivio::lettore_token f(file, archivio::misura_token::intera);
         std::string_view t;
-        // Up to "#FINE", or to the end of a file that lost it.
+        // Up to "#FINE", or to the end of a file that lost it; each record
+        // whole, as it goes back out.
         while (f.prossimo(t)) {
             inizi.push_back(testo.size());
             testo.append(t);
