@@ -102,10 +102,10 @@ install: build
 
 # The Debian package, built with Debian's hardening flags.
 deb: deps-deb
-	@[ -f $(BUILD_DEB)/CMakeCache.txt ] || \
+	@[ -f $(BUILD_DEB)/CMakeCache.txt ] || { export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
 	  CXXFLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
 	  LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
-	  $(CONFIGURE) -B $(BUILD_DEB) -DCMAKE_BUILD_TYPE=None -DQUIVO_TESTS=OFF
+	  $(CONFIGURE) -B $(BUILD_DEB) -DCMAKE_BUILD_TYPE=None -DQUIVO_TESTS=OFF; }
 	cmake --build $(BUILD_DEB) -j $(JOBS) --target quivo
 	cd $(BUILD_DEB) && cpack -G DEB
 	@ls $(BUILD_DEB)/*.deb
