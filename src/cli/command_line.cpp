@@ -2,6 +2,7 @@
 
 #include "cli/archive_choice.hpp"
 #include "cli/init.hpp"
+#include "exchange/exchange_commands.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -94,6 +95,9 @@ std::span<const sottocomando> sottocomandi() {
     // The sub-commands join this table as they are written.
     static const sottocomando tabella[] = {
         {"init", esegui_init, false, "[DIRECTORY]  crea un archivio con la lista dei paesi di QUIVO"},
+        {"export", scambio::esegui_export, true,
+         "[--format adi|adx|csv] [--country N] [--digital MODO] [-o FILE]  esporta i QSO"},
+        {"import", scambio::esegui_import, true, "[--country N] [--dry-run] FILE...  importa QSO da ADIF"},
     };
     return tabella;
 }

@@ -9,6 +9,7 @@
 #include "console/window.hpp"
 #include "platform/conio.hpp"
 #include "platform/cp437.hpp"
+#include "qso/call_history_line.hpp"
 #include "qso/field_entry.hpp"
 
 #include <cerrno>
@@ -49,6 +50,7 @@ void avviso(const char* testo) {
     conio::textcolor(0);
     conio::textbackground(7);
     maschere_vuote();
+    cancella_storia();
 }
 
 // A failed append: the operator reads why on the choice rows, and the QSO
@@ -152,6 +154,7 @@ void input_dati(punt pl2, int cn) {
         const std::string frequenza_ = inserimento_frequenza();
         const std::string modo_ = inserimento_modo();
         const std::string nominativo_ = inserimento_stringa(1, 13);
+        mostra_storia(pl2, cn, data_, ora_, nominativo_);
         const std::string nome_ = inserimento_stringa(2, 12);
         const std::string qth_ = inserimento_stringa(3, 13);
         const std::string qsl_ = inserimento_qsl();

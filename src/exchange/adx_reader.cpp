@@ -1,0 +1,202 @@
+// ADX: the XML form. <ADX><HEADER>...</HEADER><RECORDS><RECORD> fields
+// as elements, <APP PROGRAMID=".." FIELDNAME="..">value</APP> for the
+// application fields. A small reader of just what ADX needs: elements,
+// attributes, character and entity references, CDATA, comments,
+// declarations. Anything unclosed at the end is an unterminated document.
+#include "exchange/adif_reader.hpp"
+
+#include <vector>
+
+namespace scambio {
+namespace {
+
+char maiuscola(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string in_maiuscolo(std::string_view s) {
+    std::string m(s);
+    for (char& c : m) c = maiuscola(c);
+    return m;
+}
+
+bool spazio(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+void metti_utf8(unsigned long u, std::string& fuori) {
+    if (u == 0 || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) u = 0xFFFD;
+    if (u < 0x80) {
+        fuori += static_cast<char>(u);
+    } else if (u < 0x800) {
+        fuori += static_cast<char>(0xC0 | (u >> 6));
+        fuori += static_cast<char>(0x80 | (u & 0x3F));
+    } else if (u < 0x10000) {
+        fuori += static_cast<char>(0xE0 | (u >> 12));
+        fuori += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        fuori += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+        fuori += static_cast<char>(0xF0 | (u >> 18));
+        fuori += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+        fuori += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        fuori += static_cast<char>(0x80 | (u & 0x3F));
+    }
+}
+
+// Character data with its references resolved; an unknown reference
+// stays as it is written.
+void testo_xml(std::string_view s, std::string& fuori) {
+    for (std::size_t i = 0; i < s.size();) {
+        if (s[i] != '&') {
+            const std::size_t e = s.find('&', i);
+            const std::size_t fine = e == std::string_view::npos ? s.size() : e;
+            fuori.append(s.substr(i, fine - i));
+            i = fine;
+            continue;
+        }
+        const std::size_t pv = s.find(';', i);
+        const std::string_view rif = pv == std::string_view::npos ? std::string_view{} : s.substr(i + 1, pv - i - 1);
+        if (rif == "lt") fuori += '<';
+        else if (rif == "gt") fuori += '>';
+        else if (rif == "amp") fuori += '&';
+        else if (rif == "quot") fuori += '"';
+        else if (rif == "apos") fuori += '\'';
+        else if (rif.size() > 1 && rif[0] == '#' && rif.size() < 10) {
+            const bool esa = rif[1] == 'x' || rif[1] == 'X';
+            const std::string_view cifre = rif.substr(esa ? 2 : 1);
+            unsigned long u = 0;
+            bool buono = !cifre.empty();
+            for (const char c : cifre) {
+                const int v = c >= '0' && c <= '9' ? c - '0'
+                              : esa && c >= 'a' && c <= 'f' ? c - 'a' + 10
+                              : esa && c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+                if (v < 0) buono = false;
+                u = u * (esa ? 16 : 10) + static_cast<unsigned long>(v < 0 ? 0 : v);
+            }
+            if (!buono) {
+                fuori += '&';
+                ++i;
+                continue;
+            }
+            metti_utf8(u, fuori);
+        } else {
+            fuori += '&';
+            ++i;
+            continue;
+        }
+        i = pv + 1;
+    }
+}
+
+std::string attributo(std::string_view attributi, std::string_view nome) {
+    std::size_t i = 0;
+    while (i < attributi.size()) {
+        while (i < attributi.size() && spazio(attributi[i])) ++i;
+        const std::size_t inizio = i;
+        while (i < attributi.size() && attributi[i] != '=' && !spazio(attributi[i])) ++i;
+        const std::string_view n = attributi.substr(inizio, i - inizio);
+        while (i < attributi.size() && spazio(attributi[i])) ++i;
+        if (i >= attributi.size() || attributi[i] != '=') return {};
+        ++i;
+        while (i < attributi.size() && spazio(attributi[i])) ++i;
+        if (i >= attributi.size() || (attributi[i] != '"' && attributi[i] != '\'')) return {};
+        const char q = attributi[i++];
+        const std::size_t fine = attributi.find(q, i);
+        if (fine == std::string_view::npos) return {};
+        if (in_maiuscolo(n) == nome) {
+            std::string v;
+            testo_xml(attributi.substr(i, fine - i), v);
+            return v;
+        }
+        i = fine + 1;
+    }
+    return {};
+}
+
+} // namespace
+
+esito_lettura leggi_adx(std::string_view testo, const per_record& ciascuno) {
+    const esito_lettura non_terminato{"il documento ADX non è terminato"};
+    std::vector<std::string> aperti; // element names, upper case
+    record_adif r;
+    campo_adif* campo = nullptr; // the field element open in a record
+    bool radice_vista = false, radice_chiusa = false;
+    std::size_t i = 0;
+    while (i < testo.size()) {
+        const std::size_t lt = testo.find('<', i);
+        const std::size_t fine_testo = lt == std::string_view::npos ? testo.size() : lt;
+        if (campo) testo_xml(testo.substr(i, fine_testo - i), campo->valore);
+        if (lt == std::string_view::npos) break;
+        const std::string_view resto = testo.substr(lt);
+        if (resto.starts_with("<?")) {
+            const std::size_t e = testo.find("?>", lt + 2);
+            if (e == std::string_view::npos) return non_terminato;
+            i = e + 2;
+        } else if (resto.starts_with("<!--")) {
+            const std::size_t e = testo.find("-->", lt + 4);
+            if (e == std::string_view::npos) return non_terminato;
+            i = e + 3;
+        } else if (resto.starts_with("<![CDATA[")) {
+            const std::size_t e = testo.find("]]>", lt + 9);
+            if (e == std::string_view::npos) return non_terminato;
+            if (campo) campo->valore.append(testo.substr(lt + 9, e - lt - 9));
+            i = e + 3;
+        } else if (resto.starts_with("<!")) {
+            const std::size_t e = testo.find('>', lt + 2);
+            if (e == std::string_view::npos) return non_terminato;
+            i = e + 1;
+        } else {
+            const std::size_t gt = testo.find('>', lt + 1);
+            if (gt == std::string_view::npos) return non_terminato;
+            std::string_view tag = testo.substr(lt + 1, gt - lt - 1);
+            i = gt + 1;
+            if (tag.starts_with("/")) {
+                std::string_view nome = tag.substr(1);
+                while (!nome.empty() && spazio(nome.back())) nome.remove_suffix(1);
+                if (aperti.empty() || in_maiuscolo(nome) != aperti.back())
+                    return {"il documento ADX è malformato: </" + std::string(nome) + "> fuori posto"};
+                aperti.pop_back();
+                if (aperti.size() == 3 && campo) campo = nullptr;
+                else if (aperti.size() == 2 && in_maiuscolo(nome) == "RECORD") {
+                    if (r.quanti) ciascuno(r);
+                    r.svuota();
+                } else if (aperti.empty()) {
+                    radice_chiusa = true;
+                    break;
+                }
+                continue;
+            }
+            const bool vuoto = tag.ends_with("/");
+            if (vuoto) tag.remove_suffix(1);
+            std::size_t k = 0;
+            while (k < tag.size() && !spazio(tag[k])) ++k;
+            const std::string nome = in_maiuscolo(tag.substr(0, k));
+            if (nome.empty()) return {"il documento ADX è malformato"};
+            if (!radice_vista) {
+                if (nome != "ADX") return {"non è un file ADIF (il documento XML non è ADX)"};
+                radice_vista = true;
+            }
+            // ADX, RECORDS, RECORD: a field is the fourth level down.
+            if (aperti.size() == 3 && aperti[1] == "RECORDS" && aperti[2] == "RECORD") {
+                campo_adif& f = r.nuovo();
+                f.valore.clear();
+                if (nome == "APP")
+                    f.nome = "APP_" + in_maiuscolo(attributo(tag.substr(k), "PROGRAMID")) + "_" +
+                             in_maiuscolo(attributo(tag.substr(k), "FIELDNAME"));
+                else if (nome == "USERDEF")
+                    f.nome = "USERDEF_" + in_maiuscolo(attributo(tag.substr(k), "FIELDNAME"));
+                else
+                    f.nome = nome;
+                if (!vuoto) campo = &f;
+            } else if (aperti.size() > 3) {
+                campo = nullptr; // markup inside a field: not ADX, ignored
+            }
+            if (!vuoto) aperti.push_back(nome);
+            else if (aperti.empty()) {
+                radice_chiusa = true;
+                break;
+            }
+        }
+    }
+    if (!radice_vista) return {"non è un file ADIF (nessun elemento ADX)"};
+    if (!radice_chiusa) return non_terminato;
+    return {};
+}
+
+} // namespace scambio

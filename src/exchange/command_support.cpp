@@ -1,0 +1,108 @@
+#include "exchange/command_support.hpp"
+
+#include "archive/token_reader.hpp"
+#include "archive/write_error.hpp"
+#include "exchange/exchange_text.hpp"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace scambio {
+namespace {
+
+// Taken before main() runs, before the command line enters the archive.
+const std::string cartella_di_partenza = [] {
+    char b[PATH_MAX];
+    return ::getcwd(b, sizeof b) ? std::string(b) : std::string();
+}();
+
+} // namespace
+
+std::string percorso_utente(const std::string& p) {
+    if (p.empty() || p[0] == '/' || p == "-" || cartella_di_partenza.empty()) return p;
+    return cartella_di_partenza + "/" + p;
+}
+
+bool leggi_tutto(const std::string& nome, std::string& contenuto, int& errore) {
+    contenuto.clear();
+    int fd = STDIN_FILENO;
+    if (nome != "-") {
+        do fd = ::open(percorso_utente(nome).c_str(), O_RDONLY | O_CLOEXEC);
+        while (fd < 0 && errno == EINTR);
+        if (fd < 0) {
+            errore = errno;
+            return false;
+        }
+        struct stat st;
+        if (::fstat(fd, &st) == 0) {
+            if (S_ISDIR(st.st_mode)) {
+                ::close(fd);
+                errore = EISDIR;
+                return false;
+            }
+            if (S_ISREG(st.st_mode)) contenuto.reserve(static_cast<std::size_t>(st.st_size) + 1);
+        }
+    }
+    errore = 0;
+    std::size_t usato = 0;
+    for (;;) {
+        if (contenuto.capacity() - usato < 65536) contenuto.reserve(contenuto.capacity() * 2 + 65536);
+        contenuto.resize(contenuto.capacity());
+        const ssize_t n = ::read(fd, contenuto.data() + usato, contenuto.size() - usato);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) errore = errno;
+        if (n <= 0) break;
+        usato += static_cast<std::size_t>(n);
+    }
+    contenuto.resize(usato);
+    if (fd != STDIN_FILENO) ::close(fd);
+    return errore == 0;
+}
+
+bool nomi_dei_paesi(std::vector<std::string>& nomi) {
+    nomi.clear();
+    archivio::lettore_token f("country.lst");
+    std::string_view t;
+    while (f.prossimo(t)) nomi.emplace_back(t);
+    return !nomi.empty();
+}
+
+bool opzione(std::span<const std::string> args, std::size_t& i, std::string_view lunga, std::string_view corta,
+             std::string& valore, bool& mancante) {
+    const std::string& a = args[i];
+    if (a == lunga || (!corta.empty() && a == corta)) {
+        if (i + 1 == args.size()) {
+            mancante = true;
+            return true;
+        }
+        valore = args[++i];
+        return true;
+    }
+    if (a.size() > lunga.size() && a.starts_with(lunga) && a[lunga.size()] == '=') {
+        valore = a.substr(lunga.size() + 1);
+        return true;
+    }
+    return false;
+}
+
+void messaggio(const std::string& testo) { std::fprintf(stderr, "quivo: %s\n", testo.c_str()); }
+
+std::string nome_leggibile(std::string_view cp437) {
+    std::string s;
+    in_utf8(cp437, s);
+    return s;
+}
+
+std::string causa(int errore) { return nome_leggibile(archivio::causa_errore(errore)); }
+
+int numero_paese(std::string_view s, int massimo) {
+    if (s.empty() || s.size() > 6 || s.find_first_not_of("0123456789") != std::string_view::npos) return 0;
+    const int n = std::stoi(std::string(s));
+    return n >= 1 && n <= massimo ? n : 0;
+}
+
+} // namespace scambio

@@ -1,0 +1,39 @@
+// What the two commands share: the files named on the command line, the
+// country list, the messages.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace scambio {
+
+// A path from the command line, as the operator meant it: relative to the
+// directory the program was started in, not to the archive it entered.
+std::string percorso_utente(const std::string& p);
+
+// The whole file (or standard input for "-"); false with the errno.
+bool leggi_tutto(const std::string& nome, std::string& contenuto, int& errore);
+
+// The names of country.lst, from country 1; false when there is none.
+bool nomi_dei_paesi(std::vector<std::string>& nomi);
+
+// The value of the option at args[i], given as "--name VALUE" (or the
+// short form) or "--name=VALUE": true when args[i] is that option, with
+// `mancante` set when its value is missing; i moves past the value.
+bool opzione(std::span<const std::string> args, std::size_t& i, std::string_view lunga, std::string_view corta,
+             std::string& valore, bool& mancante);
+
+// "quivo: ..." on standard error.
+void messaggio(const std::string& testo);
+// A country's name for the terminal: UTF-8, blanks for '_'.
+std::string nome_leggibile(std::string_view cp437);
+
+// Why a file operation failed, in a few Italian words (UTF-8).
+std::string causa(int errore);
+
+// A number from 1 to `massimo` written in decimal, or 0.
+int numero_paese(std::string_view s, int massimo);
+
+} // namespace scambio

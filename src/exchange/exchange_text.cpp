@@ -1,0 +1,184 @@
+#include "exchange/exchange_text.hpp"
+
+#include "platform/cp437.hpp"
+
+#include <array>
+
+namespace scambio {
+namespace {
+
+// The ASCII look-alike of a Unicode character, or 0.
+char piega(char32_t u) {
+    // U+00C0 to U+00FF, the accented Latin letters.
+    static constexpr std::string_view latino = "AAAAAAACEEEEIIIIDNOOOOOxOUUUUYTsaaaaaaaceeeeiiiidnooooo/ouuuuyty";
+    if (u >= 0xC0 && u <= 0xFF) return latino[u - 0xC0];
+    switch (u) {
+    case 0xA0: return ' ';
+    case 0xA1: return '!';
+    case 0xA2: return 'c';
+    case 0xA3: return 'L';
+    case 0xA5: return 'Y';
+    case 0xAA: return 'a';
+    case 0xAB: return '<';
+    case 0xB0: return 'o';
+    case 0xB1: return '+';
+    case 0xB2: return '2';
+    case 0xB5: return 'u';
+    case 0xB7: return '.';
+    case 0xBA: return 'o';
+    case 0xBB: return '>';
+    case 0xBF: return '?';
+    case 0x192: return 'f';
+    case 0x393: return 'G';
+    case 0x398: return 'T';
+    case 0x3A3: return 'S';
+    case 0x3A6: return 'F';
+    case 0x3A9: return 'O';
+    case 0x3B1: return 'a';
+    case 0x3B4: return 'd';
+    case 0x3B5: return 'e';
+    case 0x3C0: return 'p';
+    case 0x3C3: return 's';
+    case 0x3C4: return 't';
+    case 0x3C6: return 'f';
+    case 0x2019: case 0x2018: return '\'';
+    case 0x201C: case 0x201D: return '"';
+    case 0x2013: case 0x2014: return '-';
+    default: break;
+    }
+    // Other accented Latin letters (Latin Extended-A): the base letter of
+    // each pair of capital and small.
+    static constexpr std::string_view esteso_a =
+        "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIiIiJjKkkLlLlLlLlLlNnNnNnnNnOoOoOoOoRrRrRrSsSsSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";
+    if (u >= 0x100 && u < 0x100 + esteso_a.size()) return esteso_a[u - 0x100];
+    return 0;
+}
+
+// The code page 437 byte of each Unicode character below U+0100, -1 for
+// none; the rest are looked up in the glyph table.
+constexpr std::array<short, 256> tabella_latino() {
+    std::array<short, 256> t{};
+    for (char32_t u = 0; u < 256; ++u) t[u] = static_cast<short>(codepage::byte_di(u));
+    return t;
+}
+constexpr auto byte_latino = tabella_latino();
+
+int byte_cp437(char32_t u) {
+    if (u < 256) return byte_latino[u];
+    return codepage::byte_di(u);
+}
+
+bool utf8_valido(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t prima = i;
+        const char32_t u = codepage::decodifica_utf8(s, i);
+        const std::size_t n = i - prima;
+        if (u == 0xFFFD && !(n == 3 && s.substr(prima, 3) == "\xEF\xBF\xBD")) return false;
+        // Overlong forms and surrogates are not valid UTF-8 either.
+        if ((n == 2 && u < 0x80) || (n == 3 && u < 0x800) || (n == 4 && (u < 0x10000 || u > 0x10FFFF)) ||
+            (u >= 0xD800 && u <= 0xDFFF))
+            return false;
+    }
+    return true;
+}
+
+void metti_utf8(char32_t u, std::string& fuori) {
+    if (u < 0x80) {
+        fuori += static_cast<char>(u);
+    } else if (u < 0x800) {
+        fuori += static_cast<char>(0xC0 | (u >> 6));
+        fuori += static_cast<char>(0x80 | (u & 0x3F));
+    } else if (u < 0x10000) {
+        fuori += static_cast<char>(0xE0 | (u >> 12));
+        fuori += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        fuori += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+        fuori += static_cast<char>(0xF0 | (u >> 18));
+        fuori += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+        fuori += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        fuori += static_cast<char>(0x80 | (u & 0x3F));
+    }
+}
+
+} // namespace
+
+std::string_view senza_riempitivi(std::string_view campo) {
+    const std::size_t fine = campo.find_last_not_of('_');
+    return fine == std::string_view::npos ? std::string_view{} : campo.substr(0, fine + 1);
+}
+
+void in_utf8(std::string_view cp437, std::string& fuori) {
+    for (const char c : cp437) {
+        const auto b = static_cast<unsigned char>(c);
+        if (c == '_') fuori += ' ';
+        else if (b >= 32 && b < 127) fuori += c;
+        else metti_utf8(codepage::glifi[b], fuori);
+    }
+}
+
+void in_ascii(std::string_view cp437, std::string& fuori) {
+    for (const char c : cp437) {
+        const auto b = static_cast<unsigned char>(c);
+        if (c == '_') fuori += ' ';
+        else if (b >= 32 && b < 127) fuori += c;
+        else if (const char p = b >= 128 ? piega(codepage::glifi[b]) : 0) fuori += p;
+        else fuori += '?';
+    }
+}
+
+bool solo_ascii(std::string_view cp437) {
+    for (const char c : cp437) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 32 || b >= 127) return false;
+    }
+    return true;
+}
+
+int da_esterno(std::string_view testo, std::string& fuori) {
+    fuori.clear();
+    const bool utf8 = utf8_valido(testo);
+    int adattati = 0;
+    for (std::size_t i = 0; i < testo.size();) {
+        char32_t u;
+        if (utf8) {
+            u = codepage::decodifica_utf8(testo, i);
+        } else {
+            u = static_cast<unsigned char>(testo[i++]);
+        }
+        int b;
+        if (u < 32 || u == 127 || u == ' ' || u == '_' || u == 0xA0) {
+            b = '_';
+        } else if (u < 127) {
+            b = static_cast<int>(u);
+        } else if ((b = byte_cp437(u)) < 0 || b < 128) {
+            // No byte of its own (or only a control glyph's): a look-alike.
+            const char p = piega(u);
+            b = p == ' ' ? '_' : p ? p : '?';
+            ++adattati;
+        }
+        if (b == '_' && fuori.empty()) continue; // no blank at the start
+        fuori += static_cast<char>(b);
+    }
+    while (!fuori.empty() && fuori.back() == '_') fuori.pop_back();
+    return adattati;
+}
+
+std::string chiave_paese_cp437(std::string_view cp437) {
+    std::string chiave;
+    for (const char c : cp437) {
+        auto b = static_cast<unsigned char>(c);
+        char a = static_cast<char>(b);
+        if (b >= 128) a = piega(codepage::glifi[b]);
+        else if (b <= 32 || b == 127) a = 0;
+        if (!a || a == '_' || a == ' ') continue;
+        chiave += (a >= 'a' && a <= 'z') ? static_cast<char>(a - 'a' + 'A') : a;
+    }
+    return chiave;
+}
+
+} // namespace scambio

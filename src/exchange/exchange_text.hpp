@@ -1,0 +1,31 @@
+// Text between the archive (code page 437, '_' for a blank) and the other
+// logbooks (ASCII in ADI, UTF-8 in ADX and CSV).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace scambio {
+
+// A stored field as it was typed: '_' back to blanks, the fillers at the
+// end dropped.
+std::string_view senza_riempitivi(std::string_view campo);
+
+// Code page 437 text (blanks or '_') to UTF-8, each '_' a blank.
+void in_utf8(std::string_view cp437, std::string& fuori);
+// The same folded to printable ASCII: accented letters lose the accent
+// (è -> e), what has no ASCII look-alike becomes '?'.
+void in_ascii(std::string_view cp437, std::string& fuori);
+bool solo_ascii(std::string_view cp437);
+
+// Text from another logbook to code page 437 in stored form: blanks as
+// '_', no blank at either end, control characters as blanks. Text that is
+// not valid UTF-8 is taken as Latin-1. Returns how many characters had no
+// code page 437 byte and were folded or replaced.
+int da_esterno(std::string_view testo, std::string& fuori);
+
+// A country name for comparing: upper case, without accents, blanks or
+// '_' ("Città del Vaticano" and "CITTA_DEL_VATICANO" are one).
+std::string chiave_paese_cp437(std::string_view cp437);
+
+} // namespace scambio

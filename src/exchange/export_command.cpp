@@ -1,0 +1,145 @@
+// quivo export [--format adi|adx|csv] [--country N] [--digital MODE] [-o FILE]
+#include "exchange/exchange_commands.hpp"
+
+#include "archive/country_list.hpp"
+#include "archive/token_reader.hpp"
+#include "archive/write_error.hpp"
+#include "exchange/adif_modes.hpp"
+#include "exchange/command_support.hpp"
+#include "exchange/log_writer.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace scambio {
+namespace {
+
+constexpr const char* uso_export =
+    "uso: quivo export [--format adi|adx|csv] [--country N] [--digital MODO] [-o FILE]\n"
+    "  Scrive i QSO dell'archivio (o di un solo country) in FILE o sullo standard output.\n"
+    "  --format      adi (il predefinito), adx (XML) o csv\n"
+    "  --country N   solo il country numero N della lista\n"
+    "  --digital M   il modo ADIF dei QSO DIGITALE (PKT se non indicato)\n"
+    "  -o FILE       il file da scrivere (altrimenti lo standard output)\n"
+    "Codici di uscita: 0 fatto; 1 qualche record non è stato scritto (non era un QSO,\n"
+    "  o la sua data non esiste in ADIF); 2 comando errato; 4 archivio mancante;\n"
+    "  6 errore di lettura o scrittura.\n";
+
+int errore_uso(const std::string& testo) {
+    messaggio(testo);
+    std::fputs(uso_export, stderr);
+    return esito_uso;
+}
+
+std::string adesso_utc() {
+    const std::time_t t = std::time(nullptr);
+    std::tm u{};
+    gmtime_r(&t, &u);
+    char b[32];
+    std::strftime(b, sizeof b, "%Y%m%d %H%M%S", &u);
+    return b;
+}
+
+} // namespace
+
+int esegui_export(std::span<const std::string> args) {
+    std::string formato = "adi", paese, digitale = "PKT", uscita;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        bool mancante = false;
+        if (args[i] == "-h" || args[i] == "--help") {
+            std::fputs(uso_export, stdout);
+            return esito_fatto;
+        }
+        if (!opzione(args, i, "--format", "", formato, mancante) &&
+            !opzione(args, i, "--country", "", paese, mancante) &&
+            !opzione(args, i, "--digital", "", digitale, mancante) &&
+            !opzione(args, i, "--output", "-o", uscita, mancante))
+            return errore_uso("export: argomento sconosciuto: " + args[i]);
+        if (mancante) return errore_uso("export: l'opzione " + args[i] + " vuole un valore");
+    }
+    formato_export f;
+    if (formato == "adi") f = formato_export::adi;
+    else if (formato == "adx") f = formato_export::adx;
+    else if (formato == "csv") f = formato_export::csv;
+    else return errore_uso("export: formato sconosciuto: " + formato + " (adi, adx o csv)");
+    if (!modo_digitale_adif(digitale))
+        return errore_uso("export: " + digitale + " non è un modo digitale ADIF (per esempio PKT, RTTY, PSK, FT8)");
+    for (char& c : digitale)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+
+    std::vector<std::string> nomi;
+    if (!nomi_dei_paesi(nomi)) {
+        messaggio("non trovo il file country.lst: qui non c'è un archivio");
+        return esito_senza_archivio;
+    }
+    const int quanti = static_cast<int>(nomi.size());
+    int solo = 0;
+    if (!paese.empty() && !(solo = numero_paese(paese, quanti)))
+        return errore_uso("export: --country vuole un numero da 1 a " + std::to_string(quanti));
+
+    int fd = STDOUT_FILENO;
+    const std::string destinazione = uscita.empty() || uscita == "-" ? std::string() : percorso_utente(uscita);
+    if (!destinazione.empty()) {
+        do fd = ::open(destinazione.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        while (fd < 0 && errno == EINTR);
+        if (fd < 0) {
+            messaggio(uscita + ": " + causa(errno));
+            return esito_errore_file;
+        }
+    }
+
+    scrittore_log w(fd, f, digitale);
+    w.inizio(adesso_utc());
+    long esportati = 0, scartati = 0;
+    int paesi = 0, errore_lettura = 0;
+    for (int n = solo ? solo : 1; n <= (solo ? solo : quanti); ++n) {
+        const std::string file = archivio::nome_del_file(n);
+        archivio::lettore_token lettore(file);
+        std::string_view t;
+        long riga = 0, prima = esportati;
+        qso_letto q;
+        while (lettore.prossimo(t)) {
+            ++riga;
+            if (!leggi_record(t, q)) {
+                ++scartati;
+                messaggio(file + ", record " + std::to_string(riga) + ": non è un QSO valido, non esportato");
+                continue;
+            }
+            if (f != formato_export::csv && !data_per_adif(q)) {
+                ++scartati;
+                messaggio(file + ", record " + std::to_string(riga) +
+                          ": la data non esiste in ADIF (prima del 1930 o 29 febbraio di un anno non bisestile), "
+                          "non esportato");
+                continue;
+            }
+            w.qso(q, n, nomi[static_cast<std::size_t>(n - 1)]);
+            ++esportati;
+        }
+        if (lettore.errore() && lettore.errore() != ENOENT) {
+            errore_lettura = lettore.errore();
+            messaggio(file + ": " + causa(errore_lettura));
+        }
+        if (esportati > prima) ++paesi;
+    }
+    w.fine();
+    int errore = w.errore();
+    if (fd != STDOUT_FILENO && ::close(fd) != 0 && !errore) errore = errno;
+    if (errore) {
+        messaggio((destinazione.empty() ? std::string("standard output") : uscita) + ": " +
+                  causa(errore) + ", l'esportazione è incompleta");
+        return esito_errore_file;
+    }
+    if (errore_lettura) return esito_errore_file;
+    // On standard output the summary would mix with the log itself.
+    std::FILE* riepilogo = destinazione.empty() ? stderr : stdout;
+    std::fprintf(riepilogo, "Esportati %ld QSO di %d country%s%s\n", esportati, paesi,
+                 destinazione.empty() ? "" : " in ", destinazione.empty() ? "" : uscita.c_str());
+    if (scartati) std::fprintf(riepilogo, "Record non validi, non esportati: %ld\n", scartati);
+    return scartati ? esito_rifiutati : esito_fatto;
+}
+
+} // namespace scambio

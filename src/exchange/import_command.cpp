@@ -1,0 +1,103 @@
+// quivo import [--country N] [--dry-run] FILE...
+#include "exchange/exchange_commands.hpp"
+
+#include "archive/archive_lock.hpp"
+#include "archive/country_list.hpp"
+#include "exchange/command_support.hpp"
+#include "exchange/log_import.hpp"
+
+#include <cerrno>
+#include <cstdio>
+
+namespace scambio {
+namespace {
+
+constexpr const char* uso_import =
+    "uso: quivo import [--country N] [--dry-run] FILE...\n"
+    "  Aggiunge all'archivio i QSO degli 11 metri di file ADIF (ADI o ADX, riconosciuti\n"
+    "  dal contenuto; - per lo standard input).\n"
+    "  --country N   il country dei QSO che non ne indicano uno della lista\n"
+    "  --dry-run     mostra che cosa sarebbe importato, senza scrivere nulla\n"
+    "Codici di uscita: 0 fatto; 1 qualche QSO rifiutato (gli altri importati); 2 comando\n"
+    "  errato; 3 un file mancante, illeggibile o non ADIF (nulla importato); 4 archivio\n"
+    "  mancante; 5 archivio in uso da QUIVO; 6 errore di lettura o scrittura.\n";
+
+int errore_uso(const std::string& testo) {
+    messaggio(testo);
+    std::fputs(uso_import, stderr);
+    return esito_uso;
+}
+
+} // namespace
+
+int esegui_import(std::span<const std::string> args) {
+    std::string paese;
+    bool prova = false;
+    std::vector<std::string> file;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        bool mancante = false;
+        const std::string& a = args[i];
+        if (a == "-h" || a == "--help") {
+            std::fputs(uso_import, stdout);
+            return esito_fatto;
+        }
+        if (a == "--") {
+            file.insert(file.end(), args.begin() + static_cast<long>(i) + 1, args.end());
+            break;
+        }
+        if (a == "--dry-run") prova = true;
+        else if (opzione(args, i, "--country", "", paese, mancante)) {
+            if (mancante) return errore_uso("import: l'opzione --country vuole un numero");
+        } else if (a.starts_with("-") && a != "-") return errore_uso("import: opzione sconosciuta: " + a);
+        else file.push_back(a);
+    }
+    if (file.empty()) return errore_uso("import: manca il file da importare");
+
+    std::vector<std::string> nomi;
+    if (!nomi_dei_paesi(nomi)) {
+        messaggio("non trovo il file country.lst: qui non c'è un archivio");
+        return esito_senza_archivio;
+    }
+    // A trial writes nothing, the lock file included.
+    archivio::blocco_archivio blocco;
+    if (!prova) {
+        if (blocco.prendi() == EWOULDBLOCK) {
+            messaggio("l'archivio è in uso: QUIVO è aperto su questa cartella; chiudilo e riprova");
+            return esito_archivio_in_uso;
+        }
+        // The list as it is now that nobody else may change it.
+        if (!nomi_dei_paesi(nomi)) {
+            messaggio("non trovo il file country.lst: qui non c'è un archivio");
+            return esito_senza_archivio;
+        }
+    }
+    const int quanti = static_cast<int>(nomi.size());
+    int riserva = 0;
+    if (!paese.empty() && !(riserva = numero_paese(paese, quanti)))
+        return errore_uso("import: --country vuole un numero da 1 a " + std::to_string(quanti));
+
+    importazione imp(nomi, riserva);
+    // Every file is read and judged before anything is written: a bad one
+    // changes nothing.
+    std::string contenuto;
+    for (const std::string& nome : file) {
+        const std::string mostrato = nome == "-" ? "standard input" : nome;
+        int errore = 0;
+        if (!leggi_tutto(nome, contenuto, errore)) {
+            messaggio(mostrato + ": " + (errore == ENOENT ? std::string("file non trovato") : causa(errore)) +
+                      "; nulla è stato importato");
+            return esito_non_adif;
+        }
+        const std::string problema = imp.leggi(mostrato, contenuto);
+        if (!problema.empty()) {
+            messaggio(mostrato + ": " + problema + "; nulla è stato importato");
+            return esito_non_adif;
+        }
+    }
+    const bool scritto = imp.scrivi(prova);
+    imp.rapporto(prova);
+    if (!scritto) return esito_errore_file;
+    return imp.rifiutati() ? esito_rifiutati : esito_fatto;
+}
+
+} // namespace scambio

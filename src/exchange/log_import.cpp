@@ -1,0 +1,147 @@
+#include "exchange/log_import.hpp"
+
+#include "archive/country_list.hpp"
+#include "archive/qso_record.hpp"
+#include "archive/safe_rewrite.hpp"
+#include "archive/token_reader.hpp"
+#include "archive/write_error.hpp"
+#include "exchange/command_support.hpp"
+#include "exchange/exchange_text.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace scambio {
+namespace {
+
+// The same temporary name as a QSO typed at the form: the import appends
+// as the form does.
+constexpr const char* temporaneo = "$$$$$$$$.tmp";
+
+// Same date, time and station: the same QSO.
+std::string chiave_qso(std::string_view record) {
+    std::string k(qso::parte(record, qso::data.inizio, 16)); // date, filler, time
+    k += qso::chiave_nominativo(qso::parte(record, qso::nominativo.inizio, qso::nominativo.larghezza));
+    return k;
+}
+
+} // namespace
+
+importazione::importazione(const std::vector<std::string>& nomi, int riserva)
+    : nomi_(nomi), per_paese_(nomi.size()) {
+    for (const auto& n : nomi) paesi_.chiavi.push_back(chiave_paese_cp437(n));
+    paesi_.riserva = riserva;
+}
+
+std::string importazione::leggi(const std::string& nome_file, std::string_view testo) {
+    std::vector<std::string> refusi;
+    long numero = 0;
+    qso_importato q;
+    struct conti {
+        long fuori_banda = 0, rifiutati = 0, tagliati = 0, adattati = 0, ssb_in_usb = 0;
+    } c;
+    std::vector<std::pair<int, std::string>> accettati;
+    const esito_lettura e = leggi_adif(testo, [&](const record_adif& r) {
+        ++numero;
+        da_adif(r, paesi_, q);
+        if (q.esito == esito_qso::fuori_banda) {
+            ++c.fuori_banda;
+            return;
+        }
+        if (q.esito == esito_qso::rifiutato) {
+            ++c.rifiutati;
+            refusi.push_back(nome_file + ", QSO " + std::to_string(numero) + " rifiutato: " + q.motivo);
+            return;
+        }
+        c.tagliati += q.tagliato;
+        c.adattati += q.adattato;
+        c.ssb_in_usb += q.ssb_in_usb;
+        accettati.emplace_back(q.paese, std::move(q.record));
+    });
+    if (!e.buono()) return e.errore;
+    for (auto& [paese, record] : accettati)
+        per_paese_[static_cast<std::size_t>(paese - 1)].nuovi.push_back(std::move(record));
+    for (const auto& r : refusi) messaggio(r);
+    file_letti_.push_back(nome_file + ": " + std::to_string(numero) + " QSO nel file");
+    letti_ += numero;
+    fuori_banda_ += c.fuori_banda;
+    rifiutati_ += c.rifiutati;
+    tagliati_ += c.tagliati;
+    adattati_ += c.adattati;
+    ssb_in_usb_ += c.ssb_in_usb;
+    return {};
+}
+
+bool importazione::scrivi(bool prova) {
+    bool tutto = true;
+    std::unordered_set<std::string> visti;
+    std::vector<std::string_view> esistenti;
+    std::string buffer;
+    for (std::size_t i = 0; i < per_paese_.size(); ++i) {
+        paese_import& p = per_paese_[i];
+        if (p.nuovi.empty()) continue;
+        const std::string file = archivio::nome_del_file(static_cast<int>(i + 1));
+        // The QSOs already there: for the duplicates, and the copy.
+        std::vector<std::string> vecchi;
+        visti.clear();
+        archivio::lettore_token f(file);
+        std::string_view t;
+        while (f.prossimo(t)) {
+            vecchi.emplace_back(t);
+            visti.insert(chiave_qso(t));
+        }
+        struct stat st;
+        int errore = f.errore();
+        if (!errore && !f.aperto() && ::stat(file.c_str(), &st) == 0) errore = EACCES;
+        if (errore) {
+            messaggio(file + ": " + causa(errore) + "; i QSO di " + nome_leggibile(nomi_[i]) +
+                      " non sono stati importati");
+            tutto = false;
+            continue;
+        }
+        std::vector<std::string> nuovi;
+        for (auto& r : p.nuovi) {
+            if (!visti.insert(chiave_qso(r)).second) {
+                ++doppi_;
+                continue;
+            }
+            nuovi.push_back(std::move(r));
+        }
+        p.nuovi = std::move(nuovi);
+        p.importati = static_cast<long>(p.nuovi.size());
+        if (prova || p.nuovi.empty()) continue;
+        errore = archivio::riscrivi_file(file, temporaneo, [&](archivio::scrittore_archivio& w) {
+            for (const auto& r : vecchi) w.token(r);
+            for (const auto& r : p.nuovi) w.token(r);
+        });
+        if (errore) {
+            messaggio(nome_leggibile(archivio::messaggio_errore(errore, file)) + "; i QSO di " +
+                      nome_leggibile(nomi_[i]) + " non sono stati importati");
+            tutto = false;
+            continue;
+        }
+        p.scritto = true;
+    }
+    return tutto;
+}
+
+void importazione::rapporto(bool prova) const {
+    for (const auto& f : file_letti_) std::printf("%s\n", f.c_str());
+    long totale = 0;
+    for (const auto& p : per_paese_) totale += prova || p.scritto ? p.importati : 0;
+    std::printf("%s: %ld\n", prova ? "Da importare (prova, nulla è stato scritto)" : "Importati", totale);
+    for (std::size_t i = 0; i < per_paese_.size(); ++i) {
+        const paese_import& p = per_paese_[i];
+        if (p.importati && (prova || p.scritto))
+            std::printf("  %zu %s: %ld\n", i + 1, nome_leggibile(nomi_[i]).c_str(), p.importati);
+    }
+    std::printf("Doppi (già nell'archivio): %ld\n", doppi_);
+    std::printf("Fuori dagli 11 metri: %ld\n", fuori_banda_);
+    std::printf("Rifiutati: %ld\n", rifiutati_);
+    if (tagliati_) std::printf("Nominativo, nome o QTH tagliati alla lunghezza del campo: %ld\n", tagliati_);
+    if (adattati_) std::printf("Con caratteri sostituiti (assenti nel code page 437): %ld\n", adattati_);
+    if (ssb_in_usb_) std::printf("SSB senza banda laterale, registrati come USB: %ld\n", ssb_in_usb_);
+}
+
+} // namespace scambio

@@ -1,0 +1,175 @@
+#include "exchange/exchange_text.hpp"
+#include "exchange/qso_mapping.hpp"
+
+#include "archive/qso_record.hpp"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+namespace {
+
+using scambio::esito_qso;
+using scambio::qso_importato;
+
+scambio::record_adif record(const std::map<std::string, std::string>& campi) {
+    scambio::record_adif r;
+    for (const auto& [n, v] : campi) {
+        auto& c = r.nuovo();
+        c.nome = n;
+        c.valore = v;
+    }
+    return r;
+}
+
+scambio::paesi_import paesi(int riserva = 0) {
+    scambio::paesi_import p;
+    for (const char* n : {"Italia", "San_Marino", "Citt\x85_del_Vaticano", "Germania"})
+        p.chiavi.push_back(scambio::chiave_paese_cp437(n));
+    p.riserva = riserva;
+    return p;
+}
+
+// A QSO with every field an importer needs; each case changes some.
+std::map<std::string, std::string> base(std::map<std::string, std::string> modifiche) {
+    std::map<std::string, std::string> c = {{"CALL", "1AT123"},      {"QSO_DATE", "19980305"},
+                                            {"TIME_ON", "1407"},     {"FREQ", "27.155"},
+                                            {"MODE", "SSB"},         {"SUBMODE", "USB"},
+                                            {"COUNTRY", "Italia"}};
+    for (auto& [n, v] : modifiche) {
+        if (v == "-") c.erase(n);
+        else c[n] = v;
+    }
+    return c;
+}
+
+// A record as the form builds it.
+std::string rec(std::string_view data, std::string_view freq, std::string_view modo, std::string_view qsl = "--",
+                std::string_view call = "1AT123", std::string_view nome = "", std::string_view qth = "") {
+    return qso::costruisci_record(data, "14:07", freq, modo, qso::campo_di_testo(call, 13),
+                                  qso::campo_di_testo(nome, 12), qso::campo_di_testo(qth, 13), qsl);
+}
+
+const std::string rec_base = rec("05/03/1998", "27155", "USB");
+
+TEST(DaAdif, RecordCostruitiComeDalModulo) {
+    struct caso {
+        std::map<std::string, std::string> modifiche;
+        std::string atteso; // the record
+        int paese = 1;
+    };
+    const std::vector<caso> casi = {
+        {{}, rec_base},
+        {{{"TIME_ON", "140759"}}, rec_base},                         // seconds dropped
+        {{{"FREQ", "27.1549"}}, rec_base},                           // rounded to the kHz
+        {{{"FREQ", "27.15450"}}, rec("05/03/1998", "27155", "USB")},
+        {{{"FREQ", "28.9995"}}, rec("05/03/1998", "29000", "USB")},
+        {{{"FREQ", "25"}}, rec("05/03/1998", "25000", "USB")},
+        {{{"FREQ", "26.965"}, {"MODE", "FT8"}, {"SUBMODE", "-"}}, rec("05/03/1998", "26965", "DIG")},
+        {{{"MODE", "MFSK"}, {"SUBMODE", "JS8"}}, rec("05/03/1998", "27155", "DIG")},
+        {{{"MODE", "psk31"}}, rec("05/03/1998", "27155", "DIG")},
+        {{{"MODE", "PKT"}, {"APP_QUIVO_MODE", "DIG"}}, rec("05/03/1998", "27155", "DIG")},
+        {{{"SUBMODE", "LSB"}}, rec("05/03/1998", "27155", "LSB")},
+        {{{"MODE", "am"}, {"SUBMODE", "-"}}, rec("05/03/1998", "27155", "AM_")},
+        {{{"MODE", "FM"}, {"QSL_SENT", "Y"}}, rec("05/03/1998", "27155", "FM_", "Sn")},
+        {{{"MODE", "CW"}, {"QSL_SENT", "Y"}, {"QSL_RCVD", "y"}}, rec("05/03/1998", "27155", "CW_", "Ok")},
+        {{{"QSL_SENT", "Q"}, {"QSL_RCVD", "R"}}, rec_base},
+        // The form's leap-year rule: 29/02/1900 is a date there.
+        {{{"QSO_DATE", "19000229"}}, rec("29/02/1900", "27155", "USB")},
+        // Blanks become fillers, text is cut to its field.
+        {{{"CALL", " ab 12 "}, {"NAME", "Giovanni Battista"}, {"QTH", "Reggio Calabria"}},
+         rec("05/03/1998", "27155", "USB", "--", "ab_12", "Giovanni_Bat", "Reggio_Calabr")},
+        // The exact text first; a character with a code page 437 byte keeps it.
+        {{{"NAME", "Merio"}, {"NAME_INTL", "Mèrio"}, {"QTH", "München"}},
+         rec("05/03/1998", "27155", "USB", "--", "1AT123", "M\x8Ario", "M\x81nchen")},
+        // Not UTF-8: taken as Latin-1.
+        {{{"NAME", "M\xE8rio"}}, rec("05/03/1998", "27155", "USB", "--", "1AT123", "M\x8Ario")},
+        // The CB-aware peer's call sign field, when CALL is missing.
+        {{{"CALL", "-"}, {"APP_DRAGONLOG_CBCALL", "Lupo 1"}, {"BAND", "11M"}},
+         rec("05/03/1998", "27155", "USB", "--", "Lupo_1")},
+        // The country: our number when its name agrees, else the name.
+        {{{"COUNTRY", "San Marino"}, {"APP_QUIVO_COUNTRY_NUMBER", "2"}}, rec_base, 2},
+        {{{"COUNTRY", "San Marino"}, {"APP_QUIVO_COUNTRY_NUMBER", "4"}}, rec_base, 2},
+        {{{"COUNTRY", "CITTA DEL VATICANO"}}, rec_base, 3},
+        {{{"COUNTRY", "Italy"}, {"COUNTRY_INTL", "città del vaticano"}}, rec_base, 3},
+    };
+    for (const caso& c : casi) {
+        qso_importato q;
+        scambio::da_adif(record(base(c.modifiche)), paesi(), q);
+        ASSERT_EQ(q.esito, esito_qso::importato) << q.motivo << " " << c.atteso;
+        EXPECT_EQ(q.record, c.atteso);
+        EXPECT_EQ(q.paese, c.paese) << c.atteso;
+    }
+}
+
+TEST(DaAdif, FuoriBandaERifiuti) {
+    struct caso {
+        std::map<std::string, std::string> modifiche;
+        esito_qso esito;
+        std::string motivo; // part of it
+    };
+    const std::vector<caso> casi = {
+        {{{"FREQ", "14.074"}}, esito_qso::fuori_banda, ""},
+        {{{"FREQ", "24.9999"}}, esito_qso::fuori_banda, ""},
+        {{{"FREQ", "29.001"}}, esito_qso::fuori_banda, ""},
+        {{{"FREQ", "29.0001"}}, esito_qso::fuori_banda, ""},
+        {{{"FREQ", "-"}, {"BAND", "20M"}}, esito_qso::fuori_banda, ""},
+        {{{"FREQ", "-"}, {"BAND", "11m"}}, esito_qso::rifiutato, "senza frequenza"},
+        {{{"FREQ", "7.1"}, {"BAND", "11M"}}, esito_qso::rifiutato, "fuori dagli 11 metri"},
+        {{{"FREQ", "27,155"}}, esito_qso::rifiutato, "frequenza non valida"},
+        {{{"CALL", "-"}}, esito_qso::rifiutato, "manca il nominativo"},
+        {{{"CALL", "  "}}, esito_qso::rifiutato, "manca il nominativo"},
+        {{{"CALL", "\x01\t"}}, esito_qso::rifiutato, "manca il nominativo"},
+        {{{"QSO_DATE", "-"}}, esito_qso::rifiutato, "manca la data"},
+        {{{"QSO_DATE", "20230229"}}, esito_qso::rifiutato, "data non valida"},
+        {{{"QSO_DATE", "18991231"}}, esito_qso::rifiutato, "data non valida"},
+        {{{"QSO_DATE", "1998035"}}, esito_qso::rifiutato, "data non valida"},
+        {{{"TIME_ON", "2400"}}, esito_qso::rifiutato, "ora non valida"},
+        {{{"TIME_ON", "14"}}, esito_qso::rifiutato, "ora non valida"},
+        {{{"TIME_ON", "-"}}, esito_qso::rifiutato, "manca l'ora"},
+        {{{"MODE", "-"}}, esito_qso::rifiutato, "manca il modo"},
+        {{{"COUNTRY", "Atlantide"}}, esito_qso::rifiutato, "paese sconosciuto: Atlantide"},
+        {{{"COUNTRY", "-"}}, esito_qso::rifiutato, "nessun paese"},
+    };
+    for (const caso& c : casi) {
+        qso_importato q;
+        scambio::da_adif(record(base(c.modifiche)), paesi(), q);
+        EXPECT_EQ(q.esito, c.esito) << c.motivo << " " << q.motivo;
+        EXPECT_NE(q.motivo.find(c.motivo), std::string::npos) << q.motivo;
+    }
+    // --country takes the QSOs whose country is not on the list.
+    qso_importato q;
+    scambio::da_adif(record(base({{"COUNTRY", "Atlantide"}})), paesi(4), q);
+    EXPECT_EQ(q.esito, esito_qso::importato);
+    EXPECT_EQ(q.paese, 4);
+}
+
+TEST(DaAdif, LeCoseCambiateSonoContate) {
+    qso_importato q;
+    scambio::da_adif(record(base({{"SUBMODE", "-"}})), paesi(), q);
+    EXPECT_TRUE(q.ssb_in_usb);
+    EXPECT_EQ(q.record, rec_base);
+    scambio::da_adif(record(base({})), paesi(), q);
+    EXPECT_FALSE(q.ssb_in_usb || q.tagliato || q.adattato);
+    scambio::da_adif(record(base({{"CALL", "IZ0ABCDEFGHIJK"}})), paesi(), q);
+    EXPECT_TRUE(q.tagliato);
+    // The euro sign and a Cyrillic letter have no code page 437 byte.
+    scambio::da_adif(record(base({{"NAME", "5€ Жора"}})), paesi(), q);
+    EXPECT_TRUE(q.adattato);
+    EXPECT_EQ(q.record.substr(43, 12), "5?_????_____");
+}
+
+TEST(TestoDiScambio, PiegaturaEUtf8) {
+    std::string s;
+    scambio::in_ascii("M\x8Ario_C\x85_\x81\x9C\xF8\xDB", s);
+    EXPECT_EQ(s, "Merio Ca uLo?");
+    s.clear();
+    scambio::in_utf8("M\x8Ario_\xF8\xDB", s);
+    EXPECT_EQ(s, "Mèrio °█");
+    EXPECT_EQ(scambio::senza_riempitivi("AB_12______"), "AB_12");
+    EXPECT_EQ(scambio::senza_riempitivi("_____"), "");
+    EXPECT_EQ(scambio::chiave_paese_cp437("Citt\x85_del_Vaticano"), scambio::chiave_paese_cp437("CITTA DELVATICANO"));
+}
+
+} // namespace
