@@ -79,7 +79,7 @@ int versione() {
 std::string abbreviata(const std::string& cartella) {
     const char* casa = std::getenv("HOME");
     const std::size_t n = casa ? std::strlen(casa) : 0;
-    if (n > 1 && cartella.starts_with(casa) && cartella[n] == '/') return "~" + cartella.substr(n);
+    if (n > 1 && cartella.starts_with(casa) && cartella[n] == '/') return std::string("~").append(cartella, n);
     return cartella;
 }
 
@@ -152,8 +152,9 @@ int principale(int argc, char** argv, programma_interattivo interattivo) {
         } else if (const std::string predefinita = cartella_predefinita(); ha_lista_dei_paesi(predefinita)) {
             if (const int e = entra(predefinita)) return e;
         } else {
-            se_manca_la_lista = "Crea un archivio con: quivo init [DIRECTORY] (predefinita " +
-                                abbreviata(predefinita) + ")";
+            se_manca_la_lista = "Crea un archivio con: quivo init [DIRECTORY] (predefinita ";
+            se_manca_la_lista += abbreviata(predefinita);
+            se_manca_la_lista += ")";
         }
     }
     if (!s) return interattivo(se_manca_la_lista);
