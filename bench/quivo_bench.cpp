@@ -129,6 +129,17 @@ void scrivi(const std::string& nome, const std::string& dati) {
     }
 }
 
+// The total of the "file:count" lines that grep -c wrote into `nome`,
+// which then goes.
+long somma_dei_conteggi(const char* nome) {
+    long somma = 0;
+    std::string conteggi = leggi(nome);
+    for (const char* p = std::strtok(conteggi.data(), "\n"); p; p = std::strtok(nullptr, "\n"))
+        if (const char* d = std::strrchr(p, ':')) somma += std::atol(d + 1);
+    std::remove(nome);
+    return somma;
+}
+
 // The files of the archive: country.lst and every <n>.cnt that exists.
 std::vector<std::string> file_archivio(int paesi) {
     std::vector<std::string> v{"country.lst"};
@@ -327,11 +338,7 @@ int main(int argc, char** argv) {
                 });
             },
             [&] { return esegui(grep, "conteggi.txt"); }));
-        long da_grep = 0;
-        std::string conteggi = leggi("conteggi.txt");
-        for (const char* p = std::strtok(conteggi.data(), "\n"); p; p = std::strtok(nullptr, "\n"))
-            if (const char* d = std::strrchr(p, ':')) da_grep += std::atol(d + 1);
-        std::remove("conteggi.txt");
+        const long da_grep = somma_dei_conteggi("conteggi.txt");
         if (da_grep != trovati) righe.back().cosa += " (NOT the count of grep!)";
         righe.back().nostro += " (" + std::to_string(trovati) + " QSOs)";
     }
@@ -347,14 +354,10 @@ int main(int argc, char** argv) {
         grep.insert(grep.end(), cat.begin() + 2, cat.end());
         ricerca::storia_nominativo storia;
         righe.push_back(confronta(
-            "call sign history", "`storia_del_nominativo` on the whole archive", "`grep -F -c -i` of the same call sign",
-            1.0, [&] { storia = ricerca::storia_del_nominativo(pl, minuscolo, grande, "01/01/2000", "00:00"); },
+            "call sign history", "`storia_del_nominativo` on the whole archive",
+            "`grep -F -c -i` of the same call sign", 1.0, [&] { storia = ricerca::storia_del_nominativo(pl, minuscolo, grande, "01/01/2000", "00:00"); },
             [&] { return esegui(grep, "conteggi.txt"); }));
-        long da_grep = 0;
-        std::string conteggi = leggi("conteggi.txt");
-        for (const char* p = std::strtok(conteggi.data(), "\n"); p; p = std::strtok(nullptr, "\n"))
-            if (const char* d = std::strrchr(p, ':')) da_grep += std::atol(d + 1);
-        std::remove("conteggi.txt");
+        const long da_grep = somma_dei_conteggi("conteggi.txt");
         if (!storia.completa || da_grep != storia.qso) righe.back().cosa += " (NOT the count of grep!)";
         righe.back().nostro += " (" + std::to_string(storia.qso) + " QSOs)";
     }

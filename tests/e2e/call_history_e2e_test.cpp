@@ -16,8 +16,9 @@ using prova::sessione_tmux;
 TEST(E2EStoria, NominativoMinuscoloGiaCollegatoAltrove) {
     prova::cartella_temporanea dir;
     prova::scrivi_file(dir.percorso() / "country.lst", prova::lista_di(3));
-    prova::scrivi_file(dir.percorso() / "3.cnt",
-                       prova::file_archivio({"12/05/2025_17:40_27205_USB___1AT_123_______MARIO________ROMA___________Ok"}));
+    prova::scrivi_file(
+        dir.percorso() / "3.cnt",
+        prova::file_archivio({"12/05/2025_17:40_27205_USB___1AT_123_______MARIO________ROMA___________Ok"}));
     sessione_tmux t(dir.percorso(), QUIVO_BINARY);
     ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
     t.tasti({"F4"});
@@ -37,8 +38,8 @@ TEST(E2EStoria, NominativoMinuscoloGiaCollegatoAltrove) {
     const std::string colori = t.schermo_colori();
     std::size_t riga_20 = 0;
     for (int i = 1; i < 20; ++i) riga_20 = colori.find('\n', riga_20) + 1;
-    EXPECT_NE(colori.substr(riga_20, colori.find('\n', riga_20) - riga_20).find("\x1b[93mGi"), std::string::npos)
-        << colori;
+    const std::string riga_colori = colori.substr(riga_20, colori.find('\n', riga_20) - riga_20);
+    EXPECT_NE(riga_colori.find("\x1b[93mGi"), std::string::npos) << colori;
     for (const char* campo : {"XY", "ZZ"}) {
         t.testo(campo);
         t.tasti({"Enter"});
