@@ -128,6 +128,19 @@ TEST_F(Scambio, AndataERitornoAdxIdentico) {
     EXPECT_EQ(file_archivio(nuovo), file_archivio(archivio));
 }
 
+// The import copies the QSOs already in a file as they are: a record
+// that a hand edit made longer than the screens show stays whole.
+TEST_F(Scambio, LImportCopiaInteriIRecordLunghi) {
+    const std::string lungo = record("01/02/2003", "10:00", "27205", "USB", "LUNGO", "", "", "Ok") +
+                              std::string(20, 'x');
+    scrivi_file(nuovo / "1.cnt", file_di({lungo}));
+    ASSERT_EQ(quivo(archivio, "export --country 1 -o ../log.adi").codice, 0);
+    const esito i = quivo(nuovo, "import ../log.adi");
+    ASSERT_EQ(i.codice, 0) << i.errori;
+    EXPECT_EQ(conteggio(i.uscita, "Importati"), 6);
+    EXPECT_TRUE(leggi_file(nuovo / "1.cnt").starts_with(lungo + "\r\n")) << leggi_file(nuovo / "1.cnt");
+}
+
 TEST_F(Scambio, AndataERitornoAdiConGliAccentiPiegati) {
     const esito e = quivo(archivio, "export -o ../log.adi");
     ASSERT_EQ(e.codice, 0) << e.errori;
