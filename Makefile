@@ -1,30 +1,54 @@
-# QUIVO: `make run` builds and starts the logbook on a demo archive,
-# `make test` builds and runs every test. Both install what is missing.
+# QUIVO: `make run` builds and starts the logbook on the country list that
+# ships with it, `make test` builds and runs every test. Both install what
+# is missing; `make run` and `make install` need only what building needs.
 
-BUILD      ?= build
-BUILD_ASAN ?= build-asan
+BUILD       ?= build
+BUILD_ASAN  ?= build-asan
 BUILD_BENCH ?= build-bench
-BENCH_RUNS ?= 9
-DEMO       ?= demo
-PREFIX     ?= /usr/local
-JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+BUILD_DEB   ?= build-deb
+BENCH_RUNS  ?= 9
+DEMO        ?= demo
+PREFIX      ?= /usr/local
+DESTDIR     ?=
+# The C++ compiler of a new build directory (empty: CMake's choice), and
+# more cache options for it: `make test COMPILER=clang++ CMAKE_OPTIONS=-DQUIVO_WERROR=ON`.
+COMPILER      ?=
+CMAKE_OPTIONS ?=
+JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
 
-# Debian packages and a file or command that shows each is present.
-PKG_CHECKS = \
+CONFIGURE = cmake -S . $(if $(COMPILER),-DCMAKE_CXX_COMPILER=$(COMPILER)) $(CMAKE_OPTIONS)
+
+# Debian packages, each with a file or command that shows it is present.
+# To build:
+BUILD_PACKAGES = \
   cmake:/usr/bin/cmake \
   g++:/usr/bin/g++ \
   make:/usr/bin/make \
-  libncurses-dev:/usr/include/ncursesw/curses.h \
+  libncurses-dev:/usr/include/ncursesw/curses.h
+# To test, on top of that (a new test tool joins this list):
+TEST_PACKAGES = \
   libgtest-dev:/usr/include/gtest/gtest.h \
-  tmux:/usr/bin/tmux
+  tmux:/usr/bin/tmux \
+  strace:/usr/bin/strace \
+  groff-base:/usr/bin/groff \
+  dpkg-dev:/usr/bin/dpkg-shlibdeps \
+  file:/usr/bin/file \
+  lintian:/usr/bin/lintian \
+  desktop-file-utils:/usr/bin/desktop-file-validate \
+  appstream:/usr/bin/appstreamcli \
+  nodejs:/usr/bin/node \
+  npm:/usr/bin/npm \
+  libxml2-utils:/usr/bin/xmllint
+# To make the package:
+DEB_PACKAGES = \
+  dpkg-dev:/usr/bin/dpkg-shlibdeps \
+  file:/usr/bin/file
 
-.PHONY: all deps build run test test-sanitize install bench clean
-
-all: build
-
-deps:
+# Installs the missing packages of a list with apt-get as root, or says
+# which to install and stops.
+define installa
 	@missing=""; \
-	for check in $(PKG_CHECKS); do \
+	for check in $(1); do \
 	  pkg=$${check%%:*}; file=$${check#*:}; \
 	  [ -e "$$file" ] || missing="$$missing $$pkg"; \
 	done; \
@@ -38,45 +62,73 @@ deps:
 	    exit 1; \
 	  fi; \
 	fi
+endef
 
+.PHONY: all deps deps-test deps-deb build run test test-sanitize install deb bench clean
+
+all: build
+
+deps:
+	$(call installa,$(BUILD_PACKAGES))
+
+deps-test: deps
+	$(call installa,$(TEST_PACKAGES))
+
+deps-deb: deps
+	$(call installa,$(DEB_PACKAGES))
+
+# The program alone: a build directory made here starts without the tests.
 build: deps
-	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX)
-	cmake --build $(BUILD) -j $(JOBS)
+	@[ -f $(BUILD)/CMakeCache.txt ] || $(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIVO_TESTS=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target quivo
 
 run: build
-	@mkdir -p $(DEMO)
-	@[ -f $(DEMO)/country.lst ] || cp data/country.lst $(DEMO)/country.lst
-	cd $(DEMO) && ../$(BUILD)/quivo
+	@[ -f $(DEMO)/country.lst ] || $(BUILD)/bin/quivo init $(DEMO)
+	$(BUILD)/bin/quivo -C $(DEMO)
 
-test: build
+test: deps-test
+	@[ -f $(BUILD)/CMakeCache.txt ] || $(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	$(CONFIGURE) -B $(BUILD) -DQUIVO_TESTS=ON >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-test-sanitize: deps
-	@[ -f $(BUILD_ASAN)/CMakeCache.txt ] || cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DQUIVO_SANITIZE=ON
+test-sanitize: deps-test
+	@[ -f $(BUILD_ASAN)/CMakeCache.txt ] || $(CONFIGURE) -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DQUIVO_SANITIZE=ON
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(BUILD_ASAN) --output-on-failure -j $(JOBS)
 
+# The prefix and DESTDIR are the install's own, every time: whatever the
+# build directory was configured with does not matter.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package, built with Debian's hardening flags.
+deb: deps-deb
+	@[ -f $(BUILD_DEB)/CMakeCache.txt ] || { export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
+	  CXXFLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+	  LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
+	  $(CONFIGURE) -B $(BUILD_DEB) -DCMAKE_BUILD_TYPE=None -DQUIVO_TESTS=OFF; }
+	cmake --build $(BUILD_DEB) -j $(JOBS) --target quivo
+	cd $(BUILD_DEB) && cpack -G DEB
+	@ls $(BUILD_DEB)/*.deb
+
 # The benchmarks: a lifetime archive, our routines against the standard
 # tools on the same files, one table of ratios (it never fails on a ratio).
 bench: deps
-	@[ -f $(BUILD_BENCH)/CMakeCache.txt ] || cmake -S . -B $(BUILD_BENCH) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIVO_BENCH=ON -DQUIVO_TESTS=OFF
+	@[ -f $(BUILD_BENCH)/CMakeCache.txt ] || $(CONFIGURE) -B $(BUILD_BENCH) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIVO_BENCH=ON -DQUIVO_TESTS=OFF
 	cmake --build $(BUILD_BENCH) -j $(JOBS) --target quivo_genera_archivio quivo_bench
 	sh bench/run_bench.sh $(BUILD_BENCH) $(BENCH_RUNS)
 
-install: build
-	cmake --install $(BUILD)
-
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_BENCH)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_BENCH) $(BUILD_DEB)
 
 # The exchange tests' independent ADIF readers: xmllint for ADX, and the
 # npm package tcadif for ADI, installed next to each build (in CI a
 # missing reader fails the tests; elsewhere they are skipped).
-PKG_CHECKS += nodejs:/usr/bin/node npm:/usr/bin/npm libxml2-utils:/usr/bin/xmllint
 TCADIF ?= tcadif@2.4.0
 test: $(BUILD)/tools/node_modules/tcadif/package.json
 test-sanitize: $(BUILD_ASAN)/tools/node_modules/tcadif/package.json
 bench: $(BUILD_BENCH)/tools/node_modules/tcadif/package.json
-%/tools/node_modules/tcadif/package.json: | deps
+%/tools/node_modules/tcadif/package.json: | deps-test
 	npm install --prefix $*/tools --no-audit --no-fund --loglevel=error $(TCADIF) || [ "$$CI" != true ]

@@ -1,7 +1,10 @@
 #include "archive/safe_rewrite.hpp"
 
+#include "archive/token_reader.hpp"
+
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace archivio {
@@ -37,6 +40,18 @@ void sincronizza_cartella() {
     ::close(d);
 }
 
+// The temporary copy, made afresh: whatever stands under the fixed name (a
+// stale copy, a FIFO that would block the open, a link that would send the
+// copy elsewhere) is removed first, and the new file is created only if
+// nothing took the name meanwhile, never through a link.
+int crea_temporaneo(const char* nome) {
+    if (::unlink(nome) != 0 && errno != ENOENT) return -errno;
+    int fd;
+    do fd = ::open(nome, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    while (fd < 0 && errno == EINTR);
+    return fd >= 0 ? fd : -errno;
+}
+
 } // namespace
 
 void scrittore_archivio::grezzo(std::string_view byte) {
@@ -62,10 +77,8 @@ void scrittore_archivio::scarica() {
 
 int riscrivi_file(const std::string& nome, const char* temporaneo,
                   const std::function<void(scrittore_archivio&)>& contenuto) {
-    int fd;
-    do fd = ::open(temporaneo, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0) return errno;
+    const int fd = crea_temporaneo(temporaneo);
+    if (fd < 0) return -fd;
 
     scrittore_archivio s(fd);
     contenuto(s);
@@ -89,6 +102,17 @@ int rimuovi_file(const std::string& nome) {
     if (::unlink(nome.c_str()) != 0 && errno != ENOENT) return errno;
     sincronizza_cartella();
     return 0;
+}
+
+int rimuovi_se_leggibile(const std::string& nome) {
+    struct stat st;
+    if (::lstat(nome.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
+    {
+        const lettore_token f(nome);
+        // A link whose file is gone is there all the same.
+        if (!f.aperto()) return f.errore() ? f.errore() : ENOENT;
+    }
+    return rimuovi_file(nome);
 }
 
 } // namespace archivio

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <new>
+#include <string>
 #include <string_view>
 
 namespace browser {
@@ -22,8 +23,9 @@ namespace {
     conio::termina(1, false, "Errore nell'allocare la memoria!!!\n");
 }
 
-// The error box under the wait box; the message stays above the prompt.
-[[noreturn]] void errore_di_avvio(std::string_view messaggio) {
+// The error box under the wait box; the message stays above the prompt,
+// and `poi` follows it on the normal screen.
+[[noreturn]] void errore_di_avvio(std::string_view messaggio, std::string_view poi = {}) {
     console::finestra(16, 18, 1, 11);
     conio::beep();
     conio::textcolor(15);
@@ -32,12 +34,12 @@ namespace {
     conio::cputs("\n");
     conio::gotoxy(1, 20);
     conio::_setcursortype(2);
-    conio::termina(1, true);
+    conio::termina(1, true, poi.empty() ? std::string() : std::string(poi) + "\n");
 }
 
 } // namespace
 
-int avvio() {
+int avvio(std::string_view se_manca_la_lista) {
     std::set_new_handler(memoria_esaurita);
     conio::_setcursortype(0);
     conio::textbackground(0);
@@ -54,7 +56,15 @@ int avvio() {
         errore_di_avvio(cp437("ERRORE!!!  Archivio già aperto da un altro QUIVO").vista());
 
     elenco_paesi elenco;
-    if (!archivio::crea_lista(elenco)) errore_di_avvio("ERRORE!!!  Non trovo il file COUNTRY.LST");
+    int errore = 0;
+    if (!archivio::crea_lista(elenco, &errore)) {
+        // Not an archive after all: no lock file of ours stays behind.
+        blocco.abbandona();
+        // A list read only in part would show, and then number, fewer
+        // countries than the file holds.
+        if (errore) errore_di_avvio("ERRORE!!!  Non riesco a leggere il file COUNTRY.LST");
+        errore_di_avvio("ERRORE!!!  Non trovo il file COUNTRY.LST", se_manca_la_lista);
+    }
 
     schermo_principale();
     mostra_paesi(elenco);

@@ -1,9 +1,12 @@
 #include "cli/command_line.hpp"
 
+#include "cli/archive_choice.hpp"
+#include "cli/init.hpp"
 #include "exchange/exchange_commands.hpp"
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 #include <vector>
@@ -13,10 +16,12 @@ namespace {
 
 constexpr int esito_uso = 2; // a command line we can't make sense of
 
+std::string archivio_della_corsa;
+
 int errore_uso(const char* formato, const std::string& cosa) {
     std::fprintf(stderr, "quivo: ");
     std::fprintf(stderr, formato, cosa.c_str());
-    std::fprintf(stderr, "\n");
+    std::fprintf(stderr, " (quivo --help per l'uso)\n");
     return esito_uso;
 }
 
@@ -26,18 +31,80 @@ const sottocomando* trova(std::string_view nome) {
     return nullptr;
 }
 
+// What --help and --version print must reach its reader: a full disk or a
+// closed pipe is a failure, not a silent success.
+int fine_della_stampa() {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "quivo: errore di scrittura: %s\n", std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}
+
+int aiuto() {
+    std::printf(
+        "Uso: quivo [OPZIONE]... [COMANDO [ARGOMENTO]...]\n"
+        "Quaderno di stazione per gli 11 metri, a tutto schermo nel terminale.\n"
+        "\n"
+        "Senza comando apre l'archivio: la directory corrente se contiene\n"
+        "country.lst, altrimenti $XDG_DATA_HOME/quivo (~/.local/share/quivo).\n"
+        "\n"
+        "Opzioni:\n"
+        "  -C, --archive DIRECTORY  lavora nell'archivio DIRECTORY\n"
+        "  -h, --help               mostra questo aiuto ed esce\n"
+        "  -V, --version            mostra la versione ed esce\n"
+        "\n"
+        "Comandi:\n");
+    for (const auto& s : sottocomandi())
+        std::printf("  %-8.*s %.*s\n", static_cast<int>(s.nome.size()), s.nome.data(),
+                    static_cast<int>(s.descrizione.size()), s.descrizione.data());
+    std::printf(
+        "\n"
+        "Esito: 0 tutto bene, 1 errore (nessuna lista dei paesi, memoria,\n"
+        "archivio), 2 riga di comando sbagliata.\n"
+        "Il manuale completo: man quivo.\n");
+    return fine_della_stampa();
+}
+
+int versione() {
+    std::printf(
+        "quivo " QUIVO_VERSION "\n"
+        "Licenza GPL-3.0 o successive <https://www.gnu.org/licenses/gpl-3.0.html>.\n"
+        "Questo è software libero: siete liberi di modificarlo e ridistribuirlo.\n"
+        "Non c'è ALCUNA GARANZIA, nei limiti permessi dalla legge.\n");
+    return fine_della_stampa();
+}
+
+// The line under the error box should fit the screen: ~ for the home.
+std::string abbreviata(const std::string& cartella) {
+    const char* casa = std::getenv("HOME");
+    const std::size_t n = casa ? std::strlen(casa) : 0;
+    if (n > 1 && cartella.starts_with(casa) && cartella[n] == '/') return std::string("~").append(cartella, n);
+    return cartella;
+}
+
+int entra(const std::string& cartella) {
+    if (::chdir(cartella.c_str()) == 0) return 0;
+    std::fprintf(stderr, "quivo: %s: %s\n", cartella.c_str(), std::strerror(errno));
+    return 1;
+}
+
 } // namespace
 
 std::span<const sottocomando> sottocomandi() {
     // The sub-commands join this table as they are written.
-    static constexpr sottocomando tabella[] = {
-        {"export", scambio::esegui_export, true},
-        {"import", scambio::esegui_import, true},
+    static const sottocomando tabella[] = {
+        {"init", esegui_init, false, "[DIRECTORY]  crea un archivio con la lista dei paesi di QUIVO"},
+        {"export", scambio::esegui_export, true,
+         "[--format adi|adx|csv] [--country N] [--digital MODO] [-o FILE]  esporta i QSO"},
+        {"import", scambio::esegui_import, true, "[--country N] [--dry-run] FILE...  importa QSO da ADIF"},
     };
     return tabella;
 }
 
-int principale(int argc, char** argv, int (*interattivo)()) {
+const std::string& archivio_indicato() { return archivio_della_corsa; }
+
+int principale(int argc, char** argv, programma_interattivo interattivo) {
     const std::vector<std::string> parole(argv + (argc > 0 ? 1 : 0), argv + argc);
     std::string archivio;
     std::size_t i = 0;
@@ -50,6 +117,10 @@ int principale(int argc, char** argv, int (*interattivo)()) {
             archivio = p.substr(std::strlen("--archive="));
         } else if (p.size() > 2 && p.starts_with("-C")) {
             archivio = p.substr(2);
+        } else if (p == "-h" || p == "--help") {
+            return aiuto();
+        } else if (p == "-V" || p == "--version") {
+            return versione();
         } else if (p == "--") {
             ++i;
             break;
@@ -58,6 +129,9 @@ int principale(int argc, char** argv, int (*interattivo)()) {
         } else {
             break;
         }
+        if (p.starts_with("-C") || p.starts_with("--archive")) {
+            if (archivio.empty()) return errore_uso("l'opzione %s vuole una directory", p);
+        }
     }
 
     const sottocomando* s = nullptr;
@@ -65,11 +139,25 @@ int principale(int argc, char** argv, int (*interattivo)()) {
         s = trova(parole[i]);
         if (!s) return errore_uso("comando sconosciuto: %s", parole[i]);
     }
-    if (!archivio.empty() && (!s || s->nel_archivio) && ::chdir(archivio.c_str()) != 0) {
-        std::fprintf(stderr, "quivo: %s: %s\n", archivio.c_str(), std::strerror(errno));
-        return 1;
+
+    // As make -C and git -C: the directory is entered before anything else.
+    archivio_della_corsa = archivio;
+    if (!archivio.empty())
+        if (const int e = entra(archivio)) return e;
+
+    std::string se_manca_la_lista;
+    if ((!s || s->nel_archivio) && !ha_lista_dei_paesi(".")) {
+        if (!archivio.empty()) {
+            se_manca_la_lista = "Crea l'archivio con: quivo init " + archivio;
+        } else if (const std::string predefinita = cartella_predefinita(); ha_lista_dei_paesi(predefinita)) {
+            if (const int e = entra(predefinita)) return e;
+        } else {
+            se_manca_la_lista = "Crea un archivio con: quivo init [DIRECTORY] (predefinita ";
+            se_manca_la_lista += abbreviata(predefinita);
+            se_manca_la_lista += ")";
+        }
     }
-    if (!s) return interattivo();
+    if (!s) return interattivo(se_manca_la_lista);
     return s->esegui(argomenti(parole).subspan(i + 1));
 }
 

@@ -17,16 +17,28 @@ struct sottocomando {
     // Runs in the archive directory when it needs one (see below); returns
     // the exit code.
     int (*esegui)(argomenti args);
-    // The archive directory is chosen and entered before it runs.
+    // The archive directory is chosen and entered before it runs, as for
+    // the interactive program.
     bool nel_archivio;
+    // One line of Italian for --help; the usage of its arguments first
+    // ("[DIRECTORY]  crea un archivio ...").
+    std::string_view descrizione = {};
 };
 
 // Every sub-command, in the order the usage lists them.
 std::span<const sottocomando> sottocomandi();
 
-// The whole command line: the options, then the interactive program
-// (`interattivo`, run in the archive directory) or a sub-command.
-// Returns the exit code.
-int principale(int argc, char** argv, int (*interattivo)());
+// The interactive program, run in the archive directory. `se_manca_la_lista`
+// is the line to leave on the normal screen when the directory turns out to
+// hold no country list (how to make an archive).
+using programma_interattivo = int (*)(std::string_view se_manca_la_lista);
+
+// The whole command line: the options, then the interactive program or a
+// sub-command. Returns the exit code.
+int principale(int argc, char** argv, programma_interattivo interattivo);
+
+// The directory named with -C/--archive for this run, empty without one
+// (already entered by the time a sub-command runs).
+const std::string& archivio_indicato();
 
 } // namespace cli

@@ -115,9 +115,10 @@ bool importazione::scrivi(bool prova) {
         paese_import& p = per_paese_[i];
         if (p.nuovi.empty()) continue;
         const std::string file = archivio::nome_del_file(static_cast<int>(i + 1));
-        // The QSOs already there: for the duplicates, and the copy.
+        // The QSOs already there: for the duplicates, and the copy, which
+        // keeps every token whole, however long.
         std::vector<std::string> vecchi;
-        archivio::lettore_token f(file);
+        archivio::lettore_token f(file, archivio::misura_token::intera);
         std::string_view t;
         while (f.prossimo(t)) vecchi.emplace_back(t);
         struct stat st;

@@ -9,6 +9,7 @@
 #include "console/window.hpp"
 #include "platform/conio.hpp"
 #include "platform/cp437.hpp"
+#include "qso/call_history_line.hpp"
 #include "qso/field_entry.hpp"
 
 #include <cerrno>
@@ -49,6 +50,7 @@ void avviso(const char* testo) {
     conio::textcolor(0);
     conio::textbackground(7);
     maschere_vuote();
+    cancella_storia();
 }
 
 // A failed append: the operator reads why on the choice rows, and the QSO
@@ -112,10 +114,11 @@ void prepara_schermata(punt pl, int k) {
 
 int registra_il_qso(int np, std::string_view s) {
     const std::string nome_file = archivio::nome_del_file(np);
-    archivio::lettore_token f(nome_file);
+    archivio::lettore_token f(nome_file, archivio::misura_token::intera);
     if (f.aperto()) {
         // The copy ends at "#FINE" or at the end of a file that lost it;
-        // the rewrite puts "#FINE" back after the new record.
+        // the rewrite puts "#FINE" back after the new record. The records
+        // already there go out byte for byte, whatever their length.
         return archivio::riscrivi_file(nome_file, temporaneo, [&](archivio::scrittore_archivio& w) {
             std::string_view t;
             while (f.prossimo(t)) w.token(t);
@@ -152,6 +155,7 @@ void input_dati(punt pl2, int cn) {
         const std::string frequenza_ = inserimento_frequenza();
         const std::string modo_ = inserimento_modo();
         const std::string nominativo_ = inserimento_stringa(1, 13);
+        mostra_storia(pl2, cn, data_, ora_, nominativo_);
         const std::string nome_ = inserimento_stringa(2, 12);
         const std::string qth_ = inserimento_stringa(3, 13);
         const std::string qsl_ = inserimento_qsl();

@@ -166,7 +166,11 @@ void comando_ricerca(punt pl1) {
         a1 = qso::nome.inizio, a2 = qso::nome.larghezza, a3 = per_nome;
         break;
     case 'r':
-        testo = "-" + immetti_dato(4, 2, 1);
+        // The club comes after the first hyphen. Appended rather than
+        // prefixed ("-" + text), which GCC 12 at -O3 takes for an
+        // overlapping copy.
+        testo = "-";
+        testo += immetti_dato(4, 2, 1);
         a1 = qso::nominativo.inizio, a2 = qso::nominativo.larghezza, a3 = per_club;
         break;
     default:

@@ -50,6 +50,22 @@ TEST(Titolo, BandaRossaETestiDi63Caratteri) {
     EXPECT_EQ(cella(1, 1), (conio::cella{201, 14, 4}));
 }
 
+TEST(Titolo, LaRigaDeiCreditiHaLaVersioneESempre63Caratteri) {
+    prova::console_scriptata c;
+    console::titolo();
+    const std::string riga = testo(10, 3, 63);
+    EXPECT_NE(riga.find("QUIVO " QUIVO_VERSION " "), std::string::npos) << riga;
+    EXPECT_EQ(riga, console::riga_dei_crediti(QUIVO_VERSION));
+    for (const char* versione : {"1.0.0", "1.0.0~rc1", "12.345.6789", "2.0.0-beta.3+20270101.abcdef0123456789abcdef"}) {
+        const std::string r = console::riga_dei_crediti(versione);
+        EXPECT_EQ(r.size(), 63u) << versione;
+        EXPECT_EQ(r.find_first_not_of(' '), r.find("QUIVO ")) << r;
+        if (std::string_view(versione).size() < 40) {
+            EXPECT_NE(r.find(versione), std::string::npos) << r;
+        }
+    }
+}
+
 TEST(BarraComandi, TestiEColori) {
     prova::console_scriptata c;
     console::barra_comandi();

@@ -25,7 +25,8 @@ using prova::scrivi_file;
 const fs::path sorgenti = fs::path(QUIVO_DATA_DIR).parent_path();
 const fs::path fixture = sorgenti / "tests" / "exchange" / "fixtures";
 // tcadif is installed next to the build by the test set-up (make test).
-const fs::path moduli_node = fs::path(QUIVO_BINARY).parent_path() / "tools" / "node_modules";
+// make test installs the npm readers here, beside the build.
+const fs::path moduli_node = fs::path(QUIVO_TOOLS_DIR) / "node_modules";
 
 bool in_ci() {
     const char* ci = std::getenv("CI");
@@ -125,6 +126,19 @@ TEST_F(Scambio, AndataERitornoAdxIdentico) {
     EXPECT_EQ(conteggio(ancora.uscita, "Importati"), 0);
     EXPECT_EQ(conteggio(ancora.uscita, "Doppi"), 9);
     EXPECT_EQ(file_archivio(nuovo), file_archivio(archivio));
+}
+
+// The import copies the QSOs already in a file as they are: a record
+// that a hand edit made longer than the screens show stays whole.
+TEST_F(Scambio, LImportCopiaInteriIRecordLunghi) {
+    const std::string lungo = record("01/02/2003", "10:00", "27205", "USB", "LUNGO", "", "", "Ok") +
+                              std::string(20, 'x');
+    scrivi_file(nuovo / "1.cnt", file_di({lungo}));
+    ASSERT_EQ(quivo(archivio, "export --country 1 -o ../log.adi").codice, 0);
+    const esito i = quivo(nuovo, "import ../log.adi");
+    ASSERT_EQ(i.codice, 0) << i.errori;
+    EXPECT_EQ(conteggio(i.uscita, "Importati"), 6);
+    EXPECT_TRUE(leggi_file(nuovo / "1.cnt").starts_with(lungo + "\r\n")) << leggi_file(nuovo / "1.cnt");
 }
 
 TEST_F(Scambio, AndataERitornoAdiConGliAccentiPiegati) {

@@ -68,7 +68,10 @@ sessione_tmux::sessione_tmux(const std::filesystem::path& cartella, const std::s
     // terminal, so the program's last output is not lost to the hangup
     // that follows a session leader's exit.
     // The exit code goes to a file: tmux itself does not always learn it.
-    const std::string comando = "env LANG=C.UTF-8 LC_ALL=C.UTF-8 " + programma + "; echo $? > " +
+    // An empty data directory of its own: the user's own archive under
+    // ~/.local/share never takes part (a test names one with env).
+    const std::string comando = "env LANG=C.UTF-8 LC_ALL=C.UTF-8 XDG_DATA_HOME=" + (dir / "dati").string() +
+                                " " + programma + "; echo $? > " +
                                 (dir / "codice").string();
     int stato = 0;
     esegui_comando({"tmux", "-S", socket_.string(), "-f", conf.string(), "new-session", "-d",

@@ -1,0 +1,114 @@
+#include "cli/init.hpp"
+
+#include "cli/archive_choice.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
+
+namespace cli {
+namespace {
+
+int errore(const std::string& cosa, int e) {
+    std::fprintf(stderr, "quivo: %s: %s\n", cosa.c_str(), std::strerror(e));
+    return 1;
+}
+
+bool scrivi_tutto(int fd, const char* dati, std::size_t n) {
+    while (n > 0) {
+        const ssize_t scritti = ::write(fd, dati, n);
+        if (scritti < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        dati += scritti;
+        n -= static_cast<std::size_t>(scritti);
+    }
+    return true;
+}
+
+// Copies `da` to the new file `a`; never over a file that is already
+// there. A failed copy leaves nothing behind.
+int copia_nuovo(const std::string& da, const std::string& a) {
+    const int in = ::open(da.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return errore(da, errno);
+    const int out = ::open(a.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (out < 0) {
+        const int e = errno;
+        ::close(in);
+        return errore(a, e);
+    }
+    char buf[65536];
+    int e = 0;
+    for (;;) {
+        const ssize_t letti = ::read(in, buf, sizeof buf);
+        if (letti < 0 && errno == EINTR) continue;
+        if (letti < 0) e = errno;
+        if (letti <= 0) break;
+        if (!scrivi_tutto(out, buf, static_cast<std::size_t>(letti))) {
+            e = errno;
+            break;
+        }
+    }
+    if (e == 0 && ::fsync(out) != 0) e = errno;
+    if (::close(out) != 0 && e == 0) e = errno;
+    ::close(in);
+    if (e != 0) {
+        ::unlink(a.c_str());
+        return errore(a, e);
+    }
+    return 0;
+}
+
+} // namespace
+
+std::string lista_installata() {
+    std::error_code ec;
+    const auto programma = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    return (programma.parent_path().parent_path() / "share/quivo/country.lst").string();
+}
+
+int esegui_init(argomenti args) {
+    std::string cartella;
+    bool solo_nomi = false;
+    for (const auto& a : args) {
+        if (!solo_nomi && a == "--") {
+            solo_nomi = true;
+        } else if (!solo_nomi && a.starts_with("-") && a != "-") {
+            std::fprintf(stderr, "quivo init: opzione sconosciuta: %s\n", a.c_str());
+            return 2;
+        } else if (!cartella.empty()) {
+            std::fprintf(stderr, "quivo init: una sola directory, per favore\n");
+            return 2;
+        } else {
+            cartella = a;
+        }
+    }
+    // With -C the directory has been entered already; messages name it as typed.
+    std::string nome = cartella;
+    if (cartella.empty()) {
+        cartella = archivio_indicato().empty() ? cartella_predefinita() : ".";
+        nome = archivio_indicato().empty() ? cartella : archivio_indicato();
+    }
+
+    const std::string lista = lista_installata();
+    if (lista.empty() || ::access(lista.c_str(), R_OK) != 0)
+        return errore("la lista dei paesi di QUIVO (" + lista + ")", errno);
+    if (ha_lista_dei_paesi(cartella)) {
+        std::fprintf(stderr, "quivo init: %s ha già una lista dei paesi: non la tocco\n", nome.c_str());
+        return 1;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(cartella, ec);
+    if (ec) return errore(cartella, ec.value());
+    if (const int e = copia_nuovo(lista, cartella + "/country.lst")) return e;
+
+    std::printf("Archivio creato in %s\n", nome.c_str());
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+} // namespace cli

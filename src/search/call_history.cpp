@@ -1,0 +1,60 @@
+#include "search/call_history.hpp"
+
+#include "archive/country_list.hpp"
+#include "archive/qso_record.hpp"
+#include "archive/token_reader.hpp"
+
+namespace ricerca {
+namespace {
+
+char maiuscola(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The station of the record's call sign field is the one of `chiave`.
+// Most records differ in their first character: only the others build
+// the whole key.
+bool stessa_stazione(std::string_view campo, std::string_view chiave) {
+    for (const char c : campo) {
+        if (c == '_' || c == ' ') continue;
+        return maiuscola(c) == chiave.front() && qso::chiave_nominativo(campo) == chiave;
+    }
+    return false;
+}
+
+} // namespace
+
+storia_nominativo storia_del_nominativo(punt pl, std::string_view nominativo, int paese,
+                                        std::string_view data, std::string_view ora) {
+    storia_nominativo s;
+    const std::string chiave = qso::chiave_nominativo(nominativo);
+    if (chiave.empty()) {
+        s.completa = true;
+        return s;
+    }
+    qso::chiave_qso piu_recente{};
+    int n = 0;
+    for (punt p = pl; p; p = p->next) {
+        archivio::lettore_token f(archivio::nome_del_file(++n));
+        std::string_view t;
+        while (f.prossimo(t)) {
+            if (!stessa_stazione(qso::parte(t, qso::nominativo.inizio, qso::nominativo.larghezza), chiave))
+                continue;
+            ++s.qso;
+            const qso::chiave_qso quando = qso::chiave_di(t);
+            if (s.ultimo.empty() || quando >= piu_recente) {
+                piu_recente = quando;
+                s.ultimo.assign(t);
+                s.paese_ultimo = p;
+            }
+            if (n == paese && qso::parte(t, qso::data.inizio, qso::data.larghezza) == data &&
+                qso::parte(t, qso::ora.inizio, qso::ora.larghezza) == ora)
+                s.doppio.assign(t);
+        }
+        // A file that opened and then failed to read: its QSOs are not all
+        // known.
+        if (f.aperto() && f.errore()) return s;
+    }
+    s.completa = true;
+    return s;
+}
+
+} // namespace ricerca

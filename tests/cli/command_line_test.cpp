@@ -1,0 +1,135 @@
+#include "cli/command_line.hpp"
+
+#include "support/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the interactive program saw when the command line handed over.
+struct visto {
+    bool avviato = false;
+    fs::path cartella;
+    std::string suggerimento;
+};
+visto ultimo;
+
+int interattivo_finto(std::string_view se_manca_la_lista) {
+    ultimo = {true, fs::current_path(), std::string(se_manca_la_lista)};
+    return 0;
+}
+
+class VariabileDAmbiente {
+public:
+    VariabileDAmbiente(const char* nome, std::optional<std::string> valore) : nome_(nome) {
+        if (const char* v = std::getenv(nome)) prima_ = v;
+        if (valore) ::setenv(nome, valore->c_str(), 1);
+        else ::unsetenv(nome);
+    }
+    ~VariabileDAmbiente() {
+        if (prima_) ::setenv(nome_, prima_->c_str(), 1);
+        else ::unsetenv(nome_);
+    }
+
+private:
+    const char* nome_;
+    std::optional<std::string> prima_;
+};
+
+int esegui(std::vector<std::string> parole) {
+    parole.insert(parole.begin(), "quivo");
+    std::vector<char*> argv;
+    for (auto& p : parole) argv.push_back(p.data());
+    argv.push_back(nullptr);
+    ultimo = {};
+    return cli::principale(static_cast<int>(parole.size()), argv.data(), interattivo_finto);
+}
+
+// Where the archive is: the directories of a case, under one temporary one.
+enum class dove { nessuna, qui, xdg, casa, altro };
+
+TEST(SceltaDellArchivio, OpzioniAmbienteEQualeDirectoryVince) {
+    struct caso {
+        const char* nome;
+        std::vector<std::string> parole;
+        std::optional<std::string> xdg; // "@" is the case's own XDG_DATA_HOME
+        std::vector<dove> liste;        // the directories that hold a country.lst
+        int esito;
+        dove avviato_in;                // nessuna: the program is not started
+        const char* suggerimento;       // part of the line left for a missing list
+    };
+    const std::vector<caso> casi = {
+        {"qui vince su XDG", {}, "@", {dove::qui, dove::xdg}, 0, dove::qui, ""},
+        {"XDG quando qui non c'è", {}, "@", {dove::xdg, dove::casa}, 0, dove::xdg, ""},
+        {"senza XDG la casa", {}, std::nullopt, {dove::casa}, 0, dove::casa, ""},
+        {"XDG vuota vale come assente", {}, "", {dove::casa}, 0, dove::casa, ""},
+        {"XDG relativa vale come assente", {}, "relativa", {dove::casa}, 0, dove::casa, ""},
+        {"XDG senza archivio: non si ricade sulla casa", {}, "@", {dove::casa}, 0, dove::qui, "quivo init [DIRECTORY] (predefinita "},
+        {"nessun archivio", {}, std::nullopt, {}, 0, dove::qui, "quivo init [DIRECTORY] (predefinita "},
+        {"-C vince su qui", {"-C", "altro"}, "@", {dove::qui, dove::altro, dove::xdg}, 0, dove::altro, ""},
+        {"--archive DIR", {"--archive", "altro"}, "@", {dove::altro}, 0, dove::altro, ""},
+        {"--archive=DIR", {"--archive=altro"}, "@", {dove::altro}, 0, dove::altro, ""},
+        {"-CDIR", {"-Caltro"}, "@", {dove::altro}, 0, dove::altro, ""},
+        {"-C senza lista non va altrove", {"-C", "altro"}, "@", {dove::qui, dove::xdg}, 0, dove::altro,
+         "quivo init altro"},
+        {"-- e basta", {"--"}, "@", {dove::qui}, 0, dove::qui, ""},
+        {"-C inesistente", {"-C", "manca"}, "@", {dove::qui}, 1, dove::nessuna, ""},
+        {"-C senza directory", {"-C"}, "@", {dove::qui}, 2, dove::nessuna, ""},
+        {"--archive= vuota", {"--archive="}, "@", {dove::qui}, 2, dove::nessuna, ""},
+        {"opzione sconosciuta", {"-x"}, "@", {dove::qui}, 2, dove::nessuna, ""},
+        {"opzione lunga sconosciuta", {"--colori"}, "@", {dove::qui}, 2, dove::nessuna, ""},
+        {"opzione dopo -C", {"-C", "altro", "--colori"}, "@", {dove::altro}, 2, dove::nessuna, ""},
+        {"comando sconosciuto", {"pippo"}, "@", {dove::qui}, 2, dove::nessuna, ""},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        prova::cartella_temporanea t;
+        const fs::path base = t.percorso();
+        const fs::path cartelle[] = {{}, base / "qui", base / "xdg" / "quivo",
+                                     base / "casa" / ".local" / "share" / "quivo", base / "qui" / "altro"};
+        for (const auto& d : cartelle)
+            if (!d.empty()) fs::create_directories(d);
+        // A relative XDG_DATA_HOME would point here, from the working directory.
+        fs::create_directories(base / "qui" / "relativa" / "quivo");
+        prova::scrivi_file(base / "qui" / "relativa" / "quivo" / "country.lst", prova::lista_di(1));
+        for (dove d : c.liste) prova::scrivi_file(cartelle[static_cast<int>(d)] / "country.lst", prova::lista_di(2));
+
+        fs::current_path(base / "qui");
+        VariabileDAmbiente casa("HOME", (base / "casa").string());
+        VariabileDAmbiente xdg("XDG_DATA_HOME", c.xdg && *c.xdg == "@" ? (base / "xdg").string() : c.xdg);
+
+        EXPECT_EQ(esegui(c.parole), c.esito);
+        EXPECT_EQ(ultimo.avviato, c.avviato_in != dove::nessuna);
+        if (c.avviato_in != dove::nessuna) {
+            EXPECT_EQ(ultimo.cartella, cartelle[static_cast<int>(c.avviato_in)]);
+            if (*c.suggerimento) {
+                EXPECT_NE(ultimo.suggerimento.find(c.suggerimento), std::string::npos) << ultimo.suggerimento;
+            } else {
+                EXPECT_EQ(ultimo.suggerimento, "");
+            }
+        }
+    }
+}
+
+TEST(SceltaDellArchivio, IlSuggerimentoNominaLaDirectoryPredefinita) {
+    prova::cartella_temporanea t;
+    VariabileDAmbiente xdg("XDG_DATA_HOME", (t.percorso() / "dati").string());
+    ASSERT_EQ(esegui({}), 0);
+    EXPECT_NE(ultimo.suggerimento.find("(predefinita " + (t.percorso() / "dati" / "quivo").string() + ")"),
+              std::string::npos)
+        << ultimo.suggerimento;
+    // Under the home it is written short, so that it fits the screen.
+    VariabileDAmbiente casa("HOME", t.percorso().string());
+    ASSERT_EQ(esegui({}), 0);
+    EXPECT_NE(ultimo.suggerimento.find("(predefinita ~/dati/quivo)"), std::string::npos) << ultimo.suggerimento;
+}
+
+} // namespace

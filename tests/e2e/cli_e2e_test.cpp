@@ -1,0 +1,170 @@
+#include "cli/command_line.hpp"
+
+#include "support/temp_dir.hpp"
+#include "support/tmux_session.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using prova::sessione_tmux;
+
+struct esito {
+    int codice = -1;
+    std::string uscita, errori;
+};
+
+// The real binary with a data directory of the test's own, its standard
+// output and standard error apart.
+class RigaDiComando : public ::testing::Test {
+protected:
+    prova::cartella_temporanea dir;
+    fs::path dati = dir.percorso() / "dati";
+
+    esito quivo(std::vector<std::string> argomenti, const std::string& binario = QUIVO_BINARY,
+                const std::string& dopo = "") {
+        const fs::path errori = dir.percorso() / "stderr";
+        argomenti.insert(argomenti.begin(),
+                         {"sh", "-c", "exec 2>\"$0\" " + dopo + "; exec \"$@\"", errori.string(), "env",
+                          "XDG_DATA_HOME=" + dati.string(), binario});
+        esito e;
+        int stato = 0;
+        e.uscita = prova::esegui_comando(argomenti, &stato);
+        e.codice = WIFEXITED(stato) ? WEXITSTATUS(stato) : -1;
+        e.errori = prova::leggi_file(errori);
+        return e;
+    }
+    std::string lista_di_serie() const { return prova::leggi_file(fs::path(QUIVO_DATA_DIR) / "country.lst"); }
+    std::string comando(const std::string& argomenti) const {
+        return "env HOME=" + dir.percorso().string() + " XDG_DATA_HOME=" + dati.string() + " " + QUIVO_BINARY +
+               " " + argomenti;
+    }
+};
+
+TEST_F(RigaDiComando, AiutoEVersioneSenzaSchermo) {
+    for (const char* opzione : {"--help", "-h"}) {
+        const esito e = quivo({opzione});
+        EXPECT_EQ(e.codice, 0) << opzione;
+        EXPECT_EQ(e.errori, "");
+        EXPECT_TRUE(e.uscita.starts_with("Uso: quivo ")) << e.uscita;
+        for (const char* parte : {"-C, --archive DIRECTORY", "--help", "--version", "man quivo"})
+            EXPECT_NE(e.uscita.find(parte), std::string::npos) << parte;
+        for (const auto& s : cli::sottocomandi()) {
+            EXPECT_NE(e.uscita.find("  " + std::string(s.nome) + " "), std::string::npos) << s.nome;
+            EXPECT_FALSE(s.descrizione.empty()) << s.nome;
+            EXPECT_NE(e.uscita.find(s.descrizione), std::string::npos) << s.nome;
+        }
+    }
+    for (const char* opzione : {"--version", "-V"}) {
+        const esito e = quivo({opzione});
+        EXPECT_EQ(e.codice, 0) << opzione;
+        EXPECT_TRUE(e.uscita.starts_with("quivo " QUIVO_VERSION "\n")) << e.uscita;
+        EXPECT_NE(e.uscita.find("GPL-3.0"), std::string::npos) << e.uscita;
+    }
+    // A full disk is a failure, not a silent success.
+    EXPECT_EQ(quivo({"--help"}, QUIVO_BINARY, ">/dev/full").codice, 1);
+    EXPECT_EQ(quivo({"--version"}, QUIVO_BINARY, ">/dev/full").codice, 1);
+}
+
+TEST_F(RigaDiComando, OpzioneSconosciutaUnaRigaSuStderrECodice2) {
+    for (const std::vector<std::string>& parole :
+         {std::vector<std::string>{"--colori"}, {"-x"}, {"-C"}, {"pippo"}, {"init", "-f"}, {"init", "a", "b"}}) {
+        const esito e = quivo(parole);
+        EXPECT_EQ(e.codice, 2) << parole[0];
+        EXPECT_EQ(e.uscita, "");
+        ASSERT_FALSE(e.errori.empty()) << parole[0];
+        EXPECT_EQ(e.errori.find('\n'), e.errori.size() - 1) << e.errori;
+    }
+    // On a terminal the screen is left as it was: the one line and nothing
+    // else (tmux may scroll the top row away as it notes the end).
+    sessione_tmux t(dir.percorso(), "sh -c 'echo; echo; " + comando("--colori") + "'");
+    EXPECT_EQ(t.aspetta_fine(), 2);
+    ASSERT_TRUE(t.aspetta("quivo: opzione sconosciuta: --colori")) << t.schermo();
+    int scritte = 0;
+    for (int y = 1; y <= 25; ++y)
+        if (!t.riga(y).empty() && !t.riga(y).starts_with("Pane is dead")) ++scritte;
+    EXPECT_EQ(scritte, 1) << t.schermo();
+}
+
+TEST_F(RigaDiComando, InitInUnaDirectoryNuovaPoiIlProgrammaLaApre) {
+    const esito e = quivo({"init", "log/nuovo"});
+    ASSERT_EQ(e.codice, 0) << e.errori;
+    EXPECT_EQ(prova::leggi_file(dir.percorso() / "log/nuovo/country.lst"), lista_di_serie());
+    EXPECT_NE(e.uscita.find("log/nuovo"), std::string::npos) << e.uscita;
+
+    sessione_tmux t(dir.percorso(), comando("-C log/nuovo"));
+    ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
+    EXPECT_NE(t.riga(7).find("Italia"), std::string::npos) << t.schermo();
+}
+
+TEST_F(RigaDiComando, InitSenzaDirectoryFaLArchivioPredefinitoCheSiApreDaOvunque) {
+    fs::create_directory(dir.percorso() / "altrove");
+    const esito e = quivo({"init"});
+    ASSERT_EQ(e.codice, 0) << e.errori;
+    EXPECT_EQ(prova::leggi_file(dati / "quivo/country.lst"), lista_di_serie());
+
+    sessione_tmux t(dir.percorso() / "altrove", comando(""));
+    ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
+    t.tasti({"Escape"});
+    ASSERT_TRUE(t.aspetta("Confermi (S/N) ?")) << t.schermo();
+    t.testo("s");
+    EXPECT_EQ(t.aspetta_fine(), 0);
+    // Its lock was taken in the archive, not where it was started.
+    EXPECT_TRUE(prova::esiste(dati / "quivo/quivo.lck"));
+    EXPECT_FALSE(prova::esiste(dir.percorso() / "altrove/quivo.lck"));
+}
+
+TEST_F(RigaDiComando, InitNonToccaUnArchivioCheCeGia) {
+    fs::create_directory(dir.percorso() / "log");
+    const std::string mia = prova::file_archivio({"Casa_mia"});
+    prova::scrivi_file(dir.percorso() / "log/country.lst", mia);
+    for (const std::vector<std::string>& parole :
+         {std::vector<std::string>{"init", "log"}, {"-C", "log", "init"}}) {
+        const esito e = quivo(parole);
+        EXPECT_EQ(e.codice, 1) << parole[0];
+        EXPECT_NE(e.errori.find("log"), std::string::npos) << e.errori;
+        EXPECT_EQ(prova::leggi_file(dir.percorso() / "log/country.lst"), mia);
+    }
+    // -C names the directory that init makes, as its argument would.
+    fs::create_directory(dir.percorso() / "vuota");
+    EXPECT_EQ(quivo({"-C", "vuota", "init"}).codice, 0);
+    EXPECT_EQ(prova::leggi_file(dir.percorso() / "vuota/country.lst"), lista_di_serie());
+    EXPECT_FALSE(prova::esiste(dati / "quivo"));
+}
+
+TEST_F(RigaDiComando, InitSenzaLaListaInstallataNonCreaNulla) {
+    // The program alone, without the share/quivo beside it.
+    fs::create_directories(dir.percorso() / "solo/bin");
+    fs::copy_file(QUIVO_BINARY, dir.percorso() / "solo/bin/quivo");
+    const esito e = quivo({"init", "log"}, (dir.percorso() / "solo/bin/quivo").string());
+    EXPECT_EQ(e.codice, 1);
+    EXPECT_NE(e.errori.find("share/quivo/country.lst"), std::string::npos) << e.errori;
+    EXPECT_FALSE(prova::esiste(dir.percorso() / "log"));
+}
+
+TEST_F(RigaDiComando, SenzaArchivioDopoLErroreUnaRigaDiceComeCrearlo) {
+    sessione_tmux t(dir.percorso(), comando(""));
+    EXPECT_EQ(t.aspetta_fine(), 1);
+    ASSERT_TRUE(t.aspetta("(predefinita ~/dati/quivo)")) << t.schermo();
+    // Right below the error box (tmux may have scrolled the screen by a row).
+    int errore = 0;
+    for (int y = 1; y <= 25 && !errore; ++y)
+        if (t.riga(y).find("ERRORE!!!  Non trovo il file COUNTRY.LST") != std::string::npos) errore = y;
+    ASSERT_GT(errore, 0) << t.schermo();
+    EXPECT_EQ(t.riga(errore + 3), "Crea un archivio con: quivo init [DIRECTORY] (predefinita ~/dati/quivo)")
+        << t.schermo();
+
+    sessione_tmux altro(dir.percorso(), comando("-C ."));
+    EXPECT_EQ(altro.aspetta_fine(), 1);
+    ASSERT_TRUE(altro.aspetta("quivo init .")) << altro.schermo();
+    EXPECT_NE(altro.schermo().find("╝\n\nCrea l'archivio con: quivo init .\n"), std::string::npos)
+        << altro.schermo();
+}
+
+} // namespace
