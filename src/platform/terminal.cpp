@@ -33,7 +33,7 @@ struct preparato {
     char byte[512];
     std::size_t n = 0;
     void aggiungi(std::string_view s) {
-        if (n + s.size() > sizeof byte) return;
+        if (s.empty() || n + s.size() > sizeof byte) return;
         std::memcpy(byte + n, s.data(), s.size());
         n += s.size();
     }

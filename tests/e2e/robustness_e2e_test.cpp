@@ -11,7 +11,7 @@
 #include <csignal>
 #include <filesystem>
 #include <set>
-#include <string_view>
+#include <utility>
 #include <sstream>
 #include <sys/types.h>
 #include <thread>
@@ -49,6 +49,14 @@ std::string con_resoconto(const std::string& prima = "") {
            "; echo $? > codice.txt; stty -a > stty.txt; echo > finito.txt'";
 }
 
+// The cursor shown, the keypad and the cursor keys in their normal mode,
+// the normal screen: the terminal as a shell wants it.
+void modi_normali(const sessione_tmux& t) {
+    static const std::pair<const char*, const char*> attesi[] = {
+        {"#{cursor_flag}", "1"}, {"#{keypad_flag}", "0"}, {"#{keypad_cursor_flag}", "0"}, {"#{alternate_on}", "0"}};
+    for (const auto& [formato, valore] : attesi) EXPECT_TRUE(t.aspetta_formato(formato, valore)) << formato;
+}
+
 class Robustezza : public ::testing::Test {
 protected:
     prova::cartella_temporanea dir;
@@ -72,12 +80,7 @@ protected:
         for (std::string p; parole >> p;) modi.insert(p);
         for (const char* modo : {"icanon", "echo", "icrnl", "opost", "isig", "onlcr", "ixon"})
             EXPECT_TRUE(modi.count(modo)) << modo << "\n" << stty;
-        // The cursor shown, the keypad and the cursor keys back in their
-        // normal mode, the normal screen.
-        for (const char* f : {"#{cursor_flag}1", "#{keypad_flag}0", "#{keypad_cursor_flag}0", "#{alternate_on}0"}) {
-            const std::string formato(f, std::string_view(f).rfind('}') + 1);
-            EXPECT_TRUE(t.aspetta_formato(formato, std::string(f).substr(formato.size()))) << formato;
-        }
+        modi_normali(t);
         // Back on the normal screen: nothing of the program is left there.
         EXPECT_EQ(t.schermo().find("QUIVO *"), std::string::npos) << t.schermo();
         EXPECT_EQ(t.schermo().find("Exit to DOS"), std::string::npos) << t.schermo();
@@ -282,10 +285,7 @@ TEST_F(Robustezza, CtrlZSospendeERidisegnaAlRitorno) {
 
     t.tasti({"C-z"});
     ASSERT_TRUE(t.aspetta("Stopped")) << t.schermo();
-    for (const char* f : {"#{cursor_flag}1", "#{keypad_flag}0", "#{keypad_cursor_flag}0", "#{alternate_on}0"}) {
-        const std::string formato(f, std::string_view(f).rfind('}') + 1);
-        EXPECT_TRUE(t.aspetta_formato(formato, std::string(f).substr(formato.size()))) << formato;
-    }
+    modi_normali(t);
     // (The line modes are bash's own business while it waits at its prompt.)
 
     t.testo("fg");
