@@ -159,9 +159,13 @@ tasto decodifica(std::u32string_view in, bool scaduto) {
         return dentro.consumati ? scartato(dentro.consumati + 1) : tasto{};
     }
     if (in[1] == '[' || in[1] == 'O') return sequenza(in, scaduto);
-    // Alt with a key: the PC's extended code for a letter, nothing for the rest.
+    // Alt with a key: the PC's extended code for a letter, nothing for the
+    // rest. Nor for the letters whose scan code is itself a key that the
+    // screens take (D 32 is SPACE, B N M 48 to 50 the digits 0 to 2): the
+    // screens look at the second code alone, and an Alt key must not type.
     const int scan = scan_alt(in[1]);
-    return scan < 0 ? scartato(2) : esteso(2, scan);
+    if (scan < 0 || scan == ' ' || (scan >= '0' && scan <= '9')) return scartato(2);
+    return esteso(2, scan);
 }
 
 } // namespace tastiera

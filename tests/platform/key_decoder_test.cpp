@@ -96,7 +96,9 @@ TEST(Tastiera, EscDaSoloResta27) {
 TEST(Tastiera, AltConUnaLetteraEIlCodiceEstesoDelPc) {
     verifica({
         {{U"\x1bs"}, {0, 31}}, {{U"\x1bS"}, {0, 31}}, {{U"\x1bq"}, {0, 16}}, {{U"\x1b" U"a"}, {0, 30}},
-        {{U"\x1bz"}, {0, 44}}, {{U"\x1bm"}, {0, 50}}, {{U"\x1bp"}, {0, 25}},
+        {{U"\x1bz"}, {0, 44}}, {{U"\x1bp"}, {0, 25}}, {{U"\x1bh"}, {0, 35}},
+        // Not those whose scan code is SPACE or a digit.
+        {{U"\x1b" U"d"}, {}}, {{U"\x1b" U"b"}, {}}, {{U"\x1bn"}, {}}, {{U"\x1bm"}, {}}, {{U"\x1bM"}, {}},
         // ESC O with nothing after it is Alt+O.
         {{U"\x1bO"}, {0, 24}},
         {{U"\x1bsa"}, {0, 31, 'a'}},
