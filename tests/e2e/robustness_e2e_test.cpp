@@ -13,6 +13,7 @@
 #include <set>
 #include <utility>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <thread>
 #include <unistd.h>
@@ -329,6 +330,40 @@ TEST_F(Robustezza, MemoriaEsauritaArrestoFataleSenzaAllocare) {
     }
     terminale_restituito(t, 1);
     EXPECT_TRUE(t.aspetta("Errore nell'allocare la memoria!!!")) << t.schermo();
+}
+
+} // namespace
+
+namespace {
+
+// A filter on the printer FIFO that goes away mid-printout breaks the
+// pipe: that SIGPIPE is the port's, and must not end the program.
+TEST_F(Robustezza, UnFiltroCheSeNeVaNonChiudeIlProgramma) {
+    prova::scrivi_file(dir.percorso() / "country.lst", "Italia\r\n#FINE");
+    // Far more than a pipe holds, so the writer is still writing when the
+    // filter leaves.
+    std::string qso;
+    for (int i = 0; i < 3000; ++i)
+        qso += "05/03/1998_14:07_27155_USB___1-AT_123______Gino_________Roma___________Sn\r\n";
+    prova::scrivi_file(dir.percorso() / "1.cnt", qso + "#FINE");
+    ASSERT_EQ(::mkfifo((dir.percorso() / "lpt1.prn").c_str(), 0600), 0);
+    ASSERT_EQ(std::system(("cd '" + dir.percorso().string() + "' && (head -c 10 lpt1.prn > /dev/null &)").c_str()), 0);
+
+    sessione_tmux t(dir.percorso(), QUIVO_BINARY);
+    ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
+    t.tasti({"Enter"});
+    ASSERT_TRUE(t.aspetta("S = stampa")) << t.schermo();
+    t.testo("s");
+    ASSERT_TRUE(t.aspetta("Accendere la stampante e preparare la carta.")) << t.schermo();
+    t.tasti({"Enter"});
+    ASSERT_TRUE(t.aspetta("Premi INVIO per ritornare ai prefissi", 10000)) << t.schermo();
+    t.tasti({"Enter"});
+    ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
+    EXPECT_EQ(t.aspetta_fine(300), -1) << "still running";
+    t.tasti({"Escape"});
+    ASSERT_TRUE(t.aspetta("Confermi (S/N) ?")) << t.schermo();
+    t.testo("s");
+    EXPECT_EQ(t.aspetta_fine(), 0);
 }
 
 } // namespace
