@@ -359,6 +359,9 @@ backend_terminale::~backend_terminale() { rilascia(); }
 void backend_terminale::rilascia() {
     if (!attivo_) return;
     attivo_ = false;
+    // From here a Ctrl-Z must not take the terminal again on return.
+    installa(SIGTSTP, SIG_DFL, 0);
+    installa(SIGCONT, SIG_DFL, 0);
     curs_set(1);
     endwin();
     scrivi_cap("rmkx");
