@@ -149,3 +149,46 @@ TEST(Tastiera, CaratteriSemplici) {
 }
 
 } // namespace
+
+namespace {
+
+// Whatever a terminal sends: the decoder always moves on once the delay
+// has run out, never takes more than it was given, and gives only codes a
+// screen can read: single codes 1 to 255, or a 0 with its scan code.
+TEST(Tastiera, QualsiasiIngressoDaSoloCodiciValidi) {
+    const std::u32string alfabeto = U"\x1b\x1b\x1b[[OO0123456789;;~~ABCDHFPQRSpqxyMjkm?<=> \x7f\r\x01\x13" U"a" U"zè€";
+    unsigned long long stato = 12345;
+    auto casuale = [&](std::size_t n) {
+        stato = stato * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<std::size_t>((stato >> 33) % n);
+    };
+    for (int prova = 0; prova < 20000; ++prova) {
+        std::u32string in;
+        const std::size_t lunghezza = 1 + casuale(12);
+        for (std::size_t i = 0; i < lunghezza; ++i) in += alfabeto[casuale(alfabeto.size())];
+        std::u32string resto = in;
+        while (!resto.empty()) {
+            const tastiera::tasto t = tastiera::decodifica(resto, true);
+            ASSERT_GE(t.consumati, 1u);
+            ASSERT_LE(t.consumati, resto.size());
+            if (t.quanti == 1) {
+                EXPECT_GE(t.codici[0], 1);
+                EXPECT_LE(t.codici[0], 255);
+            } else if (t.quanti == 2) {
+                EXPECT_EQ(t.codici[0], 0);
+                EXPECT_GE(t.codici[1], 1);
+                EXPECT_LE(t.codici[1], 255);
+            } else {
+                EXPECT_EQ(t.quanti, 0);
+            }
+            // Without the pause it waits, or gives the same key.
+            const tastiera::tasto prima = tastiera::decodifica(resto.substr(0, t.consumati), false);
+            if (prima.consumati) {
+                EXPECT_EQ(prima.consumati, t.consumati);
+            }
+            resto.erase(0, t.consumati);
+        }
+    }
+}
+
+} // namespace
