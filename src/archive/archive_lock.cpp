@@ -1,5 +1,7 @@
 #include "archive/archive_lock.hpp"
 
+#include "archive/archive_names.hpp"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -25,7 +27,7 @@ int blocco_archivio::prendi() {
     if (fd_ >= 0) return 0;
     // No archive here: start-up stops on the missing list, and a stray
     // lock file would be left in a directory that is not an archive.
-    if (::access("country.lst", F_OK) != 0) return 0;
+    if (::access(nome_sul_disco("country.lst").c_str(), F_OK) != 0) return 0;
     // The lock file is never truncated or removed: its contents don't
     // matter, and removing it would let two programs lock two files.
     int fd = apri(file_blocco, O_RDWR | O_CREAT);

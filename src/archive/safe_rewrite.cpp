@@ -1,5 +1,7 @@
 #include "archive/safe_rewrite.hpp"
 
+#include "archive/archive_names.hpp"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -62,6 +64,8 @@ void scrittore_archivio::scarica() {
 
 int riscrivi_file(const std::string& nome, const char* temporaneo,
                   const std::function<void(scrittore_archivio&)>& contenuto) {
+    // The copy takes the place of the file under the name it has on disk.
+    const std::string destinazione = nome_sul_disco(nome);
     int fd;
     do fd = ::open(temporaneo, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     while (fd < 0 && errno == EINTR);
@@ -76,7 +80,7 @@ int riscrivi_file(const std::string& nome, const char* temporaneo,
     if (!errore && ::fsync(fd) != 0) errore = errno;
     const int e_chiusura = chiudi(fd);
     if (!errore) errore = e_chiusura;
-    if (!errore && ::rename(temporaneo, nome.c_str()) != 0) errore = errno;
+    if (!errore && ::rename(temporaneo, destinazione.c_str()) != 0) errore = errno;
     if (errore) {
         ::unlink(temporaneo);
         return errore;
@@ -86,7 +90,7 @@ int riscrivi_file(const std::string& nome, const char* temporaneo,
 }
 
 int rimuovi_file(const std::string& nome) {
-    if (::unlink(nome.c_str()) != 0 && errno != ENOENT) return errno;
+    if (::unlink(nome_sul_disco(nome).c_str()) != 0 && errno != ENOENT) return errno;
     sincronizza_cartella();
     return 0;
 }

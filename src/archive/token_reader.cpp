@@ -1,5 +1,7 @@
 #include "archive/token_reader.hpp"
 
+#include "archive/archive_names.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -60,6 +62,11 @@ lettore_token::lettore_token(const std::string& nome) {
     // program waiting for a writer.
     do fd_ = ::open(nome.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     while (fd_ < 0 && errno == EINTR);
+    if (fd_ < 0 && errno == ENOENT)
+        if (const auto altro = altro_caso(nome)) {
+            do fd_ = ::open(altro->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+            while (fd_ < 0 && errno == EINTR);
+        }
     if (fd_ < 0) return;
     // Only a regular file is an archive file: a directory, a FIFO or a
     // device under its name is a file that cannot be read.

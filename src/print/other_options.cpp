@@ -1,5 +1,6 @@
 #include "print/other_options.hpp"
 
+#include "archive/archive_names.hpp"
 #include "archive/safe_rewrite.hpp"
 #include "archive/write_error.hpp"
 #include "console/title.hpp"
@@ -53,7 +54,8 @@ void voce(int r, const char* tasto, int colore, const char* cosa) {
 // costs nothing for the countries never worked.
 bool presente(const std::string& nome) {
     std::error_code e;
-    return std::filesystem::symlink_status(nome, e).type() != std::filesystem::file_type::not_found ||
+    return std::filesystem::symlink_status(archivio::nome_sul_disco(nome), e).type() !=
+               std::filesystem::file_type::not_found ||
            (e && e != std::errc::no_such_file_or_directory);
 }
 
@@ -90,7 +92,7 @@ void stampa_varie_opzioni() {
 }
 
 void considero_file_testo() {
-    std::FILE* f = std::fopen(file_testo, "rb");
+    std::FILE* f = std::fopen(archivio::nome_sul_disco(file_testo).c_str(), "rb");
     char buf[65536];
     std::size_t letti = 0;
     // A directory opens but can't be read: it is no text file either.
