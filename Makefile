@@ -35,7 +35,10 @@ TEST_PACKAGES = \
   file:/usr/bin/file \
   lintian:/usr/bin/lintian \
   desktop-file-utils:/usr/bin/desktop-file-validate \
-  appstream:/usr/bin/appstreamcli
+  appstream:/usr/bin/appstreamcli \
+  nodejs:/usr/bin/node \
+  npm:/usr/bin/npm \
+  libxml2-utils:/usr/bin/xmllint
 # To make the package:
 DEB_PACKAGES = \
   dpkg-dev:/usr/bin/dpkg-shlibdeps \
@@ -119,3 +122,12 @@ bench: deps
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_BENCH) $(BUILD_DEB)
+
+# The exchange tests' independent ADIF readers: xmllint for ADX, and the
+# npm package tcadif for ADI, installed next to each build (in CI a
+# missing reader fails the tests; elsewhere they are skipped).
+TCADIF ?= tcadif@2.4.0
+test: $(BUILD)/tools/node_modules/tcadif/package.json
+test-sanitize: $(BUILD_ASAN)/tools/node_modules/tcadif/package.json
+%/tools/node_modules/tcadif/package.json: | deps-test
+	npm install --prefix $*/tools --no-audit --no-fund --loglevel=error $(TCADIF) || [ "$$CI" != true ]

@@ -13,6 +13,7 @@
 #include "platform/conio.hpp"
 #include "qso/qso_pages.hpp"
 #include "qso/reorder.hpp"
+#include "search/call_history.hpp"
 #include "search/search_match.hpp"
 #include "search/search_screen.hpp"
 #include "stats/statistics.hpp"
@@ -126,6 +127,17 @@ void scrivi(const std::string& nome, const std::string& dati) {
         std::perror(nome.c_str());
         std::exit(1);
     }
+}
+
+// The total of the "file:count" lines that grep -c wrote into `nome`,
+// which then goes.
+long somma_dei_conteggi(const char* nome) {
+    long somma = 0;
+    std::string conteggi = leggi(nome);
+    for (const char* p = std::strtok(conteggi.data(), "\n"); p; p = std::strtok(nullptr, "\n"))
+        if (const char* d = std::strrchr(p, ':')) somma += std::atol(d + 1);
+    std::remove(nome);
+    return somma;
 }
 
 // The files of the archive: country.lst and every <n>.cnt that exists.
@@ -326,13 +338,28 @@ int main(int argc, char** argv) {
                 });
             },
             [&] { return esegui(grep, "conteggi.txt"); }));
-        long da_grep = 0;
-        std::string conteggi = leggi("conteggi.txt");
-        for (const char* p = std::strtok(conteggi.data(), "\n"); p; p = std::strtok(nullptr, "\n"))
-            if (const char* d = std::strrchr(p, ':')) da_grep += std::atol(d + 1);
-        std::remove("conteggi.txt");
+        const long da_grep = somma_dei_conteggi("conteggi.txt");
         if (da_grep != trovati) righe.back().cosa += " (NOT the count of grep!)";
         righe.back().nostro += " (" + std::to_string(trovati) + " QSOs)";
+    }
+
+    // The history of a call sign on the entry screen, typed in lower case:
+    // every file read and each QSO's call sign compared by its key, against
+    // grep counting, whatever the case, the lines that hold the same text.
+    if (!call.empty()) {
+        std::string minuscolo = call;
+        for (char& c : minuscolo)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        std::vector<std::string> grep{"grep", "-F", "-c", "-i", minuscolo};
+        grep.insert(grep.end(), cat.begin() + 2, cat.end());
+        ricerca::storia_nominativo storia;
+        righe.push_back(confronta(
+            "call sign history", "`storia_del_nominativo` on the whole archive",
+            "`grep -F -c -i` of the same call sign", 1.0, [&] { storia = ricerca::storia_del_nominativo(pl, minuscolo, grande, "01/01/2000", "00:00"); },
+            [&] { return esegui(grep, "conteggi.txt"); }));
+        const long da_grep = somma_dei_conteggi("conteggi.txt");
+        if (!storia.completa || da_grep != storia.qso) righe.back().cosa += " (NOT the count of grep!)";
+        righe.back().nostro += " (" + std::to_string(storia.qso) + " QSOs)";
     }
 
     // Re-ordering the 100,000-QSO file, rewrite included, against GNU sort

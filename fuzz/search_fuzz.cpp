@@ -1,11 +1,13 @@
 // The search scan with each kind on any archive: every match found is a
 // record of its country's file that the kind's rule accepts, in archive
-// order, and nothing that the rule accepts is missed.
+// order, and nothing that the rule accepts is missed. The call sign's
+// history counts what the call sign key finds record by record.
 #include "fuzz_support.hpp"
 
 #include "archive/country_list.hpp"
 #include "archive/qso_record.hpp"
 #include "archive/token_reader.hpp"
+#include "search/call_history.hpp"
 #include "search/search_match.hpp"
 
 #include <unistd.h>
@@ -45,5 +47,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
         }
         FUZZ_VERO(i == trovati.size());
     }
+
+    const std::string chiave = qso::chiave_nominativo(testo);
+    const auto storia =
+        ricerca::storia_del_nominativo(testa, testo, 2, qso::parte(testo, 0, 10), qso::parte(testo, 11, 5));
+    FUZZ_VERO(storia.completa);
+    long long quanti = 0;
+    bool ultimo_visto = storia.ultimo.empty(), doppio_visto = storia.doppio.empty();
+    int numero = 1;
+    for (punt q = testa; q && !chiave.empty(); q = q->next, ++numero) {
+        archivio::lettore_token f(archivio::nome_del_file(numero));
+        std::string_view t;
+        while (f.prossimo(t)) {
+            const auto campo = qso::parte(t, qso::nominativo.inizio, qso::nominativo.larghezza);
+            if (qso::chiave_nominativo(campo) != chiave) continue;
+            ++quanti;
+            if (t == storia.ultimo && q == storia.paese_ultimo) ultimo_visto = true;
+            if (t == storia.doppio && numero == 2) doppio_visto = true;
+        }
+    }
+    FUZZ_VERO(storia.qso == quanti);
+    FUZZ_VERO(ultimo_visto && doppio_visto);
     return 0;
 }

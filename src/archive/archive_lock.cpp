@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace archivio {
@@ -17,38 +18,91 @@ int apri(const char* nome, int modo) {
     return fd;
 }
 
-} // namespace
-
-blocco_archivio::~blocco_archivio() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-int blocco_archivio::prendi() {
-    if (fd_ >= 0) return 0;
-    // No archive here: start-up stops on the missing list, and a stray
-    // lock file would be left in a directory that is not an archive.
-    if (::access(nome_sul_disco("country.lst").c_str(), F_OK) != 0) return 0;
-    // The lock file is never truncated or removed: its contents don't
-    // matter, and removing it would let two programs lock two files.
-    int fd = apri(file_blocco, O_RDWR | O_CREAT);
-    // A directory we may not write in: an existing lock file can still be
-    // locked read-only; without one, the directory itself is the lock, so
-    // that two programs that can't write here still exclude each other.
-    if (fd < 0) fd = apri(file_blocco, O_RDONLY);
-    if (fd < 0) fd = apri(".", O_RDONLY | O_DIRECTORY);
-    // Nothing to lock at all: no other program can change this archive
-    // either, so running unlocked loses nothing.
-    if (fd < 0) return 0;
+// 0 when locked, EWOULDBLOCK when another program holds it, else the errno.
+int blocca(int fd) {
     int r;
     do r = ::flock(fd, LOCK_EX | LOCK_NB);
     while (r != 0 && errno == EINTR);
-    if (r != 0) {
-        const int e = errno;
-        ::close(fd);
-        return e == EWOULDBLOCK ? EWOULDBLOCK : 0;
+    return r == 0 ? 0 : errno == EWOULDBLOCK ? EWOULDBLOCK : errno;
+}
+
+// The locked descriptor still names the file under `nome`: nobody
+// removed or replaced it between the open and the lock.
+bool ancora_li(int fd, const char* nome) {
+    struct stat a, b;
+    return ::fstat(fd, &a) == 0 && ::lstat(nome, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+void chiudi(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+} // namespace
+
+blocco_archivio::~blocco_archivio() {
+    chiudi(fd_);
+    chiudi(cartella_);
+}
+
+int blocco_archivio::prendi() {
+    if (preso()) return 0;
+    // No archive here: start-up stops on the missing list, and a stray
+    // lock file would be left in a directory that is not an archive.
+    if (::access(nome_sul_disco("country.lst").c_str(), F_OK) != 0) return 0;
+    // The directory is locked as well as the lock file: a lock file removed
+    // by hand while a program runs would let a second one lock a new file,
+    // but the directory can't go while it holds the archive. A file system
+    // that can't lock a directory still has the lock file.
+    cartella_ = apri(".", O_RDONLY | O_DIRECTORY);
+    if (const int e = cartella_ >= 0 ? blocca(cartella_) : 0; e != 0) {
+        chiudi(cartella_);
+        if (e == EWOULDBLOCK) return EWOULDBLOCK;
     }
-    fd_ = fd;
+    // A lock file removed (by its holder giving up a start, or by hand)
+    // between the open and the lock is locked for nothing: take the one
+    // under the name again.
+    for (int tentativo = 0; tentativo < 100; ++tentativo) {
+        creato_ = true;
+        int fd = apri(file_blocco, O_RDWR | O_CREAT | O_EXCL);
+        if (fd < 0 && errno == EEXIST) {
+            creato_ = false;
+            fd = apri(file_blocco, O_RDWR);
+        }
+        // A directory we may not write in: an existing lock file can still
+        // be locked read-only; without one, the directory is the lock.
+        if (fd < 0) {
+            creato_ = false;
+            fd = apri(file_blocco, O_RDONLY);
+        }
+        // Nothing to lock at all: no other program can change this archive
+        // either, so running unlocked loses nothing.
+        if (fd < 0) return 0;
+        const int e = blocca(fd);
+        if (e == EWOULDBLOCK) {
+            ::close(fd);
+            chiudi(cartella_);
+            return EWOULDBLOCK;
+        }
+        if (e != 0) {
+            ::close(fd);
+            return 0;
+        }
+        if (ancora_li(fd, file_blocco)) {
+            fd_ = fd;
+            return 0;
+        }
+        ::close(fd);
+    }
     return 0;
+}
+
+void blocco_archivio::abbandona() {
+    // Removed while still held, so that whoever opened it meanwhile finds
+    // it gone once the lock is free and takes the one under the name.
+    if (fd_ >= 0 && creato_) ::unlink(file_blocco);
+    chiudi(fd_);
+    chiudi(cartella_);
 }
 
 } // namespace archivio

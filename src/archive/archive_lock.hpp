@@ -1,6 +1,7 @@
 // One program per archive: the fixed temporary names of the rewrites
 // assume that nobody else writes in the directory meanwhile. An exclusive
-// flock on a lock file in the archive directory, held for the whole run;
+// flock on a lock file in the archive directory and on the directory
+// itself, held for the whole run;
 // the kernel drops it when the process ends however it ends, so a lock
 // left by a killed program never blocks the next start.
 #pragma once
@@ -20,10 +21,15 @@ public:
     // directory can't hold a lock at all, see the .cpp); EWOULDBLOCK when
     // another program holds it.
     int prendi();
-    bool preso() const { return fd_ >= 0; }
+    bool preso() const { return fd_ >= 0 || cartella_ >= 0; }
+    // Lets the lock go before the end of the run (start-up found no
+    // archive after all), removing the lock file if this program made it.
+    void abbandona();
 
 private:
     int fd_ = -1;
+    int cartella_ = -1;
+    bool creato_ = false; // the lock file is this program's own
 };
 
 } // namespace archivio

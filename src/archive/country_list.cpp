@@ -33,7 +33,7 @@ punt aggiungi_paese(elenco_paesi& elenco, std::string nome, int qsl) {
     return &nuovo;
 }
 
-punt crea_lista(elenco_paesi& elenco) {
+punt crea_lista(elenco_paesi& elenco, int* errore) {
     lettore_token lista_file("country.lst");
     std::string_view nome;
     int n = 0;
@@ -41,6 +41,9 @@ punt crea_lista(elenco_paesi& elenco) {
         ++n;
         aggiungi_paese(elenco, std::string(nome), stato_del_file(nome_del_file(n)));
     }
+    const int e = lista_file.aperto() ? lista_file.errore() : 0;
+    if (errore) *errore = e;
+    if (e) elenco.nodi.clear();
     return elenco.nodi.empty() ? nullptr : &elenco.nodi.front();
 }
 

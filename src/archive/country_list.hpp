@@ -33,8 +33,10 @@ int stato_del_file(const std::string& nome);
 
 // Reads country.lst and every country's QSO file into `elenco`; returns
 // the head, or nullptr when country.lst can't be opened or holds no
-// country before "#FINE".
-punt crea_lista(elenco_paesi& elenco);
+// country before "#FINE". A country.lst that opens but can't be read to
+// its end is no shorter list either: nullptr, `elenco` empty, and its
+// errno through `errore` (when given; else 0).
+punt crea_lista(elenco_paesi& elenco, int* errore = nullptr);
 
 // The country n - 1 places after p (n 1 is p itself: from the head, the
 // country numbered n), or nullptr past the end of the list.

@@ -2,6 +2,11 @@
 
 #include "platform/conio.hpp"
 
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
 namespace qso {
 
 std::string_view parte(std::string_view s1, int i1, int i2) {
@@ -86,6 +91,39 @@ std::string chiave_nominativo(std::string_view testo) {
         chiave += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
     }
     return chiave;
+}
+
+int restituisce_il_valore(std::string_view sp, int k1, int k2) {
+    const std::string testo(parte(sp, k1, k2 > 10 ? 10 : k2));
+    const double v = std::strtod(testo.c_str(), nullptr);
+    // Only a hand-made record can hold a value outside int ("9e99",
+    // "inf", "nan"): kept in range rather than overflowing.
+    if (std::isnan(v)) return 0;
+    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(v);
+}
+
+namespace {
+
+// A slice of digits only (as every typed record holds) is its own value,
+// with no conversion call; anything else is read the way strtod reads it.
+int valore(std::string_view r, int k1, int k2) {
+    if (static_cast<std::size_t>(k1 + k2) <= r.size()) {
+        int v = 0;
+        for (const char c : r.substr(static_cast<std::size_t>(k1), static_cast<std::size_t>(k2))) {
+            if (c < '0' || c > '9') return restituisce_il_valore(r, k1, k2);
+            v = v * 10 + (c - '0');
+        }
+        return v;
+    }
+    return restituisce_il_valore(r, k1, k2);
+}
+
+} // namespace
+
+chiave_qso chiave_di(std::string_view r) {
+    return {valore(r, 6, 4), valore(r, 3, 2), valore(r, 0, 2), valore(r, 11, 2), valore(r, 14, 2)};
 }
 
 } // namespace qso

@@ -51,6 +51,19 @@ std::string costruisci_record(std::string_view data, std::string_view ora,
 // without the '_' fillers and blanks ("1at_123" and "1AT123" are one).
 std::string chiave_nominativo(std::string_view testo);
 
+// The characters sp[k1 .. k1+k2-1] read as a decimal number the way
+// strtod reads it (leading blanks skipped, reading stopping where the
+// number cannot go on, 0 without a number), cut toward zero. A slice
+// beyond the end of a short record reads as far as the record goes.
+int restituisce_il_valore(std::string_view sp, int k1, int k2);
+
+// The sort key: year, month, day, hour, minute, compared in that order.
+struct chiave_qso {
+    int anno, mese, giorno, ora, minuto;
+    auto operator<=>(const chiave_qso&) const = default;
+};
+chiave_qso chiave_di(std::string_view record);
+
 // The QSL state a record's last two characters give.
 bool confermato(std::string_view record); // "Ok"
 bool in_attesa(std::string_view record);  // "Sn"

@@ -1,9 +1,11 @@
 #include "archive/safe_rewrite.hpp"
 
 #include "archive/archive_names.hpp"
+#include "archive/token_reader.hpp"
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace archivio {
@@ -39,6 +41,18 @@ void sincronizza_cartella() {
     ::close(d);
 }
 
+// The temporary copy, made afresh: whatever stands under the fixed name (a
+// stale copy, a FIFO that would block the open, a link that would send the
+// copy elsewhere) is removed first, and the new file is created only if
+// nothing took the name meanwhile, never through a link.
+int crea_temporaneo(const char* nome) {
+    if (::unlink(nome) != 0 && errno != ENOENT) return -errno;
+    int fd;
+    do fd = ::open(nome, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    while (fd < 0 && errno == EINTR);
+    return fd >= 0 ? fd : -errno;
+}
+
 } // namespace
 
 void scrittore_archivio::grezzo(std::string_view byte) {
@@ -66,10 +80,8 @@ int riscrivi_file(const std::string& nome, const char* temporaneo,
                   const std::function<void(scrittore_archivio&)>& contenuto) {
     // The copy takes the place of the file under the name it has on disk.
     const std::string destinazione = nome_sul_disco(nome);
-    int fd;
-    do fd = ::open(temporaneo, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0) return errno;
+    const int fd = crea_temporaneo(temporaneo);
+    if (fd < 0) return -fd;
 
     scrittore_archivio s(fd);
     contenuto(s);
@@ -93,6 +105,18 @@ int rimuovi_file(const std::string& nome) {
     if (::unlink(nome_sul_disco(nome).c_str()) != 0 && errno != ENOENT) return errno;
     sincronizza_cartella();
     return 0;
+}
+
+int rimuovi_se_leggibile(const std::string& nome) {
+    const std::string su_disco = nome_sul_disco(nome);
+    struct stat st;
+    if (::lstat(su_disco.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
+    {
+        const lettore_token f(su_disco);
+        // A link whose file is gone is there all the same.
+        if (!f.aperto()) return f.errore() ? f.errore() : ENOENT;
+    }
+    return rimuovi_file(su_disco);
 }
 
 } // namespace archivio

@@ -35,11 +35,18 @@ private:
 };
 
 // Rewrites (or creates) `nome` with the tokens `contenuto` gives, through
-// the temporary file `temporaneo`. Returns 0, or the errno of what failed.
+// the temporary file `temporaneo`, which is made afresh whatever stands
+// under its name. Returns 0, or the errno of what failed. A link under
+// `nome` is replaced by the new file; the file it pointed to is left.
 int riscrivi_file(const std::string& nome, const char* temporaneo,
                   const std::function<void(scrittore_archivio&)>& contenuto);
 
 // Removes an archive file for good; 0 or the errno.
 int rimuovi_file(const std::string& nome);
+
+// Removes an archive file only if it can be opened for reading: what the
+// program can't read (no permission, a dangling link, not a regular file)
+// is left where it is. 0 when removed or not there; else the errno.
+int rimuovi_se_leggibile(const std::string& nome);
 
 } // namespace archivio

@@ -1,13 +1,11 @@
 #include "archive/token_reader.hpp"
 
-#include "archive/archive_names.hpp"
+#include "archive/regular_file.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace archivio {
@@ -57,28 +55,12 @@ bool riga_record(const char* p) {
 
 } // namespace
 
-lettore_token::lettore_token(const std::string& nome) {
-    // Without blocking: a FIFO under an archive name must not hang the
-    // program waiting for a writer.
-    do fd_ = ::open(nome.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    while (fd_ < 0 && errno == EINTR);
-    if (fd_ < 0 && errno == ENOENT)
-        if (const auto altro = altro_caso(nome)) {
-            do fd_ = ::open(altro->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-            while (fd_ < 0 && errno == EINTR);
-        }
-    if (fd_ < 0) return;
-    // Only a regular file is an archive file: a directory, a FIFO or a
-    // device under its name is a file that cannot be read.
-    struct stat st;
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-        errore_ = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
-        ::close(fd_);
-        fd_ = -1;
-        return;
-    }
-    const int flag = ::fcntl(fd_, F_GETFL);
-    if (flag >= 0) ::fcntl(fd_, F_SETFL, flag & ~O_NONBLOCK);
+lettore_token::lettore_token(const std::string& nome, misura_token misura)
+    : intera_(misura == misura_token::intera) {
+    const int fd = apri_file_normale(nome);
+    if (fd >= 0) fd_ = fd;
+    // A missing file has no tokens and no error; any other failure is kept.
+    else if (fd != -ENOENT) errore_ = -fd;
 }
 
 lettore_token::~lettore_token() {
@@ -139,7 +121,17 @@ bool lettore_token::altro_token(std::string_view& token) {
     if (fine < buf_ + len_) {
         // The whole token is in the buffer: no copy.
         pos_ = static_cast<std::size_t>(fine - buf_);
-        token = std::string_view(da, std::min<std::size_t>(static_cast<std::size_t>(fine - da), LST));
+        const auto n = static_cast<std::size_t>(fine - da);
+        token = std::string_view(da, intera_ ? n : std::min<std::size_t>(n, LST));
+    } else if (intera_) {
+        lungo_.clear();
+        for (;;) {
+            const std::size_t inizio = pos_;
+            pos_ = static_cast<std::size_t>(fine_token(buf_ + pos_, buf_ + len_) - buf_);
+            lungo_.append(buf_ + inizio, pos_ - inizio);
+            if (pos_ < len_ || !riempi()) break;
+        }
+        token = lungo_;
     } else {
         // It runs on past the buffer: gather it, refill after refill.
         std::size_t n = 0;

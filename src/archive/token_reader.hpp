@@ -1,7 +1,8 @@
 // The one reader of every archive file: white-space separated tokens up to
 // "#FINE" or the end of the file, whichever comes first (a file that lost
-// its end marker still opens). A token longer than LST is read whole and
-// kept to its first LST characters, so it never turns into two.
+// its end marker still opens). A token longer than LST is read whole, so
+// it never turns into two; the screens get its first LST characters, a
+// copy that writes the file back gets it all.
 #pragma once
 
 #include "archive/constants.hpp"
@@ -12,18 +13,25 @@
 
 namespace archivio {
 
+// How much of a long token the reader hands out.
+enum class misura_token {
+    schermo, // the first LST characters, for what is shown or compared
+    intera,  // every byte, for a copy of the file
+};
+
 class lettore_token {
 public:
-    explicit lettore_token(const std::string& nome);
+    explicit lettore_token(const std::string& nome, misura_token misura = misura_token::schermo);
     ~lettore_token();
     lettore_token(const lettore_token&) = delete;
     lettore_token& operator=(const lettore_token&) = delete;
 
     bool aperto() const { return fd_ >= 0; }
-    // The errno of a read that failed (the tokens then ended early), or of
-    // a name that is not a regular file (EISDIR, ENODEV: never opened), or
-    // 0. A writer copying this file must not take such an end for the
-    // real one.
+    // The errno of a read that failed (the tokens then ended early), of
+    // an open that failed for any reason but a missing file, or of a name
+    // that is not a regular file (EISDIR, ENODEV: never opened), or 0. A
+    // missing file is the only one that has no tokens without an error;
+    // nobody may take such an end for the real one.
     int errore() const { return errore_; }
     // The next token; false at "#FINE", at the end of the file or when
     // the file is not open. The view lasts until the next call.
@@ -40,12 +48,14 @@ private:
     int fd_ = -1;
     int errore_ = 0;
     bool finito_ = false;
+    bool intera_ = false;
     char buf_[64 * 1024];
     std::size_t pos_ = 0, len_ = 0;
     std::size_t lettura_ = sizeof buf_; // bytes the next read asks for
     std::int64_t base_ = 0; // file offset of buf_[0]
     std::int64_t inizio_ = 0;
     char token_[LST + 1];
+    std::string lungo_; // a whole token that ran past the buffer
 };
 
 } // namespace archivio

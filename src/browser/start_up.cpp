@@ -56,7 +56,15 @@ int avvio(std::string_view se_manca_la_lista) {
         errore_di_avvio(cp437("ERRORE!!!  Archivio già aperto da un altro QUIVO").vista());
 
     elenco_paesi elenco;
-    if (!archivio::crea_lista(elenco)) errore_di_avvio("ERRORE!!!  Non trovo il file COUNTRY.LST", se_manca_la_lista);
+    int errore = 0;
+    if (!archivio::crea_lista(elenco, &errore)) {
+        // Not an archive after all: no lock file of ours stays behind.
+        blocco.abbandona();
+        // A list read only in part would show, and then number, fewer
+        // countries than the file holds.
+        if (errore) errore_di_avvio("ERRORE!!!  Non riesco a leggere il file COUNTRY.LST");
+        errore_di_avvio("ERRORE!!!  Non trovo il file COUNTRY.LST", se_manca_la_lista);
+    }
 
     schermo_principale();
     mostra_paesi(elenco);

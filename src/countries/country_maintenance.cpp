@@ -89,15 +89,16 @@ int registra_new_country(int j1, std::string_view js, int g1) {
     // written, so that a short file is found out while country.lst is intact.
     std::vector<std::string> nomi;
     {
-        archivio::lettore_token f(lista_file);
-        if (!f.aperto()) return f.errore() ? f.errore() : errno ? errno : ENOENT;
+        archivio::lettore_token f(lista_file, archivio::misura_token::intera);
+        if (!f.aperto()) return f.errore() ? f.errore() : ENOENT;
         std::string_view t;
         while (f.prossimo(t)) nomi.emplace_back(t);
         if (f.errore()) return f.errore();
     }
+    // A new country goes right after the last one in the file: a list in
+    // memory shorter than the file never cuts the file down to it.
     const auto j = static_cast<std::size_t>(j1);
-    if (g1 == 0 ? nomi.size() < j : nomi.size() < j - 1) return EINVAL;
-    if (g1 != 0) nomi.resize(j - 1);
+    if (g1 == 0 ? nomi.size() < j : nomi.size() != j - 1) return EINVAL;
     return archivio::riscrivi_file(lista_file, "country.tmp", [&](archivio::scrittore_archivio& s) {
         for (std::size_t k = 0; k < nomi.size(); ++k) s.token(k + 1 == j ? js : nomi[k]);
         if (g1 != 0) s.token(js);

@@ -42,10 +42,17 @@ esito_lettura leggi_adi(std::string_view testo, const per_record& ciascuno) {
     const std::size_t n = testo.size();
     std::size_t pos = 0;
     while (pos < n) {
-        const char* a = static_cast<const char*>(std::memchr(inizio + pos, '<', n - pos));
+        // Fields mostly follow one another within a few bytes, and a tag
+        // is short: a plain look before the library's search.
+        const char* a = inizio + pos;
+        const char* const fine = inizio + n;
+        while (a < fine && a < inizio + pos + 8 && *a != '<') ++a;
+        if (a == fine || *a != '<') a = static_cast<const char*>(std::memchr(a, '<', static_cast<std::size_t>(fine - a)));
         if (!a) break;
         const std::size_t apre = static_cast<std::size_t>(a - inizio);
-        const char* c = static_cast<const char*>(std::memchr(a + 1, '>', n - apre - 1));
+        const char* c = a + 1;
+        while (c < fine && c < a + 40 && *c != '>') ++c;
+        if (c == fine || *c != '>') c = static_cast<const char*>(std::memchr(c, '>', static_cast<std::size_t>(fine - c)));
         if (!c) {
             // A tag cut off by the end of the file: only plain text may end so.
             const std::string_view resto = testo.substr(apre + 1);
@@ -55,9 +62,10 @@ esito_lettura leggi_adi(std::string_view testo, const per_record& ciascuno) {
         }
         const std::size_t chiude = static_cast<std::size_t>(c - inizio);
         const std::string_view dentro = testo.substr(apre + 1, chiude - apre - 1);
-        const std::size_t duepunti = dentro.find(':');
+        std::size_t duepunti = 0;
+        while (duepunti < dentro.size() && dentro[duepunti] != ':') ++duepunti;
         pos = chiude + 1;
-        if (duepunti == std::string_view::npos) {
+        if (duepunti == dentro.size()) {
             const std::string_view nome = senza_blank(dentro);
             if (uguale_a(nome, "EOH")) {
                 r.svuota(); // the header's fields
@@ -71,15 +79,15 @@ esito_lettura leggi_adi(std::string_view testo, const per_record& ciascuno) {
         }
         const std::string_view nome = dentro.substr(0, duepunti);
         if (!nome_di_campo(nome)) continue; // a '<' in free text
-        std::string_view lunghezza = dentro.substr(duepunti + 1);
-        lunghezza = senza_blank(lunghezza.substr(0, lunghezza.find(':')));
-        if (lunghezza.empty() || lunghezza.find_first_not_of("0123456789") != std::string_view::npos)
+        // The length, up to the type or the end; blanks around it allowed.
+        std::size_t i = duepunti + 1;
+        while (i < dentro.size() && dentro[i] == ' ') ++i;
+        std::size_t l = 0, cifre = 0;
+        for (; i < dentro.size() && dentro[i] >= '0' && dentro[i] <= '9'; ++i, ++cifre)
+            if (l <= n) l = l * 10 + static_cast<std::size_t>(dentro[i] - '0');
+        while (i < dentro.size() && dentro[i] == ' ') ++i;
+        if (cifre == 0 || (i < dentro.size() && dentro[i] != ':'))
             return {"la lunghezza del campo " + std::string(nome) + " non è un numero" + al_byte(apre)};
-        std::size_t l = 0;
-        for (const char d : lunghezza) {
-            l = l * 10 + static_cast<std::size_t>(d - '0');
-            if (l > n) break;
-        }
         if (l > n - pos) return {"il campo " + std::string(nome) + " va oltre la fine del file" + al_byte(apre)};
         campo_adif& f = r.nuovo();
         f.nome.assign(nome);

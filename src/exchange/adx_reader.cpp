@@ -5,6 +5,8 @@
 // declarations. Anything unclosed at the end is an unterminated document.
 #include "exchange/adif_reader.hpp"
 
+#include "exchange/exchange_text.hpp"
+
 #include <vector>
 
 namespace scambio {
@@ -19,25 +21,6 @@ std::string in_maiuscolo(std::string_view s) {
 }
 
 bool spazio(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-void metti_utf8(unsigned long u, std::string& fuori) {
-    if (u == 0 || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) u = 0xFFFD;
-    if (u < 0x80) {
-        fuori += static_cast<char>(u);
-    } else if (u < 0x800) {
-        fuori += static_cast<char>(0xC0 | (u >> 6));
-        fuori += static_cast<char>(0x80 | (u & 0x3F));
-    } else if (u < 0x10000) {
-        fuori += static_cast<char>(0xE0 | (u >> 12));
-        fuori += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        fuori += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-        fuori += static_cast<char>(0xF0 | (u >> 18));
-        fuori += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-        fuori += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        fuori += static_cast<char>(0x80 | (u & 0x3F));
-    }
-}
 
 // Character data with its references resolved; an unknown reference
 // stays as it is written.
@@ -74,7 +57,8 @@ void testo_xml(std::string_view s, std::string& fuori) {
                 ++i;
                 continue;
             }
-            metti_utf8(u, fuori);
+            if (u == 0 || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) u = 0xFFFD;
+            metti_utf8(static_cast<char32_t>(u), fuori);
         } else {
             fuori += '&';
             ++i;

@@ -8,9 +8,9 @@ namespace scambio {
 namespace {
 
 // The ASCII look-alike of a Unicode character, or 0.
-char piega(char32_t u) {
+constexpr char piega(char32_t u) {
     // U+00C0 to U+00FF, the accented Latin letters.
-    static constexpr std::string_view latino = "AAAAAAACEEEEIIIIDNOOOOOxOUUUUYTsaaaaaaaceeeeiiiidnooooo/ouuuuyty";
+    constexpr std::string_view latino = "AAAAAAACEEEEIIIIDNOOOOOxOUUUUYTsaaaaaaaceeeeiiiidnooooo/ouuuuyty";
     if (u >= 0xC0 && u <= 0xFF) return latino[u - 0xC0];
     switch (u) {
     case 0xA0: return ' ';
@@ -48,7 +48,7 @@ char piega(char32_t u) {
     }
     // Other accented Latin letters (Latin Extended-A): the base letter of
     // each pair of capital and small.
-    static constexpr std::string_view esteso_a =
+    constexpr std::string_view esteso_a =
         "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIiIiJjKkkLlLlLlLlLlNnNnNnnNnOoOoOoOoRrRrRrSsSsSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";
     if (u >= 0x100 && u < 0x100 + esteso_a.size()) return esteso_a[u - 0x100];
     return 0;
@@ -67,6 +67,40 @@ int byte_cp437(char32_t u) {
     if (u < 256) return byte_latino[u];
     return codepage::byte_di(u);
 }
+
+constexpr std::array<char, 256> tabella_ascii() {
+    std::array<char, 256> t{};
+    for (int b = 0; b < 256; ++b) {
+        const char p = b >= 128 ? piega(codepage::glifi[static_cast<std::size_t>(b)]) : 0;
+        t[static_cast<std::size_t>(b)] = b == '_' ? ' ' : b >= 32 && b < 127 ? static_cast<char>(b) : p ? p : '?';
+    }
+    return t;
+}
+
+constexpr std::array<sequenza_utf8, 256> tabella_utf8() {
+    std::array<sequenza_utf8, 256> t{};
+    for (int b = 0; b < 256; ++b) {
+        auto& s = t[static_cast<std::size_t>(b)];
+        const char32_t u = b == '_' ? U' ' : b >= 32 && b < 127 ? static_cast<char32_t>(b) : codepage::glifi[static_cast<std::size_t>(b)];
+        if (u < 0x80) {
+            s.byte[0] = static_cast<char>(u);
+            s.lunghezza = 1;
+        } else if (u < 0x800) {
+            s.byte[0] = static_cast<char>(0xC0 | (u >> 6));
+            s.byte[1] = static_cast<char>(0x80 | (u & 0x3F));
+            s.lunghezza = 2;
+        } else {
+            s.byte[0] = static_cast<char>(0xE0 | (u >> 12));
+            s.byte[1] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            s.byte[2] = static_cast<char>(0x80 | (u & 0x3F));
+            s.lunghezza = 3;
+        }
+    }
+    return t;
+}
+
+constexpr auto ascii = tabella_ascii();
+constexpr auto utf8 = tabella_utf8();
 
 bool utf8_valido(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
@@ -87,6 +121,8 @@ bool utf8_valido(std::string_view s) {
     return true;
 }
 
+} // namespace
+
 void metti_utf8(char32_t u, std::string& fuori) {
     if (u < 0x80) {
         fuori += static_cast<char>(u);
@@ -105,30 +141,23 @@ void metti_utf8(char32_t u, std::string& fuori) {
     }
 }
 
-} // namespace
-
 std::string_view senza_riempitivi(std::string_view campo) {
     const std::size_t fine = campo.find_last_not_of('_');
     return fine == std::string_view::npos ? std::string_view{} : campo.substr(0, fine + 1);
 }
 
+const std::array<char, 256>& ascii_dei_byte() { return ascii; }
+const std::array<sequenza_utf8, 256>& utf8_dei_byte() { return utf8; }
+
 void in_utf8(std::string_view cp437, std::string& fuori) {
     for (const char c : cp437) {
-        const auto b = static_cast<unsigned char>(c);
-        if (c == '_') fuori += ' ';
-        else if (b >= 32 && b < 127) fuori += c;
-        else metti_utf8(codepage::glifi[b], fuori);
+        const sequenza_utf8& s = utf8[static_cast<unsigned char>(c)];
+        fuori.append(s.byte, s.lunghezza);
     }
 }
 
 void in_ascii(std::string_view cp437, std::string& fuori) {
-    for (const char c : cp437) {
-        const auto b = static_cast<unsigned char>(c);
-        if (c == '_') fuori += ' ';
-        else if (b >= 32 && b < 127) fuori += c;
-        else if (const char p = b >= 128 ? piega(codepage::glifi[b]) : 0) fuori += p;
-        else fuori += '?';
-    }
+    for (const char c : cp437) fuori += ascii[static_cast<unsigned char>(c)];
 }
 
 bool solo_ascii(std::string_view cp437) {
@@ -141,6 +170,13 @@ bool solo_ascii(std::string_view cp437) {
 
 int da_esterno(std::string_view testo, std::string& fuori) {
     fuori.clear();
+    // Most text is printable ASCII without a blank: taken as it is.
+    bool semplice = true;
+    for (const char c : testo) semplice &= c > ' ' && c < 127 && c != '_';
+    if (semplice) {
+        fuori.assign(testo);
+        return 0;
+    }
     const bool utf8 = utf8_valido(testo);
     int adattati = 0;
     for (std::size_t i = 0; i < testo.size();) {

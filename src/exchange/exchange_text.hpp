@@ -2,10 +2,25 @@
 // logbooks (ASCII in ADI, UTF-8 in ADX and CSV).
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace scambio {
+
+// Each code page 437 byte ('_' a blank) as folded ASCII and as UTF-8:
+// the tables behind in_ascii and in_utf8, for writers that fill their
+// own buffers.
+struct sequenza_utf8 {
+    char byte[3];
+    std::uint8_t lunghezza;
+};
+const std::array<char, 256>& ascii_dei_byte();
+const std::array<sequenza_utf8, 256>& utf8_dei_byte();
+
+// One Unicode character as UTF-8.
+void metti_utf8(char32_t u, std::string& fuori);
 
 // A stored field as it was typed: '_' back to blanks, the fillers at the
 // end dropped.

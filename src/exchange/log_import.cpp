@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <sys/stat.h>
 
 namespace scambio {
@@ -21,11 +22,42 @@ namespace {
 constexpr const char* temporaneo = "$$$$$$$$.tmp";
 
 // Same date, time and station: the same QSO.
-std::string chiave_qso(std::string_view record) {
-    std::string k(qso::parte(record, qso::data.inizio, 16)); // date, filler, time
-    k += qso::chiave_nominativo(qso::parte(record, qso::nominativo.inizio, qso::nominativo.larghezza));
-    return k;
+std::string_view data_e_ora(std::string_view r) { return qso::parte(r, qso::data.inizio, 16); }
+std::string stazione(std::string_view r) {
+    return qso::chiave_nominativo(qso::parte(r, qso::nominativo.inizio, qso::nominativo.larghezza));
 }
+
+// The QSOs of a country seen so far, by date, time and station: an
+// open-addressing table of views into records that outlive it.
+class insieme_qso {
+public:
+    explicit insieme_qso(std::size_t quanti) {
+        std::size_t n = 16;
+        while (n < 2 * quanti) n *= 2;
+        celle_.resize(n);
+        impronte_.resize(n);
+    }
+    // False when the same QSO is there already.
+    bool aggiungi(std::string_view r) {
+        const std::string s = stazione(r);
+        std::uint64_t h = 1469598103934665603ull;
+        for (const std::string_view parte : {data_e_ora(r), std::string_view(s)})
+            for (const char c : parte) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        const std::size_t maschera = celle_.size() - 1;
+        for (std::size_t i = h & maschera;; i = (i + 1) & maschera) {
+            if (!celle_[i].data()) {
+                celle_[i] = r;
+                impronte_[i] = h;
+                return true;
+            }
+            if (impronte_[i] == h && data_e_ora(celle_[i]) == data_e_ora(r) && stazione(celle_[i]) == s) return false;
+        }
+    }
+
+private:
+    std::vector<std::string_view> celle_;
+    std::vector<std::uint64_t> impronte_;
+};
 
 } // namespace
 
@@ -42,7 +74,9 @@ std::string importazione::leggi(const std::string& nome_file, std::string_view t
     struct conti {
         long fuori_banda = 0, rifiutati = 0, tagliati = 0, adattati = 0, ssb_in_usb = 0;
     } c;
-    std::vector<std::pair<int, std::string>> accettati;
+    // A file refused half way leaves nothing behind.
+    std::vector<std::size_t> prima;
+    for (const auto& p : per_paese_) prima.push_back(p.nuovi.size());
     const esito_lettura e = leggi_adif(testo, [&](const record_adif& r) {
         ++numero;
         da_adif(r, paesi_, q);
@@ -58,11 +92,12 @@ std::string importazione::leggi(const std::string& nome_file, std::string_view t
         c.tagliati += q.tagliato;
         c.adattati += q.adattato;
         c.ssb_in_usb += q.ssb_in_usb;
-        accettati.emplace_back(q.paese, std::move(q.record));
+        per_paese_[static_cast<std::size_t>(q.paese - 1)].nuovi += q.record;
     });
-    if (!e.buono()) return e.errore;
-    for (auto& [paese, record] : accettati)
-        per_paese_[static_cast<std::size_t>(paese - 1)].nuovi.push_back(std::move(record));
+    if (!e.buono()) {
+        for (std::size_t i = 0; i < per_paese_.size(); ++i) per_paese_[i].nuovi.resize(prima[i]);
+        return e.errore;
+    }
     for (const auto& r : refusi) messaggio(r);
     file_letti_.push_back(nome_file + ": " + std::to_string(numero) + " QSO nel file");
     letti_ += numero;
@@ -76,22 +111,17 @@ std::string importazione::leggi(const std::string& nome_file, std::string_view t
 
 bool importazione::scrivi(bool prova) {
     bool tutto = true;
-    std::unordered_set<std::string> visti;
-    std::vector<std::string_view> esistenti;
-    std::string buffer;
+    constexpr std::size_t l = qso::lunghezza_record;
     for (std::size_t i = 0; i < per_paese_.size(); ++i) {
         paese_import& p = per_paese_[i];
         if (p.nuovi.empty()) continue;
         const std::string file = archivio::nome_del_file(static_cast<int>(i + 1));
-        // The QSOs already there: for the duplicates, and the copy.
+        // The QSOs already there: for the duplicates, and the copy, which
+        // keeps every token whole, however long.
         std::vector<std::string> vecchi;
-        visti.clear();
-        archivio::lettore_token f(file);
+        archivio::lettore_token f(file, archivio::misura_token::intera);
         std::string_view t;
-        while (f.prossimo(t)) {
-            vecchi.emplace_back(t);
-            visti.insert(chiave_qso(t));
-        }
+        while (f.prossimo(t)) vecchi.emplace_back(t);
         struct stat st;
         int errore = f.errore();
         if (!errore && !f.aperto() && ::stat(archivio::nome_sul_disco(file).c_str(), &st) == 0) errore = EACCES;
@@ -101,20 +131,19 @@ bool importazione::scrivi(bool prova) {
             tutto = false;
             continue;
         }
-        std::vector<std::string> nuovi;
-        for (auto& r : p.nuovi) {
-            if (!visti.insert(chiave_qso(r)).second) {
-                ++doppi_;
-                continue;
-            }
-            nuovi.push_back(std::move(r));
+        insieme_qso visti(vecchi.size() + p.nuovi.size() / l);
+        for (const auto& r : vecchi) visti.aggiungi(r);
+        std::vector<std::string_view> nuovi;
+        for (std::size_t k = 0; k + l <= p.nuovi.size(); k += l) {
+            const std::string_view r(p.nuovi.data() + k, l);
+            if (visti.aggiungi(r)) nuovi.push_back(r);
+            else ++doppi_;
         }
-        p.nuovi = std::move(nuovi);
-        p.importati = static_cast<long>(p.nuovi.size());
-        if (prova || p.nuovi.empty()) continue;
+        p.importati = static_cast<long>(nuovi.size());
+        if (prova || nuovi.empty()) continue;
         errore = archivio::riscrivi_file(file, temporaneo, [&](archivio::scrittore_archivio& w) {
             for (const auto& r : vecchi) w.token(r);
-            for (const auto& r : p.nuovi) w.token(r);
+            for (const auto& r : nuovi) w.token(r);
         });
         if (errore) {
             messaggio(nome_leggibile(archivio::messaggio_errore(errore, file)) + "; i QSO di " +

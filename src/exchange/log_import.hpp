@@ -7,7 +7,6 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace scambio {
@@ -32,7 +31,7 @@ public:
 
 private:
     struct paese_import {
-        std::vector<std::string> nuovi; // records in the order of the files
+        std::string nuovi; // the records taken, one after the other, in the order of the files
         long importati = 0;
         bool scritto = false;
     };

@@ -5,33 +5,91 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <unistd.h>
 
 namespace scambio {
 namespace {
 
+// Out in blocks of a megabyte; a QSO never takes more than the margin.
 constexpr std::size_t blocco = 1 << 20;
+constexpr std::size_t margine = 64 * 1024;
 
-void xml(std::string_view s, std::string& fuori) {
-    for (const char c : s) {
-        if (c == '<') fuori += "&lt;";
-        else if (c == '>') fuori += "&gt;";
-        else if (c == '&') fuori += "&amp;";
-        else if (c == '"') fuori += "&quot;";
-        else fuori += c;
+const auto& ascii = ascii_dei_byte();
+const auto& utf8 = utf8_dei_byte();
+
+// ADI, the common case, straight into the buffer through a local pointer
+// (the lifetime archive is a million QSOs).
+char* copia(char* p, std::string_view s) {
+    std::memcpy(p, s.data(), s.size());
+    return p + s.size();
+}
+
+char* numero(char* p, long n) { return std::to_chars(p, p + 24, n).ptr; }
+
+// "<NAME:" then the length, '>' and the text folded to ASCII, a blank.
+char* testo_adi(char* p, std::string_view apre, std::string_view cp437) {
+    if (cp437.empty()) return p;
+    p = copia(p, apre);
+    p = numero(p, static_cast<long>(cp437.size()));
+    *p++ = '>';
+    for (const char c : cp437) *p++ = ascii[static_cast<unsigned char>(c)];
+    *p++ = ' ';
+    return p;
+}
+
+char* qso_adi(char* p, const qso_letto& q, int numero_paese, std::string_view nome_paese, std::string_view digitale) {
+    p = copia(p, "<QSO_DATE:8>");
+    p = copia(p, q.data_adif_anno);
+    p = copia(p, q.data_adif_mese);
+    p = copia(p, q.data_adif_giorno);
+    p = copia(p, " <TIME_ON:4>");
+    p = copia(p, q.ore);
+    p = copia(p, q.minuti);
+    p = copia(p, " <FREQ:6>");
+    *p++ = q.khz[0];
+    *p++ = q.khz[1];
+    *p++ = '.';
+    p = copia(p, q.khz.substr(2));
+    const modo_adif_di m = modo_per_adif(q.modo, digitale);
+    p = copia(p, " <MODE:");
+    p = numero(p, static_cast<long>(m.modo.size()));
+    *p++ = '>';
+    p = copia(p, m.modo);
+    *p++ = ' ';
+    if (!m.sottomodo.empty()) {
+        p = copia(p, "<SUBMODE:3>");
+        p = copia(p, m.sottomodo);
+        *p++ = ' ';
     }
+    if (q.modo == "DIG") p = copia(p, "<APP_QUIVO_MODE:3>DIG ");
+    p = testo_adi(p, "<CALL:", q.nominativo);
+    p = testo_adi(p, "<NAME:", q.nome);
+    p = testo_adi(p, "<QTH:", q.qth);
+    const auto [spedita, ricevuta] = qsl_per_adif(q.qsl);
+    p = copia(p, "<QSL_SENT:1>");
+    *p++ = spedita;
+    p = copia(p, " <QSL_RCVD:1>");
+    *p++ = ricevuta;
+    *p++ = ' ';
+    p = testo_adi(p, "<COUNTRY:", nome_paese);
+    p = copia(p, "<APP_QUIVO_COUNTRY_NUMBER:");
+    char n[16];
+    const char* fine = std::to_chars(n, n + sizeof n, numero_paese).ptr;
+    p = numero(p, fine - n);
+    *p++ = '>';
+    p = copia(p, std::string_view(n, static_cast<std::size_t>(fine - n)));
+    return copia(p, " <EOR>\n");
 }
 
 } // namespace
 
 scrittore_log::scrittore_log(int fd, formato_export formato, std::string_view digitale)
-    : fd_(fd), formato_(formato), digitale_(digitale) {
-    buf_.reserve(blocco + 4096);
-}
+    : fd_(fd), formato_(formato), digitale_(digitale), buf_(new char[blocco + margine]) {}
 
 void scrittore_log::scarica() {
-    const char* p = buf_.data();
-    std::size_t n = buf_.size();
+    const char* p = buf_.get();
+    std::size_t n = n_;
     while (n > 0 && !errore_) {
         const ssize_t k = ::write(fd_, p, n);
         if (k < 0) {
@@ -41,39 +99,64 @@ void scrittore_log::scarica() {
         p += k;
         n -= static_cast<std::size_t>(k);
     }
-    buf_.clear();
+    n_ = 0;
+}
+
+void scrittore_log::metti(std::string_view s) {
+    std::memcpy(buf_.get() + n_, s.data(), s.size());
+    n_ += s.size();
+}
+
+void scrittore_log::metti_numero(long n) {
+    const auto fine = std::to_chars(buf_.get() + n_, buf_.get() + n_ + 24, n).ptr;
+    n_ = static_cast<std::size_t>(fine - buf_.get());
+}
+
+void scrittore_log::metti_testo(std::string_view byte, testo_come come) {
+    const bool xml = formato_ == formato_export::adx;
+    for (const char c : byte) {
+        const auto b = static_cast<unsigned char>(c);
+        const char a = ascii[b];
+        if (xml && (a == '<' || a == '>' || a == '&' || a == '"')) {
+            metti(a == '<' ? "&lt;" : a == '>' ? "&gt;" : a == '&' ? "&amp;" : "&quot;");
+        } else if (formato_ == formato_export::csv && a == '"') {
+            metti("\"\"");
+        } else if (come == testo_come::utf8) {
+            const sequenza_utf8& s = utf8[b];
+            metti(std::string_view(s.byte, s.lunghezza));
+        } else {
+            metti(a);
+        }
+    }
 }
 
 void scrittore_log::campo(std::string_view nome, std::string_view valore) {
     if (valore.empty()) return;
     if (formato_ == formato_export::adi) {
-        char l[24];
-        const auto fine = std::to_chars(l, l + sizeof l, valore.size()).ptr;
-        buf_ += '<';
-        buf_ += nome;
-        buf_ += ':';
-        buf_.append(l, fine);
-        buf_ += '>';
-        buf_ += valore;
-        buf_ += ' ';
+        metti('<');
+        metti(nome);
+        metti(':');
+        metti_numero(static_cast<long>(valore.size()));
+        metti('>');
+        metti(valore);
+        metti(' ');
         return;
     }
     // ADX: an application field is an APP element.
     if (nome.starts_with("APP_QUIVO_")) {
-        const std::string_view proprio = nome.substr(10);
-        buf_ += "<APP PROGRAMID=\"QUIVO\" FIELDNAME=\"";
-        buf_ += proprio;
-        buf_ += nome == campo_numero_paese ? "\" TYPE=\"N\">" : nome == campo_call_intl ? "\" TYPE=\"I\">" : "\" TYPE=\"S\">";
-        xml(valore, buf_);
-        buf_ += "</APP>";
+        metti("<APP PROGRAMID=\"QUIVO\" FIELDNAME=\"");
+        metti(nome.substr(10));
+        metti(nome == campo_numero_paese ? "\" TYPE=\"N\">" : "\" TYPE=\"S\">");
+        metti_testo(valore, testo_come::ascii);
+        metti("</APP>");
     } else {
-        buf_ += '<';
-        buf_ += nome;
-        buf_ += '>';
-        xml(valore, buf_);
-        buf_ += "</";
-        buf_ += nome;
-        buf_ += '>';
+        metti('<');
+        metti(nome);
+        metti('>');
+        metti_testo(valore, testo_come::ascii);
+        metti("</");
+        metti(nome);
+        metti('>');
     }
 }
 
@@ -83,120 +166,130 @@ void scrittore_log::campo_numero(std::string_view nome, int n) {
     campo(nome, std::string_view(c, static_cast<std::size_t>(fine - c)));
 }
 
-// A text field: ASCII in the plain field, and in ADX the exact text in
-// its _INTL twin.
+// A text field of ADX: ASCII in the plain field, the exact text in its
+// _INTL twin.
 void scrittore_log::testo(std::string_view nome, std::string_view cp437) {
-    appoggio_.clear();
-    in_ascii(cp437, appoggio_);
-    campo(nome, appoggio_);
-    if (formato_ != formato_export::adx || cp437.empty()) return;
-    appoggio_.clear();
-    in_utf8(cp437, appoggio_);
-    std::string intl(nome);
+    if (cp437.empty()) return;
+    const auto elemento = [&](std::string_view apre, std::string_view chiude, testo_come come) {
+        metti(apre);
+        metti_testo(cp437, come);
+        metti(chiude);
+    };
     if (nome == "CALL") {
-        if (solo_ascii(cp437)) return; // ADIF has no CALL_INTL: our own field, when needed
-        campo(campo_call_intl, appoggio_);
+        elemento("<CALL>", "</CALL>", testo_come::ascii);
+        // ADIF has no CALL_INTL: our own field, when it is needed.
+        if (!solo_ascii(cp437))
+            elemento("<APP PROGRAMID=\"QUIVO\" FIELDNAME=\"CALL_INTL\" TYPE=\"I\">", "</APP>", testo_come::utf8);
         return;
     }
-    intl += "_INTL";
-    campo(intl, appoggio_);
+    metti('<');
+    metti(nome);
+    metti('>');
+    metti_testo(cp437, testo_come::ascii);
+    metti("</");
+    metti(nome);
+    metti("><");
+    metti(nome);
+    metti("_INTL>");
+    metti_testo(cp437, testo_come::utf8);
+    metti("</");
+    metti(nome);
+    metti("_INTL>");
 }
 
-// RFC 4180: quoted when it holds a comma, a quote or a line end.
-void scrittore_log::csv(std::string_view valore, bool ultimo) {
-    if (valore.find_first_of(",\"\r\n") == std::string_view::npos) {
-        buf_ += valore;
-    } else {
-        buf_ += '"';
-        for (const char c : valore) {
-            if (c == '"') buf_ += '"';
-            buf_ += c;
-        }
-        buf_ += '"';
-    }
-    buf_ += ultimo ? "\r\n" : ",";
+// RFC 4180, a field after the one before: in quotes when it holds a comma, a quote or a line end.
+void scrittore_log::csv(std::string_view valore, testo_come come) {
+    const bool virgolette = valore.find_first_of(",\"\r\n") != std::string_view::npos;
+    metti(',');
+    if (virgolette) metti('"');
+    metti_testo(valore, come);
+    if (virgolette) metti('"');
 }
 
 void scrittore_log::inizio(std::string_view adesso) {
     switch (formato_) {
     case formato_export::adi:
-        buf_ += "QUIVO, quaderno di stazione per gli 11 metri: i QSO in ADIF\n";
+        metti("QUIVO, quaderno di stazione per gli 11 metri: i QSO in ADIF\n");
         campo("ADIF_VER", versione_adif);
         campo("PROGRAMID", "QUIVO");
         campo("PROGRAMVERSION", QUIVO_VERSION);
         campo("CREATED_TIMESTAMP", adesso);
-        buf_ += "<EOH>\n";
+        metti("<EOH>\n");
         break;
     case formato_export::adx:
-        buf_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ADX>\n<HEADER>\n";
+        metti("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ADX>\n<HEADER>\n");
         campo("ADIF_VER", versione_adif);
         campo("PROGRAMID", "QUIVO");
         campo("PROGRAMVERSION", QUIVO_VERSION);
         campo("CREATED_TIMESTAMP", adesso);
-        buf_ += "\n</HEADER>\n<RECORDS>\n";
+        metti("\n</HEADER>\n<RECORDS>\n");
         break;
     case formato_export::csv:
-        buf_ += "Numero,Country,Data,Ora,Frequenza,Modo,Qrz,Nome,Qth,Qsl\r\n";
+        metti("Numero,Country,Data,Ora,Frequenza,Modo,Qrz,Nome,Qth,Qsl\r\n");
         break;
     }
 }
 
 void scrittore_log::qso(const qso_letto& q, int numero_paese, std::string_view nome_paese) {
-    if (formato_ == formato_export::csv) {
-        char n[16];
-        const auto fine = std::to_chars(n, n + sizeof n, numero_paese).ptr;
-        csv(std::string_view(n, static_cast<std::size_t>(fine - n)));
-        appoggio_.clear();
-        in_utf8(nome_paese, appoggio_);
-        csv(appoggio_);
-        std::string data;
-        data.append(q.data_adif_anno).append("-").append(q.data_adif_mese).append("-").append(q.data_adif_giorno);
-        csv(data);
-        std::string ora;
-        ora.append(q.ore).append(":").append(q.minuti);
-        csv(ora);
-        csv(q.khz);
-        csv(q.modo.substr(0, q.modo.find('_')));
-        for (const std::string_view t : {q.nominativo, q.nome, q.qth}) {
-            appoggio_.clear();
-            in_utf8(t, appoggio_);
-            csv(appoggio_);
-        }
-        csv(q.qsl, true);
-    } else {
-        if (formato_ == formato_export::adx) buf_ += "<RECORD>";
-        char data[8], ora[4], mhz[6];
-        std::copy(q.data_adif_anno.begin(), q.data_adif_anno.end(), data);
-        std::copy(q.data_adif_mese.begin(), q.data_adif_mese.end(), data + 4);
-        std::copy(q.data_adif_giorno.begin(), q.data_adif_giorno.end(), data + 6);
-        std::copy(q.ore.begin(), q.ore.end(), ora);
-        std::copy(q.minuti.begin(), q.minuti.end(), ora + 2);
-        mhz[0] = q.khz[0];
-        mhz[1] = q.khz[1];
-        mhz[2] = '.';
-        std::copy(q.khz.begin() + 2, q.khz.end(), mhz + 3);
-        campo("QSO_DATE", std::string_view(data, 8));
-        campo("TIME_ON", std::string_view(ora, 4));
-        campo("FREQ", std::string_view(mhz, 6));
-        const modo_adif_di m = modo_per_adif(q.modo, digitale_);
-        campo("MODE", m.modo);
-        campo("SUBMODE", m.sottomodo);
-        if (q.modo == "DIG") campo(campo_modo, "DIG");
-        testo("CALL", q.nominativo);
-        testo("NAME", q.nome);
-        testo("QTH", q.qth);
-        const auto [spedita, ricevuta] = qsl_per_adif(q.qsl);
-        campo("QSL_SENT", std::string_view(&spedita, 1));
-        campo("QSL_RCVD", std::string_view(&ricevuta, 1));
-        testo("COUNTRY", nome_paese);
-        campo_numero(campo_numero_paese, numero_paese);
-        buf_ += formato_ == formato_export::adi ? "<EOR>\n" : "</RECORD>\n";
+    if (n_ >= blocco) scarica();
+    if (formato_ == formato_export::adi) {
+        n_ = static_cast<std::size_t>(qso_adi(buf_.get() + n_, q, numero_paese, nome_paese, digitale_) - buf_.get());
+        return;
     }
-    if (buf_.size() >= blocco) scarica();
+    if (formato_ == formato_export::csv) {
+        metti_numero(numero_paese);
+        csv(nome_paese, testo_come::utf8);
+        metti(',');
+        metti(q.data_adif_anno);
+        metti('-');
+        metti(q.data_adif_mese);
+        metti('-');
+        metti(q.data_adif_giorno);
+        metti(',');
+        metti(q.ore);
+        metti(':');
+        metti(q.minuti);
+        metti(',');
+        metti(q.khz);
+        metti(',');
+        metti(q.modo.substr(0, q.modo.find('_')));
+        for (const std::string_view t : {q.nominativo, q.nome, q.qth}) csv(t, testo_come::utf8);
+        metti(',');
+        metti(q.qsl);
+        metti("\r\n");
+        return;
+    }
+    metti("<RECORD>");
+    char data[8], ora[4], mhz[6];
+    std::memcpy(data, q.data_adif_anno.data(), 4);
+    std::memcpy(data + 4, q.data_adif_mese.data(), 2);
+    std::memcpy(data + 6, q.data_adif_giorno.data(), 2);
+    std::memcpy(ora, q.ore.data(), 2);
+    std::memcpy(ora + 2, q.minuti.data(), 2);
+    mhz[0] = q.khz[0];
+    mhz[1] = q.khz[1];
+    mhz[2] = '.';
+    std::memcpy(mhz + 3, q.khz.data() + 2, 3);
+    campo("QSO_DATE", std::string_view(data, 8));
+    campo("TIME_ON", std::string_view(ora, 4));
+    campo("FREQ", std::string_view(mhz, 6));
+    const modo_adif_di m = modo_per_adif(q.modo, digitale_);
+    campo("MODE", m.modo);
+    campo("SUBMODE", m.sottomodo);
+    if (q.modo == "DIG") campo(campo_modo, "DIG");
+    testo("CALL", q.nominativo);
+    testo("NAME", q.nome);
+    testo("QTH", q.qth);
+    const auto [spedita, ricevuta] = qsl_per_adif(q.qsl);
+    campo("QSL_SENT", std::string_view(&spedita, 1));
+    campo("QSL_RCVD", std::string_view(&ricevuta, 1));
+    testo("COUNTRY", nome_paese);
+    campo_numero(campo_numero_paese, numero_paese);
+    metti("</RECORD>\n");
 }
 
 void scrittore_log::fine() {
-    if (formato_ == formato_export::adx) buf_ += "</RECORDS>\n</ADX>\n";
+    if (formato_ == formato_export::adx) metti("</RECORDS>\n</ADX>\n");
     scarica();
 }
 

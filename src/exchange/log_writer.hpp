@@ -4,6 +4,7 @@
 
 #include "exchange/qso_mapping.hpp"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -24,17 +25,23 @@ public:
     int errore() const { return errore_; }
 
 private:
+    enum class testo_come { ascii, utf8 };
+    void metti(std::string_view s);
+    void metti(char c) { buf_[n_++] = c; }
+    void metti_numero(long n);
+    // Text as the format wants it: escaped in XML, quoted in CSV.
+    void metti_testo(std::string_view byte, testo_come come);
     void campo(std::string_view nome, std::string_view valore);
     void campo_numero(std::string_view nome, int n);
     void testo(std::string_view nome, std::string_view cp437);
-    void csv(std::string_view valore, bool ultimo = false);
+    void csv(std::string_view valore, testo_come come); // after a comma
     void scarica();
 
     int fd_;
     formato_export formato_;
     std::string digitale_;
-    std::string buf_;
-    std::string appoggio_;
+    std::unique_ptr<char[]> buf_;
+    std::size_t n_ = 0;
     int errore_ = 0;
 };
 

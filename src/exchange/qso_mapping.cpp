@@ -4,7 +4,9 @@
 #include "exchange/exchange_text.hpp"
 #include "qso/field_entry.hpp"
 
-#include <cstdio>
+#include <algorithm>
+#include <charconv>
+#include <cstring>
 
 namespace scambio {
 namespace {
@@ -37,10 +39,38 @@ std::string_view senza_blank(std::string_view s) {
     return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
 }
 
-// The value of a field, blanks around it dropped; empty when absent.
-std::string_view campo(const record_adif& r, std::string_view nome) {
-    const std::string* v = r.valore(nome);
-    return v ? senza_blank(*v) : std::string_view{};
+// The fields the import reads, found in one pass over the record.
+enum indice : int {
+    f_call, f_qso_date, f_time_on, f_freq, f_band, f_mode, f_submode, f_name, f_name_intl, f_qth, f_qth_intl,
+    f_qsl_sent, f_qsl_rcvd, f_country, f_country_intl, f_numero_paese, f_modo, f_call_intl, f_cbcall, f_quanti
+};
+
+constexpr std::string_view nomi_dei_campi[f_quanti] = {
+    "CALL", "QSO_DATE", "TIME_ON", "FREQ", "BAND", "MODE", "SUBMODE", "NAME", "NAME_INTL", "QTH", "QTH_INTL",
+    "QSL_SENT", "QSL_RCVD", "COUNTRY", "COUNTRY_INTL", campo_numero_paese, campo_modo, campo_call_intl,
+    "APP_DRAGONLOG_CBCALL",
+};
+
+struct campi_noti {
+    std::string_view v[f_quanti];
+    bool visto[f_quanti] = {};
+    std::string_view operator[](indice i) const { return v[i]; }
+};
+
+// Each value with the blanks around it dropped; the first of a name counts.
+void trova_campi(const record_adif& r, campi_noti& c) {
+    for (std::size_t k = 0; k < r.quanti; ++k) {
+        const std::string& nome = r.campi[k].nome;
+        for (int i = 0; i < f_quanti; ++i) {
+            const std::string_view n = nomi_dei_campi[i];
+            if (n.size() != nome.size() || n[0] != nome[0] || n != nome) continue;
+            if (!c.visto[i]) {
+                c.visto[i] = true;
+                c.v[i] = senza_blank(r.campi[k].valore);
+            }
+            break;
+        }
+    }
 }
 
 // MHz as written ("27.155", "27.1555", "27") to kHz: the whole kHz, and
@@ -60,40 +90,51 @@ bool khz_da_mhz(std::string_view s, long& khz, bool& resto) {
     return true;
 }
 
-// A text field to its stored form; notes a cut and a character changed.
-std::string testo(std::string_view valore, int larghezza, qso_importato& q) {
-    std::string t;
+// A text field in its stored form at `posto` of the record; notes a cut
+// and a character changed.
+void testo(std::string_view valore, qso::campo posto, qso_importato& q) {
+    std::string& t = q.testo;
     if (da_esterno(valore, t) > 0) q.adattato = true;
-    if (t.size() > static_cast<std::size_t>(larghezza)) {
-        t.resize(static_cast<std::size_t>(larghezza));
-        q.tagliato = true;
-    }
-    return qso::campo_di_testo(t, larghezza);
+    const auto larghezza = static_cast<std::size_t>(posto.larghezza);
+    if (t.size() > larghezza) q.tagliato = true;
+    std::memcpy(q.record.data() + posto.inizio, t.data(), std::min(t.size(), larghezza));
 }
 
-int paese_di(const record_adif& r, const paesi_import& paesi, std::string& nome_dato) {
+int paese_di(const campi_noti& c, paesi_import& paesi, std::string& nome_dato) {
+    const std::string_view dati[3] = {c[f_country_intl], c[f_country], c[f_numero_paese]};
+    if (paesi.ultimo >= 0 && dati[0] == paesi.ultimi[0] && dati[1] == paesi.ultimi[1] && dati[2] == paesi.ultimi[2]) {
+        if (paesi.ultimo == 0) nome_dato = dati[0].empty() ? dati[1] : dati[0];
+        return paesi.ultimo ? paesi.ultimo : paesi.riserva;
+    }
     std::string chiavi[2];
     std::string t;
     int k = 0;
-    for (const std::string_view nome : {"COUNTRY_INTL", "COUNTRY"}) {
-        const std::string_view v = campo(r, nome);
-        if (v.empty()) continue;
-        if (nome_dato.empty()) nome_dato = v;
-        da_esterno(v, t);
+    for (int i = 0; i < 2; ++i) {
+        if (dati[i].empty()) continue;
+        if (nome_dato.empty()) nome_dato = dati[i];
+        da_esterno(dati[i], t);
         chiavi[k++] = chiave_paese_cp437(t);
     }
     const int quanti = static_cast<int>(paesi.chiavi.size());
-    const std::string_view n = campo(r, campo_numero_paese);
+    int trovato = 0;
+    const std::string_view n = dati[2];
     if (cifre(n) && n.size() < 6) {
         const int p = numero(n);
         if (p >= 1 && p <= quanti)
-            for (int i = 0; i < k; ++i)
-                if (!chiavi[i].empty() && paesi.chiavi[p - 1] == chiavi[i]) return p;
+            for (int i = 0; i < k && !trovato; ++i)
+                if (!chiavi[i].empty() && paesi.chiavi[p - 1] == chiavi[i]) trovato = p;
     }
-    for (int i = 0; i < k; ++i)
-        for (int p = 1; p <= quanti; ++p)
-            if (!chiavi[i].empty() && paesi.chiavi[p - 1] == chiavi[i]) return p;
-    return paesi.riserva;
+    for (int i = 0; i < k && !trovato; ++i)
+        for (int p = 1; p <= quanti && !trovato; ++p)
+            if (!chiavi[i].empty() && paesi.chiavi[p - 1] == chiavi[i]) trovato = p;
+    for (int i = 0; i < 3; ++i) paesi.ultimi[i] = dati[i];
+    paesi.ultimo = trovato;
+    return trovato ? trovato : paesi.riserva;
+}
+
+void due_cifre(char* p, std::string_view s) {
+    p[0] = s[0];
+    p[1] = s[1];
 }
 
 } // namespace
@@ -147,16 +188,29 @@ std::pair<char, char> qsl_per_adif(std::string_view qsl) {
     return {'N', 'N'};
 }
 
-void da_adif(const record_adif& r, const paesi_import& paesi, qso_importato& q) {
-    q = qso_importato{};
+void da_adif(const record_adif& r, paesi_import& paesi, qso_importato& q) {
+    q.esito = esito_qso::rifiutato;
+    q.paese = 0;
+    q.motivo.clear();
+    q.record.clear();
+    q.tagliato = q.adattato = q.ssb_in_usb = false;
     const auto rifiuta = [&](std::string motivo) {
         q.esito = esito_qso::rifiutato;
         q.motivo = std::move(motivo);
+        q.record.clear();
     };
+    campi_noti c;
+    trova_campi(r, c);
 
     // The band first: a QSO of another band is no concern of a CB log.
-    const std::string_view freq = campo(r, "FREQ");
-    const bool banda_11m = uguale_a(campo(r, "BAND"), "11M");
+    const std::string_view freq = c[f_freq], banda = c[f_band];
+    const bool banda_11m = uguale_a(banda, "11M");
+    // A QSO that names another band is of that band, even on 28 MHz
+    // (the 10-metre band runs inside the range the form accepts).
+    if (!banda.empty() && !banda_11m) {
+        q.esito = esito_qso::fuori_banda;
+        return;
+    }
     long khz = -1;
     bool resto = false;
     if (!freq.empty() && !khz_da_mhz(freq, khz, resto))
@@ -174,18 +228,18 @@ void da_adif(const record_adif& r, const paesi_import& paesi, qso_importato& q) 
     }
     if (resto && freq[freq.find('.') + 4] >= '5') ++khz;
 
-    std::string_view call = campo(r, campo_call_intl);
-    if (call.empty()) call = campo(r, "CALL");
-    if (call.empty()) call = campo(r, "APP_DRAGONLOG_CBCALL");
+    std::string_view call = c[f_call_intl];
+    if (call.empty()) call = c[f_call];
+    if (call.empty()) call = c[f_cbcall];
     if (call.empty()) return rifiuta("manca il nominativo");
 
-    const std::string_view data = campo(r, "QSO_DATE");
+    const std::string_view data = c[f_qso_date];
     if (data.empty()) return rifiuta("manca la data");
     if (data.size() != 8 || !cifre(data) ||
         !qso::data_valida(numero(data.substr(6, 2)), numero(data.substr(4, 2)), numero(data.substr(0, 4))))
         return rifiuta("data non valida: " + std::string(data));
 
-    const std::string_view ora = campo(r, "TIME_ON");
+    const std::string_view ora = c[f_time_on];
     if (ora.empty()) return rifiuta("manca l'ora");
     if ((ora.size() != 4 && ora.size() != 6) || !cifre(ora) ||
         !qso::ora_valida(numero(ora.substr(0, 2)), numero(ora.substr(2, 2))) ||
@@ -193,8 +247,8 @@ void da_adif(const record_adif& r, const paesi_import& paesi, qso_importato& q) 
         return rifiuta("ora non valida: " + std::string(ora));
 
     std::string_view modo;
-    const std::string_view m = campo(r, "MODE"), sm = campo(r, "SUBMODE");
-    if (uguale_a(campo(r, campo_modo), "DIG")) modo = "DIG";
+    const std::string_view m = c[f_mode], sm = c[f_submode];
+    if (uguale_a(c[f_modo], "DIG")) modo = "DIG";
     else if (m.empty()) return rifiuta("manca il modo");
     else if (uguale_a(m, "SSB")) {
         if (uguale_a(sm, "LSB")) modo = "LSB";
@@ -209,25 +263,36 @@ void da_adif(const record_adif& r, const paesi_import& paesi, qso_importato& q) 
     else modo = "DIG"; // FT8, PSK31, RTTY, JS8...: every other mode is a digital one
 
     std::string nome_dato;
-    q.paese = paese_di(r, paesi, nome_dato);
+    q.paese = paese_di(c, paesi, nome_dato);
     if (q.paese == 0)
         return rifiuta(nome_dato.empty() ? std::string("nessun paese indicato")
                                          : "paese sconosciuto: " + nome_dato);
 
-    const std::string_view ricevuta = campo(r, "QSL_RCVD"), spedita = campo(r, "QSL_SENT");
+    const std::string_view ricevuta = c[f_qsl_rcvd], spedita = c[f_qsl_sent];
     const std::string_view qsl = uguale_a(ricevuta, "Y") || uguale_a(ricevuta, "V") ? "Ok"
                                  : uguale_a(spedita, "Y")                           ? "Sn"
                                                                                     : "--";
-    const std::string nominativo = testo(call, qso::nominativo.larghezza, q);
-    if (senza_riempitivi(nominativo).empty()) return rifiuta("manca il nominativo");
-    const std::string_view nome_intl = campo(r, "NAME_INTL"), qth_intl = campo(r, "QTH_INTL");
-    const std::string nome = testo(nome_intl.empty() ? campo(r, "NAME") : nome_intl, qso::nome.larghezza, q);
-    const std::string qth = testo(qth_intl.empty() ? campo(r, "QTH") : qth_intl, qso::qth.larghezza, q);
-    char d[11], o[6], f[24];
-    std::snprintf(d, sizeof d, "%.2s/%.2s/%.4s", data.data() + 6, data.data() + 4, data.data());
-    std::snprintf(o, sizeof o, "%.2s:%.2s", ora.data(), ora.data() + 2);
-    std::snprintf(f, sizeof f, "%05ld", khz);
-    q.record = qso::costruisci_record(d, o, f, modo, nominativo, nome, qth, qsl);
+    // The record as the form builds it: every field at its place, '_'
+    // in between.
+    std::string& rec = q.record;
+    rec.assign(qso::lunghezza_record, '_');
+    char* p = rec.data();
+    due_cifre(p + qso::data.inizio, data.substr(6, 2));
+    p[qso::data.inizio + 2] = '/';
+    due_cifre(p + qso::data.inizio + 3, data.substr(4, 2));
+    p[qso::data.inizio + 5] = '/';
+    std::memcpy(p + qso::data.inizio + 6, data.data(), 4);
+    due_cifre(p + qso::ora.inizio, ora);
+    p[qso::ora.inizio + 2] = ':';
+    due_cifre(p + qso::ora.inizio + 3, ora.substr(2, 2));
+    std::to_chars(p + qso::frequenza.inizio, p + qso::frequenza.inizio + 5, khz);
+    std::memcpy(p + qso::modo.inizio, modo.data(), 3);
+    std::memcpy(p + qso::qsl.inizio, qsl.data(), 2);
+    testo(call, qso::nominativo, q);
+    if (rec.compare(static_cast<std::size_t>(qso::nominativo.inizio), 1, "_") == 0)
+        return rifiuta("manca il nominativo");
+    testo(c[f_name_intl].empty() ? c[f_name] : c[f_name_intl], qso::nome, q);
+    testo(c[f_qth_intl].empty() ? c[f_qth] : c[f_qth_intl], qso::qth, q);
     q.esito = esito_qso::importato;
 }
 

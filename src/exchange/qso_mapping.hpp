@@ -52,14 +52,19 @@ struct qso_importato {
     bool tagliato = false;  // a call sign, name or location cut to its field
     bool adattato = false;  // a character had no code page 437 byte
     bool ssb_in_usb = false; // SSB without a side band, taken as USB
+    std::string testo;   // work space, kept from record to record
 };
 
 // The countries of the list as the import matches them.
 struct paesi_import {
     std::vector<std::string> chiavi; // chiave_paese_cp437 of each name, from country 1
     int riserva = 0; // --country: the country of a QSO that names none of the list
+    // The last names matched and their country: a file names the same
+    // few countries over and over.
+    std::string ultimi[3];
+    int ultimo = -1;
 };
 
-void da_adif(const record_adif& r, const paesi_import& paesi, qso_importato& q);
+void da_adif(const record_adif& r, paesi_import& paesi, qso_importato& q);
 
 } // namespace scambio

@@ -1,6 +1,6 @@
 #include "print/other_options.hpp"
 
-#include "archive/archive_names.hpp"
+#include "archive/regular_file.hpp"
 #include "archive/safe_rewrite.hpp"
 #include "archive/write_error.hpp"
 #include "console/title.hpp"
@@ -10,9 +10,8 @@
 #include "platform/printer_port.hpp"
 #include "print/printer_dialogue.hpp"
 
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <cerrno>
+#include <unistd.h>
 
 namespace stampa {
 namespace {
@@ -50,13 +49,11 @@ void voce(int r, const char* tasto, int colore, const char* cosa) {
     conio::cputs(cosa);
 }
 
-// A file not there (or not a file at all) is left alone, so the wipe
-// costs nothing for the countries never worked.
-bool presente(const std::string& nome) {
-    std::error_code e;
-    return std::filesystem::symlink_status(archivio::nome_sul_disco(nome), e).type() !=
-               std::filesystem::file_type::not_found ||
-           (e && e != std::errc::no_such_file_or_directory);
+ssize_t leggi(int fd, char* buf, std::size_t n) {
+    ssize_t k;
+    do k = ::read(fd, buf, n);
+    while (k < 0 && errno == EINTR);
+    return k;
 }
 
 // Text centred on row r, for the messages whose length varies.
@@ -92,18 +89,14 @@ void stampa_varie_opzioni() {
 }
 
 void considero_file_testo() {
-    std::FILE* f = std::fopen(archivio::nome_sul_disco(file_testo).c_str(), "rb");
     char buf[65536];
-    std::size_t letti = 0;
-    // A directory opens but can't be read: it is no text file either.
-    if (f) {
-        letti = std::fread(buf, 1, sizeof buf, f);
-        if (letti == 0 && std::ferror(f)) {
-            std::fclose(f);
-            f = nullptr;
-        }
-    }
-    if (!f) {
+    // Only a regular file is a sheet: a link to a device would print for
+    // ever, a FIFO with no writer would block the open.
+    const int fd = archivio::apri_file_normale(file_testo);
+    ssize_t letti = fd >= 0 ? leggi(fd, buf, sizeof buf) : -1;
+    // A file that opens but can't be read is no text file either.
+    if (letti < 0) {
+        if (fd >= 0) ::close(fd);
         porta_stampante::chiudi();
         conio::beep();
         console::finestra(15, 17, 5, 15);
@@ -116,12 +109,12 @@ void considero_file_testo() {
     std::string uscita;
     while (letti > 0) {
         uscita.clear();
-        const bool segue = copia_testo({buf, letti}, uscita);
+        const bool segue = copia_testo({buf, static_cast<std::size_t>(letti)}, uscita);
         invia(uscita);
         if (!segue) break;
-        letti = std::fread(buf, 1, sizeof buf, f);
+        letti = leggi(fd, buf, sizeof buf);
     }
-    std::fclose(f);
+    ::close(fd);
     stampa_eseguita();
 }
 
@@ -151,13 +144,14 @@ void cancella_tutto(punt kp) {
     int n = 1;
     for (punt p = kp; p; p = p->next, ++n) {
         const std::string nome = archivio::nome_del_file(n);
-        const int errore = presente(nome) ? archivio::rimuovi_file(nome) : 0;
+        const int errore = archivio::rimuovi_se_leggibile(nome);
         if (errore == 0) {
             p->qsl = 0;
             continue;
         }
-        // The file is still there: its country keeps the status the file
-        // gives it, as the next start would find.
+        // The file is still there (it could not be read, or not removed):
+        // its country keeps the status the file gives it, as the next
+        // start would find.
         p->qsl = archivio::stato_del_file(nome);
         if (non_cancellati++ == 0) {
             primo_errore = errore;

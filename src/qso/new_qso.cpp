@@ -115,10 +115,11 @@ void prepara_schermata(punt pl, int k) {
 
 int registra_il_qso(int np, std::string_view s) {
     const std::string nome_file = archivio::nome_del_file(np);
-    archivio::lettore_token f(nome_file);
+    archivio::lettore_token f(nome_file, archivio::misura_token::intera);
     if (f.aperto()) {
         // The copy ends at "#FINE" or at the end of a file that lost it;
-        // the rewrite puts "#FINE" back after the new record.
+        // the rewrite puts "#FINE" back after the new record. The records
+        // already there go out byte for byte, whatever their length.
         return archivio::riscrivi_file(nome_file, temporaneo, [&](archivio::scrittore_archivio& w) {
             std::string_view t;
             while (f.prossimo(t)) w.token(t);

@@ -58,43 +58,42 @@ void cifra_al_posto(int riga, int cifra) {
     if (cifra >= 0) conio::putch(static_cast<unsigned char>('0' + cifra));
 }
 
-// A failed rewrite: the operator reads why on the choice rows; the file
-// and the status are as they were.
-void riscrittura_fallita(int errore, int n, bool cancellazione) {
+// Why the cycle ends, on the choice rows, with a bell; any key goes back.
+void avviso_di_fine(const std::string& causa, std::string_view seguito) {
     conio::beep();
     conio::textcolor(10);
     conio::textbackground(6);
+    for (int y : {22, 23}) {
+        conio::gotoxy(4, y);
+        conio::cprintf("%72s", "");
+    }
     conio::gotoxy(4, 22);
-    conio::cputs(archivio::messaggio_errore(errore, archivio::nome_del_file(n)));
+    conio::cputs(causa);
     conio::gotoxy(4, 23);
-    conio::cputs(cancellazione
-                     ? cp437("Il QSO non è stato cancellato; premi un tasto per tornare alla lista").vista()
-                     : cp437("La modifica non è stata salvata; premi un tasto per tornare alla lista").vista());
+    conio::cputs(seguito);
     if (conio::getch() == 0) conio::getch();
 }
 
-// How many QSOs the file of country n holds, counted up to `limite`.
-int qso_fino_a(int n, int limite) {
+// A failed rewrite: the file and the status are as they were.
+void riscrittura_fallita(int errore, int n, bool cancellazione) {
+    avviso_di_fine(archivio::messaggio_errore(errore, archivio::nome_del_file(n)),
+                   cancellazione
+                       ? cp437("Il QSO non è stato cancellato; premi un tasto per tornare alla lista").vista()
+                       : cp437("La modifica non è stata salvata; premi un tasto per tornare alla lista").vista());
+}
+
+// How many QSOs the file of country n holds, counted up to `limite`; a
+// file that can't be read to there gives its errno in `errore`.
+int qso_fino_a(int n, int limite, int& errore) {
     archivio::lettore_token f(archivio::nome_del_file(n));
     std::string_view t;
     int quanti = 0;
     while (quanti < limite && f.prossimo(t)) ++quanti;
+    errore = f.errore();
     return quanti;
 }
 
-} // namespace
-
-std::optional<std::string> qso_alla_posizione(int n, int p) {
-    if (p < 1) return std::nullopt;
-    archivio::lettore_token f(archivio::nome_del_file(n));
-    std::string_view t;
-    for (int i = 1; i <= p; ++i)
-        if (!f.prossimo(t)) return std::nullopt;
-    return std::string(t);
-}
-
-std::string scrive_il_giusto_qso(int p1, int p2) {
-    std::string r = qso_alla_posizione(p2, p1).value_or("");
+void mostra_nel_modulo(std::string_view r) {
     conio::textcolor(0);
     conio::textbackground(7);
     const struct {
@@ -108,6 +107,27 @@ std::string scrive_il_giusto_qso(int p1, int p2) {
     // Mode and QSL as the digits typed for them, by their first character.
     cifra_al_posto(14, cifra_del_modo(stampa_parti_di_stringa(r, modo.inizio, modo.larghezza, 0)));
     cifra_al_posto(18, cifra_del_qsl(stampa_parti_di_stringa(r, qsl.inizio, 1, 0)));
+}
+
+} // namespace
+
+std::optional<std::string> qso_alla_posizione(int n, int p, int* errore) {
+    if (errore) *errore = 0;
+    if (p < 1) return std::nullopt;
+    archivio::lettore_token f(archivio::nome_del_file(n));
+    std::string_view t;
+    for (int i = 1; i <= p; ++i) {
+        if (!f.prossimo(t)) {
+            if (errore) *errore = f.errore();
+            return std::nullopt;
+        }
+    }
+    return std::string(t);
+}
+
+std::string scrive_il_giusto_qso(int p1, int p2) {
+    std::string r = qso_alla_posizione(p2, p1).value_or("");
+    mostra_nel_modulo(r);
     return r;
 }
 
@@ -190,15 +210,18 @@ int modifica_il_file_relativo(int p1, int p2, std::string_view s1) {
     const std::string nome_file = archivio::nome_del_file(p1);
     // Never a copy without the record that was there to change.
     if (p2 < 1) return ENOENT;
-    const int presenti = qso_fino_a(p1, std::max(p2, 2));
+    // A file read only in part is not a file that ends early.
+    int errore = 0;
+    const int presenti = qso_fino_a(p1, std::max(p2, 2), errore);
+    if (errore) return errore;
     if (presenti < p2) return ENOENT;
     // Deleting the only QSO removes the file at once: a copy holding only
     // "#FINE" would be, after a crash, neither the old file nor the new.
     if (s1 == cancella && presenti == 1) return archivio::rimuovi_file(nome_file);
-    archivio::lettore_token f(nome_file);
-    if (!f.aperto()) return ENOENT;
+    archivio::lettore_token f(nome_file, archivio::misura_token::intera);
+    if (!f.aperto()) return f.errore() ? f.errore() : ENOENT;
     // The copy ends at "#FINE" or at the end of a file that lost it; the
-    // rewrite puts "#FINE" back.
+    // rewrite puts "#FINE" back. Every other record goes out byte for byte.
     return archivio::riscrivi_file(nome_file, temporaneo, [&](archivio::scrittore_archivio& w) {
         std::string_view t;
         for (int i = 1; f.prossimo(t); ++i) {
@@ -220,7 +243,7 @@ void file_vuoto(int a1) {
         archivio::lettore_token f(nome_file);
         if (!f.aperto()) return;
         std::string_view t;
-        vuoto = !f.prossimo(t);
+        vuoto = !f.prossimo(t) && f.errore() == 0;
     }
     // A file left holding only "#FINE" counts as no QSO anyway.
     if (vuoto) archivio::rimuovi_file(nome_file);
@@ -230,9 +253,20 @@ void modifica_qso(punt plist_inizio, int n, int xa) {
     conio::beep();
     // After a deletion the same position is shown again; when nothing
     // stands there any more (the last QSO went) the cycle is over.
-    while (qso_alla_posizione(n, xa)) {
+    for (;;) {
+        // The record is read once, and only a record read whole is edited:
+        // a file that can't be read is never taken for a blank record.
+        int errore_lettura = 0;
+        std::optional<std::string> letto = qso_alla_posizione(n, xa, &errore_lettura);
+        if (errore_lettura) {
+            avviso_di_fine(archivio::messaggio_lettura(errore_lettura, archivio::nome_del_file(n)),
+                           cp437("Il QSO non è stato modificato; premi un tasto per tornare alla lista").vista());
+            break;
+        }
+        if (!letto) break;
         prepara_schermata(plist_inizio, n);
-        std::string record = scrive_il_giusto_qso(xa, n);
+        std::string record = std::move(*letto);
+        mostra_nel_modulo(record);
         int xb = 0;
         record = modifica_campo(record, &xb);
         if (xb == 2) {

@@ -16,8 +16,9 @@ inline constexpr std::string_view niente = "#NULL";    // nothing to save, the c
 inline constexpr std::string_view cancella = "#DEL";   // the QSO is to be deleted
 
 // The record at 1-based position p of country n's file, or nothing when
-// the file is missing or ends before it. No screen.
-std::optional<std::string> qso_alla_posizione(int n, int p);
+// the file is missing or ends before it, or can't be read: then *errore
+// (when given) is its errno, else 0. No screen.
+std::optional<std::string> qso_alla_posizione(int n, int p, int* errore = nullptr);
 
 // Shows the record at position p1 of <p2>.cnt in the entry form already
 // drawn (mode and QSL as their entry digits) and returns it ("" when the
@@ -40,7 +41,7 @@ int modifica_il_file_relativo(int p1, int p2, std::string_view s1);
 // Country a1's status derived again from its file.
 void modifica_countries_prefix_qsl(punt pl1, int a1);
 
-// Removes <a1>.cnt when it holds no QSO.
+// Removes <a1>.cnt when it holds no QSO (read to its end without error).
 void file_vuoto(int a1);
 
 // The edit cycle on position xa of country n, as chosen on the QSO pages.

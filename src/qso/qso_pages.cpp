@@ -2,6 +2,7 @@
 
 #include "archive/qso_record.hpp"
 #include "archive/token_reader.hpp"
+#include "archive/write_error.hpp"
 #include "console/stored_text.hpp"
 #include "console/title.hpp"
 #include "console/window.hpp"
@@ -52,11 +53,29 @@ void sul_marrone(int x, int y) {
     conio::gotoxy(x, y);
 }
 
+// A file that can't be read is never shown as an empty or a shorter one:
+// the cause, with a bell, and SPACE goes back to the list.
+int lettura_fallita(int errore, const std::string& file) {
+    conio::beep();
+    for (int y : {22, 23}) {
+        sul_marrone(3, y);
+        conio::cprintf("%76s", "");
+    }
+    sul_marrone(3, 22);
+    conio::cputs(archivio::messaggio_lettura(errore, file));
+    sul_marrone(3, 23);
+    conio::cputs("Premi SPAZIO per ritornare al countries prefix");
+    while (conio::getch() != conio::tasti::spazio) {
+    }
+    return -1;
+}
+
 } // namespace
 
 int numero_pagine(const std::string& nome_aux, int* g1, int* g2, int* g3,
-                  std::vector<std::int64_t>* inizi) {
+                  std::vector<std::int64_t>* inizi, int* errore) {
     archivio::lettore_token f(nome_aux);
+    if (errore) *errore = f.errore();
     if (!f.aperto()) return 0;
     int record = 0, ok = 0, sn = 0;
     if (inizi) inizi->clear();
@@ -68,6 +87,7 @@ int numero_pagine(const std::string& nome_aux, int* g1, int* g2, int* g3,
         if (confermato(t)) ++ok;
         if (in_attesa(t)) ++sn;
     }
+    if (errore) *errore = f.errore();
     *g1 = record;
     *g2 = ok;
     *g3 = sn;
@@ -126,8 +146,11 @@ int legge_singolo_country(int numero_country, punt pl) {
     const std::string file = archivio::nome_del_file(numero_country);
     int q1 = 0, q2 = 0, q3 = 0;
     std::vector<std::int64_t> inizi;
-    const int ppgmax = numero_pagine(file, &q1, &q2, &q3, &inizi);
+    int errore = 0;
+    const int ppgmax = numero_pagine(file, &q1, &q2, &q3, &inizi, &errore);
+    if (errore) return lettura_fallita(errore, file);
     archivio::lettore_token f(file);
+    if (f.errore()) return lettura_fallita(f.errore(), file);
     if (!f.aperto()) return 0;
 
     int ppg = 1;
@@ -150,6 +173,7 @@ int legge_singolo_country(int numero_country, punt pl) {
             ++righe;
             riga_del_record(righe, t, righe % 2 == 1 ? 15 : 14); // white first, then yellow
         }
+        if (f.errore()) return lettura_fallita(f.errore(), file);
         if (!incontrato) {
             sul_marrone(6, 23);
             conio::cputs("   Nessun QSO nel file, premi SPAZIO per ritornare al countries prefix ");

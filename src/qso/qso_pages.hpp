@@ -14,9 +14,11 @@ namespace qso {
 // the records, those ending in "Ok" and those ending in "Sn"; through
 // `inizi` (when given) the byte offset at which each page's first record
 // begins, so that a page is reached whatever the file's line ends. A
-// missing file gives 0 and leaves the counts untouched. No screen.
+// missing file gives 0 and leaves the counts untouched; through `errore`
+// (when given) the errno of a file that could not be read, else 0. No
+// screen.
 int numero_pagine(const std::string& nome_aux, int* g1, int* g2, int* g3,
-                  std::vector<std::int64_t>* inizi = nullptr);
+                  std::vector<std::int64_t>* inizi = nullptr, int* errore = nullptr);
 
 // The page frame: country name and "Pagina: cp1/cp2" and column titles.
 void riscrive_finestra(int nn, punt py, int cp1, int cp2);
@@ -25,7 +27,7 @@ void riscrive_finestra(int nn, punt py, int cp1, int cp2);
 int seleziona_contatto(int gm);
 
 // The view of country numero_country's QSOs: 0 when it has no file, -1
-// when nothing was chosen, else the chosen QSO's 1-based position in the
+// when nothing was chosen (or the file could not be read, as it says), else the chosen QSO's 1-based position in the
 // file.
 int legge_singolo_country(int numero_country, punt pl);
 

@@ -1,8 +1,8 @@
 #include "search/call_history.hpp"
 
+#include "archive/country_list.hpp"
 #include "archive/qso_record.hpp"
 #include "archive/token_reader.hpp"
-#include "qso/reorder.hpp"
 
 namespace ricerca {
 namespace {

@@ -7,6 +7,10 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -85,29 +89,62 @@ TEST(RiscritturaSicura, UnaCopiaAnnullataLasciaIlVecchioENessunTemporaneo) {
 }
 
 TEST(MessaggioErrore, OgniCausaInPocheParoleItaliane) {
-    for (int e : {ENOSPC, EDQUOT, EROFS, EACCES, EPERM, EIO, EMFILE, ENOENT, EISDIR, ENOTDIR,
-                  EBUSY, EFBIG, ENOMEM, EXDEV}) {
-        const std::string m = archivio::messaggio_errore(e, "country.lst");
-        // The message has the width of the screen's message rows.
-        EXPECT_LE(m.size(), 76u) << m;
-        EXPECT_TRUE(m.starts_with("Errore: ")) << m;
+    // Every errno that an open, read, write, fsync, close, rename, unlink,
+    // stat or lock of an archive file can give.
+    for (int e : {ENOSPC, EDQUOT, EROFS, EACCES, EPERM, EIO, EMFILE, ENFILE, ENOENT, ENAMETOOLONG,
+                  EISDIR, ENOTDIR, ENODEV, EBUSY, ETXTBSY, EFBIG, EOVERFLOW, ENOMEM, ENOBUFS, ELOOP,
+                  EEXIST, ENOTEMPTY, EMLINK, EXDEV, EAGAIN, EINTR, EINVAL, EBADF, EFAULT, EPIPE,
+                  ENOTCONN, ENXIO, ENOMEDIUM, ESTALE, ETIMEDOUT, ENOLCK, EDEADLK, EOPNOTSUPP, ENOSYS,
+                  EUCLEAN, ESPIPE, ECANCELED}) {
+        const std::string causa = archivio::causa_errore(e);
+        EXPECT_FALSE(causa.starts_with("errore di sistema")) << e;
+        // Both messages have the width of the screen's message rows.
+        for (const std::string& m : {archivio::messaggio_errore(e, "1234.cnt"),
+                                     archivio::messaggio_lettura(e, "1234.cnt")}) {
+            EXPECT_LE(m.size(), 76u) << m;
+            EXPECT_TRUE(m.starts_with("Errore: " + causa + ", ")) << m;
+        }
     }
     EXPECT_EQ(archivio::causa_errore(EISDIR), "\x8A una cartella");
-    EXPECT_EQ(archivio::causa_errore(EXDEV), "errore di sistema " + std::to_string(EXDEV));
+    EXPECT_EQ(archivio::causa_errore(ELOOP), "collegamento simbolico");
+    EXPECT_EQ(archivio::messaggio_errore(ENOSPC, "4.cnt"),
+              "Errore: disco pieno, il file 4.cnt non \x8A stato modificato");
+    EXPECT_EQ(archivio::messaggio_lettura(EIO, "4.cnt"),
+              "Errore: errore di I/O sul disco, impossibile leggere il file 4.cnt");
+    EXPECT_EQ(archivio::causa_errore(4000), "errore di sistema 4000");
 }
 
-TEST(RiscritturaSicura, DiscoPienoSegnalato) {
+// Whatever was planted under a temporary name (a FIFO that would block the
+// open, links to a file outside the archive, to /dev/full, to nowhere, a
+// stale copy) goes, and the copy is a new file of its own.
+TEST(RiscritturaSicura, QuelloCheStaSottoIlNomeTemporaneoVaViaENonVieneSeguito) {
     prova::cartella_temporanea dir;
-    if (!esiste("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    // /dev/full refuses every write with ENOSPC; a symlink makes it the copy.
-    std::filesystem::create_symlink("/dev/full", "$$$$$$$$.tmp");
-    scrivi_file("4.cnt", "a\r\n#FINE");
-    const int e = archivio::riscrivi_file("4.cnt", "$$$$$$$$.tmp",
-                                          [](archivio::scrittore_archivio& s) { s.token("b"); });
-    EXPECT_EQ(e, ENOSPC);
-    EXPECT_EQ(leggi_file("4.cnt"), "a\r\n#FINE");
-    EXPECT_EQ(archivio::messaggio_errore(e, "4.cnt"),
-              "Errore: disco pieno, il file 4.cnt non \x8A stato modificato");
+    alarm(20); // a blocked open ends the test instead of hanging it
+    const auto fuori = dir.percorso() / "fuori";
+    std::filesystem::create_directory(fuori);
+    const std::vector<std::function<void(const char*)>> piantati = {
+        [](const char* n) { ASSERT_EQ(mkfifo(n, 0600), 0); },
+        [&](const char* n) { std::filesystem::create_symlink(fuori / "altrui", n); },
+        [](const char* n) { std::filesystem::create_symlink("/dev/full", n); },
+        [](const char* n) { std::filesystem::create_symlink("non_c_e", n); },
+        [](const char* n) { scrivi_file(n, "vecchia copia"); },
+    };
+    for (const char* temporaneo : {"qso.tmp", "$$$$$$$$.tmp", "########.tmp", "country.tmp"}) {
+        for (std::size_t i = 0; i < piantati.size(); ++i) {
+            SCOPED_TRACE(std::string(temporaneo) + " case " + std::to_string(i));
+            scrivi_file(fuori / "altrui", "di un altro");
+            scrivi_file("4.cnt", "a\r\n#FINE");
+            piantati[i](temporaneo);
+            const int e = archivio::riscrivi_file("4.cnt", temporaneo,
+                                                  [](archivio::scrittore_archivio& s) { s.token("b"); });
+            EXPECT_EQ(e, 0);
+            EXPECT_EQ(leggi_file("4.cnt"), "b\r\n#FINE");
+            EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status("4.cnt")));
+            EXPECT_EQ(leggi_file(fuori / "altrui"), "di un altro");
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(temporaneo)));
+        }
+    }
+    alarm(0);
 }
 
 } // namespace

@@ -14,8 +14,9 @@
 
 namespace {
 
-std::vector<std::string> tutti(const std::string& nome) {
-    archivio::lettore_token f(nome);
+std::vector<std::string> tutti(const std::string& nome,
+                               archivio::misura_token m = archivio::misura_token::schermo) {
+    archivio::lettore_token f(nome, m);
     std::vector<std::string> v;
     std::string_view t;
     while (f.prossimo(t)) v.emplace_back(t);
@@ -65,23 +66,35 @@ TEST(LettoreToken, UnErroreDiLetturaFinisceITokenMaResta) {
     }
 }
 
-TEST(LettoreToken, FileMancanteNonHaToken) {
+TEST(LettoreToken, FileMancanteNonHaTokenEDAltreAperturaFallitaSiSaPerche) {
     prova::cartella_temporanea dir;
     archivio::lettore_token f("manca");
     EXPECT_FALSE(f.aperto());
     std::string_view t;
     EXPECT_FALSE(f.prossimo(t));
+    EXPECT_EQ(f.errore(), 0) << "a missing file is no error";
+    // A file that is there but can't be opened is never taken for none.
+    std::filesystem::create_symlink("giro", "giro");
+    prova::scrivi_file("file", "");
+    for (const auto& [nome, errore] : {std::pair{"giro", ELOOP}, std::pair{"file/dentro", ENOTDIR}}) {
+        archivio::lettore_token g(nome);
+        EXPECT_FALSE(g.aperto());
+        EXPECT_EQ(g.errore(), errore) << nome;
+    }
 }
 
-TEST(LettoreToken, UnTokenTroppoLungoRestaUnoTroncatoALST) {
+// A long token stays one: its first LST characters for the screens, all
+// of it for a copy. Longer than the read buffer too, so it spans several
+// refills, and one that ends inside the buffer.
+TEST(LettoreToken, UnTokenTroppoLungoRestaUnoTroncatoPerLoSchermoInteroPerLaCopia) {
     prova::cartella_temporanea dir;
-    // Longer than the read buffer too, so it spans several refills.
-    const std::string lungo(200000, 'x');
-    prova::scrivi_file("a", "primo " + lungo + "y ultimo #FINE");
-    const auto v = tutti("a");
-    ASSERT_EQ(v.size(), 3u);
-    EXPECT_EQ(v[1], std::string(LST, 'x'));
-    EXPECT_EQ(v[2], "ultimo");
+    const std::string enorme = std::string(200000, 'x') + "y";
+    const std::string lungo = std::string(92, 'r') + "k";
+    prova::scrivi_file("a", "primo " + enorme + " " + lungo + " ultimo #FINE");
+    EXPECT_EQ(tutti("a"), (std::vector<std::string>{"primo", std::string(LST, 'x'), lungo.substr(0, LST),
+                                                    "ultimo"}));
+    EXPECT_EQ(tutti("a", archivio::misura_token::intera),
+              (std::vector<std::string>{"primo", enorme, lungo, "ultimo"}));
 }
 
 TEST(LettoreToken, PosizioneDiOgniTokenEVaiA) {

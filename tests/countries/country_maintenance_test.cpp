@@ -192,6 +192,14 @@ TEST_F(Paesi, RiscritturaFallitaLasciaTuttoComEra) {
     EXPECT_EQ(prova::leggi_file("country.lst"), lista_da(nomi(2)));
     EXPECT_EQ(in_memoria(), nomi(3));
     EXPECT_NE(prova::riga(22).find("non corrisponde alla lista"), std::string::npos);
+
+    // More countries in the file than in the list (a list read short): a
+    // new one is not appended after the list's last, cutting the file.
+    prova::scrivi_file("country.lst", lista_da(nomi(5)));
+    comando(3, "i Nuovo ENTER SPACE");
+    EXPECT_EQ(prova::leggi_file("country.lst"), lista_da(nomi(5)));
+    EXPECT_EQ(in_memoria(), nomi(3));
+    EXPECT_NE(prova::riga(22).find("non corrisponde alla lista"), std::string::npos);
 }
 
 TEST_F(Paesi, StampaDellaListaDeiPrefissi) {

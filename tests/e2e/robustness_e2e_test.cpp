@@ -80,12 +80,17 @@ TEST_F(Robustezza, UnSecondoQuivoSullaStessaCartellaERifiutato) {
     sessione_tmux primo(dir.percorso(), QUIVO_BINARY);
     ASSERT_TRUE(primo.aspetta("Exit to DOS")) << primo.schermo();
 
-    sessione_tmux secondo(dir.percorso(), QUIVO_BINARY);
-    EXPECT_EQ(secondo.aspetta_fine(), 1);
-    const std::string s = secondo.schermo();
-    EXPECT_NE(s.find("ERRORE!!!  Archivio già aperto da un altro QUIVO"), std::string::npos) << s;
-    EXPECT_NE(s.find("Attendere prego....."), std::string::npos) << s;
-    EXPECT_EQ(prova::leggi_file(dir.percorso() / "country.lst"), lista);
+    // Also once the lock file is deleted under the first one.
+    for (const bool cancellato : {false, true}) {
+        SCOPED_TRACE(cancellato);
+        if (cancellato) fs::remove(dir.percorso() / "quivo.lck");
+        sessione_tmux secondo(dir.percorso(), QUIVO_BINARY);
+        EXPECT_EQ(secondo.aspetta_fine(), 1);
+        const std::string s = secondo.schermo();
+        EXPECT_NE(s.find("ERRORE!!!  Archivio già aperto da un altro QUIVO"), std::string::npos) << s;
+        EXPECT_NE(s.find("Attendere prego....."), std::string::npos) << s;
+        EXPECT_EQ(prova::leggi_file(dir.percorso() / "country.lst"), lista);
+    }
 
     // The first one goes on working.
     primo.tasti({"Down"});

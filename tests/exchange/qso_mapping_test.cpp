@@ -96,7 +96,8 @@ TEST(DaAdif, RecordCostruitiComeDalModulo) {
     };
     for (const caso& c : casi) {
         qso_importato q;
-        scambio::da_adif(record(base(c.modifiche)), paesi(), q);
+        auto elenco = paesi();
+        scambio::da_adif(record(base(c.modifiche)), elenco, q);
         ASSERT_EQ(q.esito, esito_qso::importato) << q.motivo << " " << c.atteso;
         EXPECT_EQ(q.record, c.atteso);
         EXPECT_EQ(q.paese, c.paese) << c.atteso;
@@ -115,6 +116,7 @@ TEST(DaAdif, FuoriBandaERifiuti) {
         {{{"FREQ", "29.001"}}, esito_qso::fuori_banda, ""},
         {{{"FREQ", "29.0001"}}, esito_qso::fuori_banda, ""},
         {{{"FREQ", "-"}, {"BAND", "20M"}}, esito_qso::fuori_banda, ""},
+        {{{"FREQ", "28.400"}, {"BAND", "10m"}}, esito_qso::fuori_banda, ""},
         {{{"FREQ", "-"}, {"BAND", "11m"}}, esito_qso::rifiutato, "senza frequenza"},
         {{{"FREQ", "7.1"}, {"BAND", "11M"}}, esito_qso::rifiutato, "fuori dagli 11 metri"},
         {{{"FREQ", "27,155"}}, esito_qso::rifiutato, "frequenza non valida"},
@@ -134,28 +136,31 @@ TEST(DaAdif, FuoriBandaERifiuti) {
     };
     for (const caso& c : casi) {
         qso_importato q;
-        scambio::da_adif(record(base(c.modifiche)), paesi(), q);
+        auto elenco = paesi();
+        scambio::da_adif(record(base(c.modifiche)), elenco, q);
         EXPECT_EQ(q.esito, c.esito) << c.motivo << " " << q.motivo;
         EXPECT_NE(q.motivo.find(c.motivo), std::string::npos) << q.motivo;
     }
     // --country takes the QSOs whose country is not on the list.
     qso_importato q;
-    scambio::da_adif(record(base({{"COUNTRY", "Atlantide"}})), paesi(4), q);
+    auto con_riserva = paesi(4);
+    scambio::da_adif(record(base({{"COUNTRY", "Atlantide"}})), con_riserva, q);
     EXPECT_EQ(q.esito, esito_qso::importato);
     EXPECT_EQ(q.paese, 4);
 }
 
 TEST(DaAdif, LeCoseCambiateSonoContate) {
     qso_importato q;
-    scambio::da_adif(record(base({{"SUBMODE", "-"}})), paesi(), q);
+    auto elenco = paesi();
+    scambio::da_adif(record(base({{"SUBMODE", "-"}})), elenco, q);
     EXPECT_TRUE(q.ssb_in_usb);
     EXPECT_EQ(q.record, rec_base);
-    scambio::da_adif(record(base({})), paesi(), q);
+    scambio::da_adif(record(base({})), elenco, q);
     EXPECT_FALSE(q.ssb_in_usb || q.tagliato || q.adattato);
-    scambio::da_adif(record(base({{"CALL", "IZ0ABCDEFGHIJK"}})), paesi(), q);
+    scambio::da_adif(record(base({{"CALL", "IZ0ABCDEFGHIJK"}})), elenco, q);
     EXPECT_TRUE(q.tagliato);
     // The euro sign and a Cyrillic letter have no code page 437 byte.
-    scambio::da_adif(record(base({{"NAME", "5€ Жора"}})), paesi(), q);
+    scambio::da_adif(record(base({{"NAME", "5€ Жора"}})), elenco, q);
     EXPECT_TRUE(q.adattato);
     EXPECT_EQ(q.record.substr(43, 12), "5?_????_____");
 }

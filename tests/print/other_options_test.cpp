@@ -13,7 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -163,6 +166,28 @@ TEST_F(AltreOpzioni, SenzaTestoQvoIlMessaggioPoiLaDomanda) {
     EXPECT_EQ(prova::stampato(), "");
 }
 
+// Only a regular file is a sheet: a FIFO with no writer would block the
+// open for good, a link to /dev/zero would print for ever.
+TEST_F(AltreOpzioni, UnTestoQvoCheNonEUnFileNormaleEUnFoglioMancante) {
+    archivio_di(1);
+    alarm(20); // a blocked open or an endless printout ends the test
+    const std::vector<std::function<void()>> non_file = {
+        [] { ASSERT_EQ(mkfifo("testo.qvo", 0600), 0); },
+        [] { std::filesystem::create_symlink("/dev/zero", "testo.qvo"); },
+        [] { std::filesystem::create_symlink("/dev/null", "testo.qvo"); },
+    };
+    for (std::size_t i = 0; i < non_file.size(); ++i) {
+        SCOPED_TRACE(i);
+        std::filesystem::remove("testo.qvo");
+        non_file[i]();
+        EXPECT_FALSE(comando("1 ENTER"));
+        EXPECT_TRUE(prova::mostra("Errore. Non trovo il file TESTO.QVO; premi INVIO per continuare"));
+        EXPECT_TRUE(c.pause().empty()) << "no print-done box";
+        EXPECT_EQ(prova::stampato(), "");
+    }
+    alarm(0);
+}
+
 TEST_F(AltreOpzioni, StampanteGuastaSaltaLaStampaMaChiedeUnAltroFoglio) {
     archivio_di(1);
     prova::scrivi_file("testo.qvo", "testo\r\n");
@@ -256,6 +281,32 @@ TEST_F(AltreOpzioni, UnFileCheNonSiPuoCancellareVieneSegnalato) {
     EXPECT_FALSE(prova::esiste("3.cnt"));
     EXPECT_TRUE(std::filesystem::is_directory("2.cnt"));
     EXPECT_EQ(stati(), (std::vector<int>{0, archivio::stato_del_file("2.cnt"), 0}));
+}
+
+// A file that can't be opened for reading is not the wipe's to remove: a
+// dangling link, a FIFO. Each stays and is told, as those that can't be
+// removed are; its country keeps the status the file gives (none).
+TEST_F(AltreOpzioni, UnFileCheNonSiPuoLeggereResta) {
+    archivio_di(4);
+    prova::scrivi_file("1.cnt", prova::file_archivio({ok}));
+    std::filesystem::create_symlink("non_c_e.cnt", "2.cnt");
+    ASSERT_EQ(mkfifo("3.cnt", 0600), 0);
+    prova::scrivi_file("4.cnt", prova::file_archivio({sn}));
+    testa = archivio::crea_lista(elenco = {});
+    testa->next->qsl = 1;
+    testa->next->next->qsl = 1;
+    EXPECT_FALSE(comando("2 s s"));
+    EXPECT_TRUE(prova::mostra("Archivio cancellato solo in parte. Premi INVIO per ritornare ai prefissi"))
+        << prova::schermata();
+    EXPECT_TRUE(prova::mostra(", il file 2.cnt " + std::string(cp437("non è stato cancellato").vista()) +
+                              " (altri 1)"))
+        << prova::schermata();
+    EXPECT_EQ(c.beep(), 1);
+    EXPECT_FALSE(prova::esiste("1.cnt"));
+    EXPECT_FALSE(prova::esiste("4.cnt"));
+    EXPECT_TRUE(std::filesystem::is_symlink("2.cnt"));
+    EXPECT_TRUE(std::filesystem::is_fifo("3.cnt"));
+    EXPECT_EQ(stati(), (std::vector<int>{0, 0, 0, 0}));
 }
 
 // From the country list: `a`, the wipe, and the list shows the result.

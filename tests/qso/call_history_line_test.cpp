@@ -21,17 +21,24 @@ namespace {
 
 using prova::testo;
 
-// The keys of the date, time, frequency and mode of 05/03/1998 14:07
-// 27155 USB, then the call sign's keys and ENTER.
+// The keys of 05/03/1998 14:07 27155 USB (another day if given), then the
+// call sign's keys and ENTER.
 std::string fino_al_call(const std::string& call, const char* giorno = "5") {
-    return std::string(giorno) + " ENTER 3 ENTER 1998 ENTER 14 ENTER 7 ENTER 27155 ENTER 0 " + call + " ENTER ";
+    return std::string(giorno) + " ENTER 3 ENTER 1998 ENTER 14 ENTER 7 ENTER 27155 ENTER 0 " + call +
+           " ENTER ";
 }
+// Name, location and QSL after the call sign.
 const std::string nome_qth_qsl[] = {"XY ENTER ", "ZZ ENTER ", "1 "};
 
 std::string qso_di(const char* data, const char* ora, const char* frq, const char* modo, const char* call) {
     return qso::costruisci_record(data, ora, frq, modo, call, "", "", "--");
 }
 
+void file_qso(int n, std::initializer_list<std::string_view> record) {
+    prova::scrivi_file(archivio::nome_del_file(n), prova::file_archivio(record));
+}
+
+template <std::size_t N> std::string t(const codepage::testo<N>& s) { return std::string(s.vista()); }
 
 class RigaDellaStoria : public prova::prova_di_schermo {
 protected:
@@ -106,6 +113,8 @@ void riga_20(const conio::schermo& a, const conio::schermo& b, const std::string
 
 TEST_F(RigaDellaStoria, LaRigaPerOgniStoriaEIlRestoComePrima) {
     const std::string altrove = qso_di("12/05/2025", "17:40", "27205", "USB", "1AT_123");
+    const std::string una_volta =
+        t(cp437("Già collegato 1 volta, il 12/05/2025 alle 17:40 su 27205 USB in San Marino"));
     const struct caso {
         const char* nome;
         std::function<void()> archivio;
@@ -113,42 +122,40 @@ TEST_F(RigaDellaStoria, LaRigaPerOgniStoriaEIlRestoComePrima) {
         std::string linea;
         int colore, beep; // beeps up to the name field: F4's, and the duplicate's
     } casi[] = {
-        {"never logged", [] { prova::scrivi_file("1.cnt", prova::file_archivio({qso_di("01/01/2000", "10:00", "27000", "AM_", "IK2")})); },
-         "1at123", "Nuovo nominativo", qso::colore_nuovo, 1},
-        {"once, upper case in another country", [&] { prova::scrivi_file("2.cnt", prova::file_archivio({altrove})); },
-         "1at123", std::string(cp437("Già collegato 1 volta, il 12/05/2025 alle 17:40 su 27205 USB in San Marino").vista()),
+        {"never logged", [] { file_qso(1, {qso_di("01/01/2000", "10:00", "27000", "AM_", "IK2")}); }, "1at123",
+         "Nuovo nominativo", qso::colore_nuovo, 1},
+        {"once, upper case in another country", [&] { file_qso(2, {altrove}); }, "1at123", una_volta,
          qso::colore_gia_collegato, 1},
-        {"three times, the latest by date",
+        {"three times, the latest by date, cut to 78 columns",
          [&] {
-             prova::scrivi_file("2.cnt", prova::file_archivio({altrove}));
-             prova::scrivi_file("3.cnt", prova::file_archivio({qso_di("13/05/2024", "18:00", "26000", "FM_", "1at123"),
-                                                               qso_di("11/05/2025", "23:59", "26000", "FM_", "1AT123")}));
+             file_qso(2, {altrove});
+             file_qso(3, {qso_di("13/05/2024", "18:00", "26000", "FM_", "1at123"),
+                          qso_di("11/05/2025", "23:59", "26000", "FM_", "1AT123")});
          },
-         // Cut to 78 columns.
-         "1AT SPACE 123", std::string(cp437("Già collegato 3 volte, l'ultima il 12/05/2025 alle 17:40 su 27205 USB in San M").vista()),
+         "1AT SPACE 123",
+         t(cp437("Già collegato 3 volte, l'ultima il 12/05/2025 alle 17:40 su 27205 USB in San M")),
          qso::colore_gia_collegato, 1},
         {"a duplicate in this country",
          [&] {
-             prova::scrivi_file("1.cnt", prova::file_archivio({qso_di("05/03/1998", "14:07", "27000", "AM_", "1AT123")}));
-             prova::scrivi_file("2.cnt", prova::file_archivio({altrove}));
+             file_qso(1, {qso_di("05/03/1998", "14:07", "27000", "AM_", "1AT123")});
+             file_qso(2, {altrove});
          },
-         "1at123", std::string(cp437("Doppio: QSO già registrato il 05/03/1998 alle 14:07 su 27000 AM").vista()),
+         "1at123", t(cp437("Doppio: QSO già registrato il 05/03/1998 alle 14:07 su 27000 AM")),
          qso::colore_doppio, 2},
         {"bad files passed over",
          [&] {
              std::filesystem::create_directory("1.cnt");
              ASSERT_EQ(::mkfifo("3.cnt", 0600), 0);
-             prova::scrivi_file("2.cnt", prova::file_archivio({altrove}));
+             file_qso(2, {altrove});
          },
-         "1at123", std::string(cp437("Già collegato 1 volta, il 12/05/2025 alle 17:40 su 27205 USB in San Marino").vista()),
-         qso::colore_gia_collegato, 1},
+         "1at123", una_volta, qso::colore_gia_collegato, 1},
         {"a read error: no line",
          [&] {
-             prova::scrivi_file("2.cnt", prova::file_archivio({altrove}));
+             file_qso(2, {altrove});
              std::filesystem::create_symlink("/proc/self/mem", "3.cnt");
          },
          "1at123", "", 0, 1},
-        {"no call sign: no line", [&] { prova::scrivi_file("2.cnt", prova::file_archivio({altrove})); }, "", "", 0, 1},
+        {"no call sign: no line", [&] { file_qso(2, {altrove}); }, "", "", 0, 1},
     };
     for (const caso& k : casi) {
         SCOPED_TRACE(k.nome);
@@ -172,10 +179,9 @@ TEST_F(RigaDellaStoria, LaRigaPerOgniStoriaEIlRestoComePrima) {
 }
 
 // The line as it reads on row 20, blanks after it up to column 79.
-std::string sulla_riga(std::string_view linea) {
-    std::string s(linea);
-    s.resize(78, ' ');
-    return s;
+std::string sulla_riga(std::string linea) {
+    linea.resize(78, ' ');
+    return linea;
 }
 
 // QSOs stored with N and E are in the next lookups; N and R blank the row
@@ -185,42 +191,43 @@ TEST_F(RigaDellaStoria, NERContanoECancellano) {
     const conio::schermo vuota = senza(1, "");
     const std::string resto = nome_qth_qsl[0] + nome_qth_qsl[1] + nome_qth_qsl[2];
     const std::string primo = fino_al_call("1at123") + resto;
-    const std::string una_volta = sulla_riga(cp437("Già collegato 1 volta, il 12/05/1990 alle 17:40 su 27205 USB in San Marino").vista());
+    const std::string due_volte =
+        sulla_riga(t(cp437("Già collegato 2 volte, l'ultima il 05/03/1998 alle 14:07 su 27155 USB in Italia")));
 
     // At the choice the line is still there; after N or R the row is as
     // the entry screen left it.
-    prova::scrivi_file("2.cnt", prova::file_archivio({vecchio}));
+    file_qso(2, {vecchio});
     con(1, primo);
     EXPECT_EQ(testo(4, 22, 34), "E = Confermi e ritorni ai prefissi");
-    EXPECT_EQ(testo(2, 20, 78), una_volta);
+    EXPECT_EQ(testo(2, 20, 78),
+              sulla_riga(t(cp437("Già collegato 1 volta, il 12/05/1990 alle 17:40 su 27205 USB in San Marino"))));
     for (const char* scelta : {"r", "n"}) {
         const conio::schermo a = con(1, primo + scelta);
-        for (int x = 1; x <= conio::colonne; ++x) ASSERT_EQ(a.a(x, 20), vuota.a(x, 20)) << scelta << ", column " << x;
+        for (int x = 1; x <= conio::colonne; ++x)
+            ASSERT_EQ(a.a(x, 20), vuota.a(x, 20)) << scelta << ", column " << x;
     }
-    // R stored nothing.
+    // R stored nothing, N one QSO.
     EXPECT_EQ(prova::leggi_file("1.cnt").size(), 75u + 5);
 
     // The QSO stored with N is the latest; typed again on the same date and
-    // time it is a duplicate; after R the same lookup again.
+    // time it is a duplicate, also after R.
     via_i_file();
-    prova::scrivi_file("2.cnt", prova::file_archivio({vecchio}));
+    file_qso(2, {vecchio});
     con(1, primo + "n " + fino_al_call("1AT123", "6"));
-    EXPECT_EQ(testo(2, 20, 78),
-              sulla_riga(cp437("Già collegato 2 volte, l'ultima il 05/03/1998 alle 14:07 su 27155 USB in Italia").vista()));
+    EXPECT_EQ(testo(2, 20, 78), due_volte);
     via_i_file();
-    prova::scrivi_file("2.cnt", prova::file_archivio({vecchio}));
-    const std::string doppio = sulla_riga(cp437("Doppio: QSO già registrato il 05/03/1998 alle 14:07 su 27155 USB").vista());
+    file_qso(2, {vecchio});
     con(1, primo + "n " + fino_al_call("1AT123") + resto + "r " + fino_al_call("1AT123"));
-    EXPECT_EQ(testo(2, 20, 78), doppio);
+    EXPECT_EQ(testo(2, 20, 78),
+              sulla_riga(t(cp437("Doppio: QSO già registrato il 05/03/1998 alle 14:07 su 27155 USB"))));
     EXPECT_EQ(prova::cella(2, 20).testo, qso::colore_doppio);
 
     // Stored with E, counted when the form opens again.
     via_i_file();
-    prova::scrivi_file("2.cnt", prova::file_archivio({vecchio}));
+    file_qso(2, {vecchio});
     con(1, primo + "e");
-    con(3, fino_al_call("1at_123"));
-    EXPECT_EQ(testo(2, 20, 78),
-              sulla_riga(cp437("Già collegato 2 volte, l'ultima il 05/03/1998 alle 14:07 su 27155 USB in Italia").vista()));
+    con(3, fino_al_call("1AT SPACE 123"));
+    EXPECT_EQ(testo(2, 20, 78), due_volte);
 }
 
 } // namespace

@@ -61,6 +61,22 @@ protected:
     }
 };
 
+// A record that can't be read is never put in the form: the cycle ends
+// with the cause, and nothing is written.
+TEST_F(ModificaQso, UnQsoCheNonSiPuoLeggereNonSiModifica) {
+    std::filesystem::create_directory("2.cnt");
+    EXPECT_TRUE(modifica(1, "x"));
+    EXPECT_FALSE(c.tasti_rimasti());
+    EXPECT_EQ(testo(4, 22, 57), "Errore: \x8A una cartella, impossibile leggere il file 2.cnt")
+        << prova::schermata();
+    EXPECT_EQ(testo(4, 23, 68),
+              std::string(cp437("Il QSO non è stato modificato; premi un tasto per tornare alla lista").vista()));
+    EXPECT_EQ(cella(4, 22), (conio::cella{'E', 10, 6}));
+    EXPECT_EQ(c.beep(), 3);
+    EXPECT_TRUE(std::filesystem::is_directory("2.cnt"));
+    EXPECT_FALSE(prova::esiste("########.tmp"));
+}
+
 TEST_F(ModificaQso, EscENonConfermatoLascianoIlFileComEra) {
     // A hand-made layout too: nothing is rewritten, so nothing changes.
     for (const std::string& vecchio : {file_di(3), record(1) + "\n" + record(2) + " " + record(3)}) {

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -221,6 +224,28 @@ TEST_F(PagineQso, FileSoloFineEFileMancante) {
     conio::azzera_schermo();
     EXPECT_EQ(vista(""), 0);
     for (int y = 1; y <= 25; ++y) EXPECT_EQ(prova::riga(y), std::string(80, ' ')) << y;
+}
+
+// A file there that can't be read (here a FIFO and a directory under its
+// name) is no file without QSOs: the cause, a bell, and SPACE goes back.
+TEST_F(PagineQso, UnFileCheNonSiPuoLeggereNonENessunQso) {
+    ASSERT_EQ(mkfifo("2.cnt", 0600), 0);
+    for (const char* causa : {"non \x8A un file normale", "\x8A una cartella"}) {
+        SCOPED_TRACE(causa);
+        conio::azzera_schermo();
+        const int prima = c.beep();
+        c.premi("x SPACE");
+        qso::mostra_qso_del_paese(pl, 2);
+        EXPECT_FALSE(c.tasti_rimasti());
+        const std::string messaggio = std::string("Errore: ") + causa + ", impossibile leggere il file 2.cnt";
+        EXPECT_EQ(testo(3, 22, static_cast<int>(messaggio.size())), messaggio) << prova::schermata();
+        EXPECT_EQ(cella(3, 22), (conio::cella{'E', 0, 6}));
+        EXPECT_EQ(testo(3, 23, 46), "Premi SPAZIO per ritornare al countries prefix");
+        EXPECT_FALSE(prova::mostra("non contiene alcun QSO"));
+        EXPECT_EQ(c.beep(), prima + 2);
+        std::remove("2.cnt");
+        std::filesystem::create_directory("2.cnt");
+    }
 }
 
 TEST_F(PagineQso, ComandoInvioSenzaFile) {

@@ -91,6 +91,45 @@ TEST_F(Blocco, NessunFileDiBloccoDoveNonCeArchivio) {
     EXPECT_FALSE(prova::esiste(archivio::file_blocco));
 }
 
+// The lock file deleted by hand while a program runs: a second one still
+// finds the archive taken.
+TEST_F(Blocco, IlFileDiBloccoCancellatoNonLasciaPassareUnSecondo) {
+    prova::scrivi_file("country.lst", prova::lista_di(3));
+    archivio::blocco_archivio primo;
+    ASSERT_EQ(primo.prendi(), 0);
+    fs::remove(archivio::file_blocco);
+    archivio::blocco_archivio secondo;
+    EXPECT_EQ(secondo.prendi(), EWOULDBLOCK);
+    EXPECT_FALSE(secondo.preso());
+}
+
+// A start that finds a country list without countries stops: the lock file
+// it made goes with it, one that was there before stays as it was, and
+// the next program locks the archive as usual.
+TEST_F(Blocco, SenzaPaesiIlFileDiBloccoFattoDalProgrammaVaVia) {
+    prova::console_scriptata c;
+    prova::scrivi_file("country.lst", "#FINE");
+    for (const bool cera : {false, true}) {
+        SCOPED_TRACE(cera);
+        if (cera) prova::scrivi_file(archivio::file_blocco, "di prima");
+        c.premi("ESC s");
+        try {
+            browser::avvio();
+            ADD_FAILURE() << "started without countries";
+        } catch (const prova::programma_terminato& fine) {
+            EXPECT_EQ(fine.codice, 1);
+        }
+        EXPECT_EQ(prova::testo(20, 17, 40), "ERRORE!!!  Non trovo il file COUNTRY.LST");
+        EXPECT_EQ(prova::esiste(archivio::file_blocco), cera);
+        if (cera) {
+            EXPECT_EQ(prova::leggi_file(archivio::file_blocco), "di prima");
+        }
+        archivio::blocco_archivio dopo;
+        EXPECT_EQ(dopo.prendi(), 0);
+        EXPECT_TRUE(dopo.preso());
+    }
+}
+
 TEST_F(Blocco, IlSecondoAvvioERifiutatoENonCambiaNulla) {
     prova::console_scriptata c;
     prova::scrivi_file("country.lst", prova::lista_di(3));

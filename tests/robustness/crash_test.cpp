@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <iostream>
 #include <random>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <thread>
@@ -340,6 +341,9 @@ TEST_F(Crash, ErroriDiscoIniettati) {
         {"fsync", "EIO", EIO},       {"fsync", "ENOSPC", ENOSPC}, {"rename", "EROFS", EROFS},
         {"rename", "EIO", EIO},      {"openat", "EACCES", EACCES}, {"openat", "EROFS", EROFS},
         {"openat", "ENOSPC", ENOSPC}, {"close", "EIO", EIO},
+        // Clearing the name, and a name taken again between that and the open.
+        {"unlink", "EIO", EIO},      {"unlink", "EACCES", EACCES}, {"openat", "EEXIST", EEXIST},
+        {"openat", "ELOOP", ELOOP},
     };
     const std::vector<errore_iniettato> sulla_rimozione = {
         {"unlink", "EROFS", EROFS}, {"unlink", "EACCES", EACCES}, {"unlink", "EIO", EIO}};
@@ -372,6 +376,121 @@ TEST_F(Crash, ErroriDiscoIniettati) {
         }
     }
     std::cout << "[cifre] " << provati << " injected errors on the commands that write\n";
+}
+
+// A file that can't be opened or read is never taken for an empty or a
+// shorter one: the QSO view says so instead of "no QSO", the edit cycle
+// never fills its form from it, and no copy or removal follows from it.
+// Each open and each read of the file in turn is made to fail.
+TEST_F(Crash, UnaLetturaFallitaNonDiventaUnFileVuotoOPiuCorto) {
+    if (!robustezza::strace_presente()) GTEST_SKIP() << "strace is not installed";
+    const archivio_file vecchio = {{"country.lst", lista_corta()}, {"2.cnt", file_di(16)}};
+    const struct {
+        const char* nome;
+        std::string tasti;
+    } cicli[] = {
+        {"QSO pages", "DOWN ENTER PGDN PGUP SPACE"},
+        {"QSO edited", "DOWN ENTER e ENTER ENTER 7 ENTER 4 ENTER 1999 ENTER ESC"},
+        {"QSO deleted", "DOWN ENTER e DOWN ENTER BS s ESC"},
+    };
+    const std::pair<const char*, const char*> errori[] = {
+        {"openat", "EMFILE"}, {"openat", "ENFILE"}, {"openat", "EACCES"}, {"openat", "EIO"},
+        {"read", "EAGAIN"},   {"read", "EIO"},
+    };
+    int provati = 0;
+    for (const auto& ciclo : cicli) {
+        robustezza::scrivi_archivio(lavoro(), vecchio);
+        ASSERT_EQ(esegui({driver, "tasti", ciclo.tasti + " HOME"}, lavoro()).codice, 2);
+        const archivio_file nuovo = archivio_di(lavoro(), "########.tmp");
+        for (const auto& [chiamata, errore] : errori) {
+            for (int volta = 1; volta <= 12; ++volta) {
+                SCOPED_TRACE(std::string(ciclo.nome) + " " + chiamata + " " + errore + " #" +
+                             std::to_string(volta));
+                robustezza::scrivi_archivio(lavoro(), vecchio);
+                const esito e = esegui({"strace", "-f", "-qq", "-o", "/dev/null", "-P", "2.cnt", "-P",
+                                        (lavoro() / "2.cnt").string(), "-e",
+                                        std::string("trace=") + chiamata, "-e",
+                                        std::string("inject=") + chiamata + ":error=" + errore +
+                                            ":when=" + std::to_string(volta),
+                                        driver, "tasti", ciclo.tasti + " HOME"},
+                                       lavoro());
+                ++provati;
+                EXPECT_EQ(e.codice, 2) << "the program goes on";
+                const archivio_file ora = archivio_di(lavoro(), "########.tmp");
+                EXPECT_TRUE(ora == vecchio || ora == nuovo) << robustezza::descrivi(ora);
+                if (ora == vecchio && nuovo != vecchio) {
+                    EXPECT_NE(e.uscita.find("Errore: "), std::string::npos) << "the failure is told";
+                }
+                for (const char* vuoto : {"Nessun QSO nel file", "L'archivio non contiene alcun QSO"})
+                    EXPECT_EQ(e.uscita.find(vuoto), std::string::npos) << vuoto;
+                for (std::size_t i = e.uscita.find("QSO totali: "); i != std::string::npos;
+                     i = e.uscita.find("QSO totali: ", i + 1))
+                    EXPECT_EQ(e.uscita.substr(i, 14), "QSO totali: 16");
+            }
+        }
+    }
+    std::cout << "[cifre] " << provati << " injected open and read errors on the QSO file\n";
+}
+
+// A country list read only in part is no shorter list: start-up stops
+// with the cause, and the archive, with no lock file, is as it was. One
+// that can't be opened at all is a missing one.
+TEST_F(Crash, UnaListaLettaSoloInParteFermaLAvvio) {
+    if (!robustezza::strace_presente()) GTEST_SKIP() << "strace is not installed";
+    const archivio_file vecchio = {{"country.lst", lista_corta()}, {"2.cnt", file_di(3)}};
+    const struct {
+        const char* iniezione;
+        const char* messaggio;
+    } casi[] = {
+        {"read:error=EIO", "ERRORE!!!  Non riesco a leggere il file COUNTRY.LST"},
+        {"read:error=EAGAIN", "ERRORE!!!  Non riesco a leggere il file COUNTRY.LST"},
+        {"openat:error=EACCES", "ERRORE!!!  Non trovo il file COUNTRY.LST"},
+    };
+    for (const auto& k : casi) {
+        SCOPED_TRACE(k.iniezione);
+        robustezza::scrivi_archivio(lavoro(), vecchio);
+        const std::string chiamata = std::string(k.iniezione).substr(0, std::string(k.iniezione).find(':'));
+        const esito e = esegui({"strace", "-f", "-qq", "-o", "/dev/null", "-P", "country.lst", "-P",
+                                (lavoro() / "country.lst").string(), "-e", "trace=" + chiamata, "-e",
+                                std::string("inject=") + k.iniezione + ":when=1", driver, "tasti", "ESC s"},
+                               lavoro());
+        EXPECT_EQ(e.codice, 1);
+        EXPECT_NE(e.uscita.find(k.messaggio), std::string::npos) << e.uscita;
+        EXPECT_TRUE(robustezza::leggi_archivio(lavoro()) == vecchio)
+            << robustezza::descrivi(robustezza::leggi_archivio(lavoro()));
+    }
+}
+
+// Whatever stands under a temporary name (a FIFO, which would block the
+// open, or a link to a file outside the archive) is no way in: each change
+// goes through, the file outside is untouched, the archive file is a file.
+TEST_F(Crash, NomiTemporaneiPiantati) {
+    const fs::path altrui = dir.percorso() / "altrui";
+    int provati = 0;
+    for (const cambiamento& k : cambiamenti(40)) {
+        if (k.temporaneo.empty()) continue;
+        const archivio_file nuovo = nuovo_di(k);
+        for (const bool fifo : {true, false}) {
+            SCOPED_TRACE(std::string(k.nome) + (fifo ? " FIFO" : " link"));
+            robustezza::scrivi_archivio(lavoro(), k.vecchio);
+            prova::scrivi_file(altrui, "di un altro");
+            const fs::path piantato = lavoro() / k.temporaneo;
+            if (fifo) ASSERT_EQ(mkfifo(piantato.c_str(), 0600), 0);
+            else fs::create_symlink(altrui, piantato);
+            std::vector<std::string> a = {"timeout", "-s", "KILL", "10"};
+            const auto d = con_driver(k);
+            a.insert(a.end(), d.begin(), d.end());
+            const esito e = esegui(a, lavoro());
+            ++provati;
+            EXPECT_FALSE(e.ucciso) << "it hung";
+            EXPECT_EQ(e.codice, 2);
+            EXPECT_TRUE(archivio_di(lavoro(), k.temporaneo) == nuovo);
+            EXPECT_FALSE(fs::exists(fs::symlink_status(piantato)));
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(lavoro() / k.file)));
+            EXPECT_EQ(prova::leggi_file(altrui), "di un altro");
+        }
+    }
+    std::cout << "[cifre] " << provati << " changes through a planted temporary name\n";
 }
 
 // A real filesystem that fills up, mounted for the test when permitted.
@@ -485,6 +604,32 @@ TEST_F(Crash, ArchivioInSolaLettura) {
             guarda(disco, [&](std::vector<std::string> a) { return esegui(a, disco); });
         fallisce_bene(k, esegui(con_errore(k), disco), disco, robustezza::leggi_archivio(disco), EROFS);
     }
+}
+
+// The wipe, as a user who may not read one QSO file: that file stays and
+// is told, its country keeps the status the file gives; the rest go.
+TEST_F(Crash, LaCancellazioneLasciaIlFileIlleggibile) {
+    if (geteuid() != 0 || std::system("setpriv --help >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "needs root and setpriv to act as another user";
+    fs::permissions(dir.percorso(), fs::perms::others_exec | fs::perms::others_read,
+                    fs::perm_options::add);
+    const cambiamento k = cambiamenti(40).back();
+    robustezza::scrivi_archivio(lavoro(), k.vecchio);
+    for (const auto& e : fs::directory_iterator(lavoro()))
+        ASSERT_EQ(chown(e.path().c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chown(lavoro().c_str(), 65534, 65534), 0);
+    fs::permissions(lavoro() / "3.cnt", fs::perms::none);
+    const auto come_nessuno = [&](const std::string& tasti) {
+        return esegui({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", driver, "tasti", tasti},
+                      lavoro());
+    };
+    const esito e = come_nessuno(k.tasti + " " + k.vista);
+    EXPECT_EQ(e.codice, 2);
+    segnalato(e, "Errore: permesso negato, il file 3.cnt" + std::string(cp437(" non è stato cancellato").vista()));
+    archivio_file ora = archivio_di(lavoro(), "");
+    EXPECT_EQ(ora.count("2.cnt") + ora.count("7.cnt"), 0u) << robustezza::descrivi(ora);
+    EXPECT_EQ(prova::leggi_file(lavoro() / "3.cnt"), k.vecchio.at("3.cnt"));
+    EXPECT_EQ(finestra_lista(e.uscita), finestra_lista(come_nessuno(k.vista).uscita));
 }
 
 } // namespace

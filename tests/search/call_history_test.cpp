@@ -15,8 +15,7 @@ namespace {
 
 // A record of the given date, time and call sign as stored.
 std::string qso_di(const std::string& data, const std::string& ora, const std::string& call) {
-    return qso::costruisci_record(data, ora, "27205", "USB", "", "", "", "Sn").replace(29, 13,
-                                                                                        qso::campo_di_testo(call, 13));
+    return qso::costruisci_record(data, ora, "27205", "USB", call, "", "", "Sn");
 }
 
 class StoriaNominativo : public prova::prova_di_schermo {

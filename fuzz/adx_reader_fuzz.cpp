@@ -1,0 +1,16 @@
+// The ADX reader on any bytes: it ends, hands over no more records than
+// the input could hold, and the import makes of each record either
+// nothing or a record that goes out as ADX and comes back unchanged.
+#include "exchange_fuzz_check.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
+    fuzz::cartella_di_lavoro();
+    const std::string testo(reinterpret_cast<const char*>(dati), n);
+    std::size_t record = 0;
+    scambio::leggi_adx(testo, [&](const scambio::record_adif& r) {
+        FUZZ_VERO(++record <= n / 17 + 1); // <RECORD></RECORD>
+        FUZZ_VERO(r.quanti > 0);
+        fuzz::controlla_record(r, scambio::formato_export::adx);
+    });
+    return 0;
+}

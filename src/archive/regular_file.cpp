@@ -1,0 +1,34 @@
+#include "archive/regular_file.hpp"
+
+#include "archive/archive_names.hpp"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace archivio {
+
+int apri_file_normale(const std::string& nome) {
+    int fd;
+    do fd = ::open(nome.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0 && errno == ENOENT)
+        if (const auto altro = altro_caso(nome)) {
+            do fd = ::open(altro->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+            while (fd < 0 && errno == EINTR);
+        }
+    if (fd < 0) return -errno;
+    struct stat st;
+    const bool letto = ::fstat(fd, &st) == 0;
+    if (!letto || !S_ISREG(st.st_mode)) {
+        const int e = !letto ? errno : S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
+        ::close(fd);
+        return -e;
+    }
+    const int flag = ::fcntl(fd, F_GETFL);
+    if (flag >= 0) ::fcntl(fd, F_SETFL, flag & ~O_NONBLOCK);
+    return fd;
+}
+
+} // namespace archivio

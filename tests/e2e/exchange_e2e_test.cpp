@@ -1,0 +1,343 @@
+// quivo export and quivo import, the real binary on a real archive: the
+// round trips, the independent readers (tcadif for ADI, xmllint for
+// ADX), the files of other logbooks, the exit codes.
+#include "archive/qso_record.hpp"
+#include "support/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <sys/file.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using prova::leggi_file;
+using prova::scrivi_file;
+
+const fs::path sorgenti = fs::path(QUIVO_DATA_DIR).parent_path();
+const fs::path fixture = sorgenti / "tests" / "exchange" / "fixtures";
+// tcadif is installed next to the build by the test set-up (make test).
+// make test installs the npm readers here, beside the build.
+const fs::path moduli_node = fs::path(QUIVO_TOOLS_DIR) / "node_modules";
+
+bool in_ci() {
+    const char* ci = std::getenv("CI");
+    return ci && std::string(ci) == "true";
+}
+
+struct esito {
+    int codice = -1;
+    std::string uscita, errori;
+};
+
+// quivo ARGS in `cartella`, standard input from `ingresso` (or nothing).
+esito quivo(const fs::path& cartella, const std::string& argomenti, const fs::path& ingresso = "/dev/null") {
+    const fs::path out = cartella.parent_path() / "uscita.txt", err = cartella.parent_path() / "errori.txt";
+    const std::string comando = "cd '" + cartella.string() + "' && '" + QUIVO_BINARY + "' " + argomenti + " <'" +
+                                ingresso.string() + "' >'" + out.string() + "' 2>'" + err.string() + "'";
+    const int s = std::system(comando.c_str());
+    esito e;
+    e.codice = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+    e.uscita = leggi_file(out);
+    e.errori = leggi_file(err);
+    return e;
+}
+
+// A count of the report, by the start of its line.
+long conteggio(const std::string& rapporto, const std::string& voce) {
+    std::smatch m;
+    if (!std::regex_search(rapporto, m, std::regex("(^|\n)" + voce + "[^\n]*: ([0-9]+)"))) return -1;
+    return std::stol(m[2]);
+}
+
+std::string record(std::string_view data, std::string_view ora, std::string_view khz, std::string_view modo,
+                   std::string_view call, std::string_view nome, std::string_view qth, std::string_view qsl) {
+    return qso::costruisci_record(data, ora, khz, modo, qso::campo_di_testo(call, 13), qso::campo_di_testo(nome, 12),
+                                  qso::campo_di_testo(qth, 13), qsl);
+}
+
+std::string file_di(const std::vector<std::string>& r) {
+    std::string s;
+    for (const auto& x : r) s += x + "\r\n";
+    return s + "#FINE";
+}
+
+// An archive with every mode and QSL code, accented text (code page 437),
+// full-width fields, a country with an accent in its name (3), one with
+// an apostrophe (169), and countries past 9 and 99.
+const std::map<std::string, std::vector<std::string>> esempio = {
+    {"1.cnt",
+     {record("05/03/1998", "14:07", "27155", "USB", "AB 12", "XY", "ZZ ZZ", "Ok"),
+      record("06/03/1998", "00:00", "25000", "LSB", "1AT123", "M\x8Ario", "Forl\x8D", "Sn"),
+      record("07/03/1998", "23:59", "29000", "AM_", "IZ0ABCDEFGHIJ", "Giovanni Bat", "Reggio Calabr", "--"),
+      record("08/03/1998", "12:30", "26965", "FM_", "Lupo 1", "Nicol\x95", "Cant\x97", "Ok"),
+      record("09/03/1998", "12:31", "27005", "CW_", "K1", "", "", "Sn"),
+      record("10/03/1998", "12:32", "27405", "DIG", "Falco, 7", "P\x82 \"x\"", "28\xF8 km \x9C", "--")}},
+    {"3.cnt", {record("01/01/2001", "08:00", "27125", "USB", "1VA1", "Pietro", "Roma", "Ok")}},
+    {"12.cnt", {record("29/02/2000", "10:10", "27185", "AM_", "AB 1", "", "", "Sn")}},
+    {"169.cnt", {record("31/12/2099", "23:00", "27555", "LSB", "26US100", "Bob", "Ohio", "--")}},
+};
+
+void scrivi_esempio(const fs::path& d) {
+    fs::create_directories(d);
+    fs::copy_file(fs::path(QUIVO_DATA_DIR) / "country.lst", d / "country.lst");
+    for (const auto& [nome, r] : esempio) scrivi_file(d / nome, file_di(r));
+}
+
+// The archive's files but the lock file.
+std::map<std::string, std::string> file_archivio(const fs::path& d) {
+    std::map<std::string, std::string> a;
+    for (const auto& e : fs::directory_iterator(d))
+        if (e.path().filename() != "quivo.lck") a[e.path().filename().string()] = leggi_file(e.path());
+    return a;
+}
+
+class Scambio : public ::testing::Test {
+protected:
+    prova::cartella_temporanea dir;
+    fs::path archivio = dir.percorso() / "archivio";
+    fs::path nuovo = dir.percorso() / "nuovo";
+    void SetUp() override {
+        scrivi_esempio(archivio);
+        fs::create_directories(nuovo);
+        fs::copy_file(fs::path(QUIVO_DATA_DIR) / "country.lst", nuovo / "country.lst");
+    }
+};
+
+TEST_F(Scambio, AndataERitornoAdxIdentico) {
+    const esito e = quivo(archivio, "export --format adx -o ../log.adx");
+    ASSERT_EQ(e.codice, 0) << e.errori;
+    EXPECT_EQ(e.uscita, "Esportati 9 QSO di 4 country in ../log.adx\n");
+    const esito i = quivo(nuovo, "import ../log.adx");
+    ASSERT_EQ(i.codice, 0) << i.errori;
+    EXPECT_EQ(conteggio(i.uscita, "Importati"), 9);
+    EXPECT_EQ(file_archivio(nuovo), file_archivio(archivio));
+    // A second time adds nothing.
+    const esito ancora = quivo(nuovo, "import ../log.adx");
+    EXPECT_EQ(ancora.codice, 0);
+    EXPECT_EQ(conteggio(ancora.uscita, "Importati"), 0);
+    EXPECT_EQ(conteggio(ancora.uscita, "Doppi"), 9);
+    EXPECT_EQ(file_archivio(nuovo), file_archivio(archivio));
+}
+
+// The import copies the QSOs already in a file as they are: a record
+// that a hand edit made longer than the screens show stays whole.
+TEST_F(Scambio, LImportCopiaInteriIRecordLunghi) {
+    const std::string lungo = record("01/02/2003", "10:00", "27205", "USB", "LUNGO", "", "", "Ok") +
+                              std::string(20, 'x');
+    scrivi_file(nuovo / "1.cnt", file_di({lungo}));
+    ASSERT_EQ(quivo(archivio, "export --country 1 -o ../log.adi").codice, 0);
+    const esito i = quivo(nuovo, "import ../log.adi");
+    ASSERT_EQ(i.codice, 0) << i.errori;
+    EXPECT_EQ(conteggio(i.uscita, "Importati"), 6);
+    EXPECT_TRUE(leggi_file(nuovo / "1.cnt").starts_with(lungo + "\r\n")) << leggi_file(nuovo / "1.cnt");
+}
+
+TEST_F(Scambio, AndataERitornoAdiConGliAccentiPiegati) {
+    const esito e = quivo(archivio, "export -o ../log.adi");
+    ASSERT_EQ(e.codice, 0) << e.errori;
+    const esito i = quivo(nuovo, "import ../log.adi");
+    ASSERT_EQ(i.codice, 0) << i.errori;
+    auto atteso = file_archivio(archivio);
+    const std::map<char, char> piegati = {{'\x8A', 'e'}, {'\x8D', 'i'}, {'\x95', 'o'}, {'\x97', 'u'},
+                                          {'\x82', 'e'}, {'\xF8', 'o'}, {'\x9C', 'L'}};
+    for (auto& [nome, byte] : atteso)
+        if (nome != "country.lst")
+            for (char& c : byte)
+                if (piegati.count(c)) c = piegati.at(c);
+    EXPECT_EQ(file_archivio(nuovo), atteso);
+}
+
+TEST_F(Scambio, AdiLettoDaTcadifConOgniCampo) {
+    const bool c_e = std::system(("test -d '" + (moduli_node / "tcadif").string() + "' && node -e 0").c_str()) == 0;
+    if (!c_e) {
+        if (in_ci()) FAIL() << "tcadif is not installed in " << moduli_node << " (make test installs it)";
+        GTEST_SKIP() << "tcadif or node is not installed";
+    }
+    const auto leggi_con_tcadif = [&](const std::string& file) {
+        const fs::path out = dir.percorso() / "tcadif.txt";
+        const std::string comando = "NODE_PATH='" + moduli_node.string() + "' node '" +
+                                    (sorgenti / "tests" / "exchange" / "tcadif_fields.js").string() + "' '" + file +
+                                    "' >'" + out.string() + "' 2>&1";
+        const int s = std::system(comando.c_str());
+        EXPECT_EQ(s, 0) << leggi_file(out);
+        return leggi_file(out);
+    };
+    ASSERT_EQ(quivo(archivio, "export -o ../log.adi").codice, 0);
+    EXPECT_EQ(leggi_con_tcadif((dir.percorso() / "log.adi").string()),
+              "AB 12|19980305|1407|27.155|SSB|USB|XY|ZZ ZZ|Y|Y|Italia\n"
+              "1AT123|19980306|0000|25.000|SSB|LSB|Merio|Forli|Y|N|Italia\n"
+              "IZ0ABCDEFGHIJ|19980307|2359|29.000|AM||Giovanni Bat|Reggio Calabr|N|N|Italia\n"
+              "LUPO 1|19980308|1230|26.965|FM||Nicolo|Cantu|Y|Y|Italia\n"
+              "K1|19980309|1231|27.005|CW||||Y|N|Italia\n"
+              "FALCO, 7|19980310|1232|27.405|PKT||Pe \"x\"|28o km L|N|N|Italia\n"
+              "1VA1|20010101|0800|27.125|SSB|USB|Pietro|Roma|Y|Y|Citta del Vaticano\n"
+              "AB 1|20000229|1010|27.185|AM||||Y|N|Antigua e Barbuda\n"
+              "26US100|20991231|2300|27.555|SSB|LSB|Bob|Ohio|N|N|Stati Uniti d'America\n");
+    // One country, and DIG as another digital mode.
+    ASSERT_EQ(quivo(archivio, "export --country 1 --digital rtty -o ../uno.adi").codice, 0);
+    const std::string uno = leggi_con_tcadif((dir.percorso() / "uno.adi").string());
+    EXPECT_EQ(std::count(uno.begin(), uno.end(), '\n'), 6) << uno;
+    EXPECT_NE(uno.find("FALCO, 7|19980310|1232|27.405|RTTY|"), std::string::npos) << uno;
+}
+
+TEST_F(Scambio, AdxBenFormatoECsv) {
+    if (std::system("xmllint --version >/dev/null 2>&1") != 0) {
+        if (in_ci()) FAIL() << "xmllint is not installed";
+        GTEST_SKIP() << "xmllint is not installed";
+    }
+    ASSERT_EQ(quivo(archivio, "export --format adx -o ../log.adx").codice, 0);
+    const fs::path adx = dir.percorso() / "log.adx";
+    EXPECT_EQ(std::system(("xmllint --noout '" + adx.string() + "'").c_str()), 0);
+    const std::string testo = leggi_file(adx);
+    EXPECT_NE(testo.find("<NAME>Merio</NAME><NAME_INTL>Mèrio</NAME_INTL>"), std::string::npos);
+    EXPECT_NE(testo.find("<COUNTRY>Citta del Vaticano</COUNTRY><COUNTRY_INTL>Città del Vaticano</COUNTRY_INTL>"),
+              std::string::npos);
+    EXPECT_NE(testo.find("<QTH>28o km L</QTH><QTH_INTL>28° km £</QTH_INTL>"), std::string::npos);
+
+    // CSV on standard output; the summary then goes to standard error.
+    const esito c = quivo(archivio, "export --format csv --country 1");
+    ASSERT_EQ(c.codice, 0) << c.errori;
+    EXPECT_EQ(c.errori, "Esportati 6 QSO di 1 country\n");
+    const std::string righe = c.uscita;
+    EXPECT_TRUE(righe.starts_with("Numero,Country,Data,Ora,Frequenza,Modo,Qrz,Nome,Qth,Qsl\r\n"
+                                  "1,Italia,1998-03-05,14:07,27155,USB,AB 12,XY,ZZ ZZ,Ok\r\n"
+                                  "1,Italia,1998-03-06,00:00,25000,LSB,1AT123,Mèrio,Forlì,Sn\r\n"))
+        << righe;
+    EXPECT_NE(righe.find("\r\n1,Italia,1998-03-10,12:32,27405,DIG,\"Falco, 7\",\"Pé \"\"x\"\"\",28° km £,--\r\n"),
+              std::string::npos)
+        << righe;
+}
+
+TEST_F(Scambio, FileDiAltriProgrammi) {
+    struct caso {
+        const char* file;
+        const char* opzioni;
+        int codice;
+        long importati, fuori, rifiutati;
+        std::map<std::string, std::string> attesi; // country file -> its records
+    };
+    const std::vector<caso> casi = {
+        {"lower_case_crlf.adi", "", 1, 1, 2, 1,
+         {{"1.cnt", file_di({record("15/04/2023", "10:15", "27385", "LSB", "IK1ABC", "Gino", "", "--")})}}},
+        {"lower_case_crlf.adi", "--country 66", 0, 2, 2, 0,
+         {{"1.cnt", file_di({record("15/04/2023", "10:15", "27385", "LSB", "IK1ABC", "Gino", "", "--")})},
+          {"66.cnt", file_di({record("17/04/2023", "08:15", "27555", "USB", "F1ABC", "", "", "--")})}}},
+        {"headerless_utf8_lf.adi", "", 1, 2, 0, 1,
+         {{"5.cnt", file_di({record("01/01/2022", "09:30", "27125", "DIG", "1AT001", "M\x8Ario", "Citt\x85 di Prov", "--")})},
+          {"6.cnt", file_di({record("02/01/2022", "09:31", "26965", "DIG", "1AT002", "J\x81rgen", "K\x94ln", "--")})}}},
+        {"cb_band_11m.adi", "--country 1", 1, 1, 1, 1,
+         {{"1.cnt", file_di({record("10/06/2021", "18:10", "27405", "FM_", "Lupo 21", "", "", "Sn")})}}},
+        {"cb_call.adx", "", 0, 1, 1, 0,
+         {{"2.cnt", file_di({record("05/07/2020", "21:30", "27185", "AM_", "Falco 7", "Nicol\x95", "Forl\x8D", "--")})}}},
+    };
+    for (const caso& c : casi) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.opzioni);
+        fs::remove_all(nuovo);
+        fs::create_directories(nuovo);
+        fs::copy_file(fs::path(QUIVO_DATA_DIR) / "country.lst", nuovo / "country.lst");
+        // Through standard input as well: the same counts.
+        for (const bool da_stdin : {false, true}) {
+            const esito e = da_stdin ? quivo(nuovo, std::string("import ") + c.opzioni + " -", fixture / c.file)
+                                     : quivo(nuovo, std::string("import ") + c.opzioni + " '" + (fixture / c.file).string() + "'");
+            EXPECT_EQ(e.codice, c.codice) << e.uscita << e.errori;
+            EXPECT_EQ(conteggio(e.uscita, "Importati"), da_stdin ? 0 : c.importati) << e.uscita;
+            EXPECT_EQ(conteggio(e.uscita, "Doppi"), da_stdin ? c.importati : 0) << e.uscita;
+            EXPECT_EQ(conteggio(e.uscita, "Fuori dagli 11 metri"), c.fuori) << e.uscita;
+            EXPECT_EQ(conteggio(e.uscita, "Rifiutati"), c.rifiutati) << e.uscita;
+            auto ora = file_archivio(nuovo);
+            ora.erase("country.lst");
+            EXPECT_EQ(ora, c.attesi);
+        }
+    }
+    // The refused ones are told with their number in the file and why.
+    const esito e = quivo(nuovo, "import '" + (fixture / "cb_band_11m.adi").string() + "'");
+    EXPECT_NE(e.errori.find("cb_band_11m.adi, QSO 1 rifiutato: nessun paese indicato"), std::string::npos) << e.errori;
+    EXPECT_NE(e.errori.find("cb_band_11m.adi, QSO 2 rifiutato: banda 11M senza frequenza"), std::string::npos)
+        << e.errori;
+}
+
+TEST_F(Scambio, InputCattivoNonCambiaNulla) {
+    const std::vector<std::pair<std::string, std::string>> casi = {
+        {"<EOH><CALL:40>AB<EOR>", "va oltre la fine del file"},
+        {"<EOH><CALL:x1>AB<EOR>", "non è un numero"},
+        {"<?xml version=\"1.0\"?><ADX><RECORDS><RECORD><CALL>AB</CALL>", "non è terminato"},
+        {std::string("\x7F" "ELF\x02\x01\x01\0\0\0", 10), "binario"},
+        {"appunti, niente ADIF\n", "non è un file ADIF"},
+    };
+    const auto prima = file_archivio(archivio);
+    const fs::path buono = dir.percorso() / "buono.adi";
+    scrivi_file(buono, "<CALL:2>K1<QSO_DATE:8>20240101<TIME_ON:4>1200<FREQ:6>27.125<MODE:2>AM<COUNTRY:6>Italia<EOR>");
+    for (const auto& [contenuto, ragione] : casi) {
+        const fs::path f = dir.percorso() / "cattivo.adi";
+        scrivi_file(f, contenuto);
+        // A good file before the bad one is not imported either.
+        const esito e = quivo(archivio, "import ../buono.adi ../cattivo.adi");
+        EXPECT_EQ(e.codice, 3) << contenuto;
+        EXPECT_NE(e.errori.find("../cattivo.adi: "), std::string::npos) << e.errori;
+        EXPECT_NE(e.errori.find(ragione), std::string::npos) << e.errori;
+        EXPECT_NE(e.errori.find("nulla è stato importato"), std::string::npos) << e.errori;
+        EXPECT_EQ(file_archivio(archivio), prima) << contenuto;
+    }
+    const esito manca = quivo(archivio, "import ../manca.adi");
+    EXPECT_EQ(manca.codice, 3);
+    EXPECT_EQ(manca.errori, "quivo: ../manca.adi: file non trovato; nulla è stato importato\n");
+    EXPECT_EQ(file_archivio(archivio), prima);
+}
+
+TEST_F(Scambio, CodiciDiUscita) {
+    const fs::path log = dir.percorso() / "log.adi";
+    scrivi_file(log, "<CALL:2>K1<QSO_DATE:8>20240101<TIME_ON:4>1200<FREQ:6>27.125<MODE:2>AM<COUNTRY:6>Italia<EOR>");
+    const fs::path vuota = dir.percorso() / "vuota";
+    fs::create_directories(vuota);
+    EXPECT_EQ(quivo(vuota, "import ../log.adi").codice, 4);
+    EXPECT_EQ(quivo(vuota, "export").codice, 4);
+    EXPECT_FALSE(prova::esiste(vuota / "quivo.lck"));
+    EXPECT_EQ(quivo(archivio, "import").codice, 2);
+    EXPECT_EQ(quivo(archivio, "import --country 999 ../log.adi").codice, 2);
+    EXPECT_EQ(quivo(archivio, "export --format xls").codice, 2);
+    EXPECT_EQ(quivo(archivio, "export --digital SSB").codice, 2);
+    EXPECT_EQ(quivo(archivio, "export --digital BOGUS").codice, 2);
+    EXPECT_EQ(quivo(archivio, "export -o /nonexistent/dir/x.adi").codice, 6);
+
+    // Refused while QUIVO holds the archive.
+    const int fd = ::open((archivio / "quivo.lck").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    const auto prima = file_archivio(archivio);
+    const esito occupato = quivo(archivio, "import ../log.adi");
+    EXPECT_EQ(occupato.codice, 5);
+    EXPECT_NE(occupato.errori.find("in uso"), std::string::npos);
+    EXPECT_EQ(file_archivio(archivio), prima);
+    // A trial needs no lock and writes nothing.
+    const esito prova_ = quivo(archivio, "import --dry-run ../log.adi");
+    EXPECT_EQ(prova_.codice, 0) << prova_.errori;
+    EXPECT_EQ(conteggio(prova_.uscita, "Da importare"), 1);
+    EXPECT_NE(prova_.uscita.find("  1 Italia: 1\n"), std::string::npos) << prova_.uscita;
+    EXPECT_EQ(file_archivio(archivio), prima);
+    ::close(fd);
+    const esito fatto = quivo(archivio, "import ../log.adi");
+    EXPECT_EQ(fatto.codice, 0);
+    EXPECT_EQ(conteggio(fatto.uscita, "Importati"), 1);
+    EXPECT_TRUE(leggi_file(archivio / "1.cnt").ends_with(
+        record("01/01/2024", "12:00", "27125", "AM_", "K1", "", "", "--") + "\r\n#FINE"));
+}
+
+TEST_F(Scambio, ConMenoCIFilePartonoDallaCartellaDiPartenza) {
+    const esito e = quivo(dir.percorso(), "-C archivio export --format adx -o log.adx");
+    ASSERT_EQ(e.codice, 0) << e.errori;
+    EXPECT_TRUE(prova::esiste(dir.percorso() / "log.adx"));
+    const esito i = quivo(dir.percorso(), "-C nuovo import log.adx");
+    ASSERT_EQ(i.codice, 0) << i.errori;
+    EXPECT_EQ(file_archivio(nuovo), file_archivio(archivio));
+}
+
+} // namespace

@@ -1,0 +1,114 @@
+// An import killed at each of its system calls in turn: every file of the
+// archive is its old or its new self, and running the import again
+// completes it, to the very bytes of an import never interrupted.
+#include "crash_harness.hpp"
+
+#include "archive/qso_record.hpp"
+#include "support/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <iostream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using robustezza::archivio_file;
+
+std::string record(int i, const char* qsl) {
+    char data[16];
+    std::snprintf(data, sizeof data, "%02d/%02d/%04d", 1 + i % 28, 1 + i % 12, 1990 + i % 30);
+    return qso::costruisci_record(data, "12:00", "27125", "AM_", qso::campo_di_testo("IZ" + std::to_string(100000 + i), 13),
+                                  qso::campo_di_testo("", 12), qso::campo_di_testo("", 13), qsl);
+}
+
+std::string file_di(int da, int n) {
+    std::string s;
+    for (int i = da; i < da + n; ++i) s += record(i, "Sn") + "\r\n";
+    return s + "#FINE";
+}
+
+std::string qso_adi(int i, const char* paese) {
+    const std::string r = record(i, "Sn");
+    const std::string data = r.substr(6, 4) + r.substr(3, 2) + r.substr(0, 2);
+    const std::string call = "IZ" + std::to_string(100000 + i);
+    return "<CALL:" + std::to_string(call.size()) + ">" + call + " <QSO_DATE:8>" + data +
+           " <TIME_ON:4>1200 <FREQ:6>27.125 <MODE:2>AM <QSL_SENT:1>Y <COUNTRY:" + std::to_string(std::strlen(paese)) +
+           ">" + paese + " <EOR>\n";
+}
+
+TEST(CrashImport, UccisoAOgniChiamataDiSistema) {
+    if (!robustezza::strace_presente()) GTEST_SKIP() << "strace is not installed";
+    prova::cartella_temporanea dir;
+    const fs::path lavoro = dir.percorso() / "archivio";
+    // 1800 QSOs in country 2: its copy goes out in several writes.
+    const archivio_file vecchio = {{"country.lst", prova::file_archivio({"Uno", "Due", "Tre", "Quattro", "Cinque"})},
+                                   {"2.cnt", file_di(0, 1800)},
+                                   {"3.cnt", file_di(5000, 3)}};
+    // New QSOs for 2, 3 and 5 (a file not there yet), and one already in 2.
+    std::string log = "<EOH>\n" + qso_adi(17, "Due");
+    for (int i = 0; i < 40; ++i) log += qso_adi(9000 + i, i % 3 == 0 ? "Due" : i % 3 == 1 ? "Tre" : "Cinque");
+    const fs::path file_log = dir.percorso() / "log.adi";
+    prova::scrivi_file(file_log, log);
+    const std::vector<std::string> importa = {QUIVO_BINARY, "import", file_log.string()};
+    const auto senza_copie = [&] {
+        archivio_file a = robustezza::leggi_archivio(lavoro);
+        a.erase("quivo.lck");
+        a.erase("$$$$$$$$.tmp"); // a stale copy is overwritten by the next change
+        return a;
+    };
+
+    robustezza::scrivi_archivio(lavoro, vecchio);
+    const robustezza::esito fatto = robustezza::esegui(importa, lavoro);
+    ASSERT_EQ(fatto.codice, 0) << fatto.uscita;
+    const archivio_file nuovo = robustezza::leggi_archivio(lavoro);
+    ASSERT_FALSE(nuovo.count("$$$$$$$$.tmp"));
+    ASSERT_EQ(nuovo.size(), 5u); // three country files, the list and the lock
+    const archivio_file atteso = senza_copie();
+
+    int punti = 0, guasti = 0;
+    std::string per_chiamata;
+    for (const char* chiamata : {"openat", "read", "write", "fsync", "close", "rename", "flock"}) {
+        int qui = 0;
+        for (int volta = 1; volta <= 500; ++volta) {
+            robustezza::scrivi_archivio(lavoro, vecchio);
+            std::vector<std::string> a = {"strace", "-f", "-qq", "-o", "/dev/null", "-e",
+                                          std::string("trace=") + chiamata, "-e",
+                                          std::string("inject=") + chiamata + ":signal=SIGKILL:when=" +
+                                              std::to_string(volta)};
+            a.insert(a.end(), importa.begin(), importa.end());
+            const robustezza::esito e = robustezza::esegui(a, lavoro);
+            if (!e.ucciso) {
+                EXPECT_EQ(e.codice, 0) << chiamata << " " << volta << "\n" << e.uscita;
+                break;
+            }
+            ++qui;
+            const std::string dove = std::string(chiamata) + " #" + std::to_string(volta);
+            // Each file old or new.
+            const archivio_file ora = senza_copie();
+            bool buono = true;
+            for (const auto& nome : {"country.lst", "2.cnt", "3.cnt", "5.cnt"}) {
+                const auto o = ora.find(nome), v = vecchio.find(nome), n = atteso.find(nome);
+                const bool come_vecchio = o == ora.end() ? v == vecchio.end() : v != vecchio.end() && v->second == o->second;
+                const bool come_nuovo = o != ora.end() && n->second == o->second;
+                if (!come_vecchio && !come_nuovo) buono = false;
+            }
+            EXPECT_TRUE(buono) << dove << "\n" << robustezza::descrivi(ora);
+            EXPECT_EQ(ora.size(), vecchio.size() + (ora.count("5.cnt") ? 1 : 0)) << dove;
+            // Once more, and it is all done.
+            const robustezza::esito ancora = robustezza::esegui(importa, lavoro);
+            EXPECT_EQ(ancora.codice, 0) << dove << "\n" << ancora.uscita;
+            EXPECT_TRUE(robustezza::leggi_archivio(lavoro) == nuovo) << dove;
+            if (!buono || robustezza::leggi_archivio(lavoro) != nuovo) ++guasti;
+        }
+        punti += qui;
+        per_chiamata += " " + std::string(chiamata) + "=" + std::to_string(qui);
+    }
+    std::cout << "[cifre] import: " << punti << " kill points (" << per_chiamata.substr(1) << "), " << guasti
+              << " left the archive other than old or new\n";
+    EXPECT_GT(punti, 20);
+    EXPECT_EQ(guasti, 0);
+}
+
+} // namespace
