@@ -9,9 +9,6 @@
 #include <unistd.h>
 
 namespace archivio {
-namespace {
-
-constexpr std::size_t soglia = 64 * 1024;
 
 int scrivi_tutto(int fd, const char* p, std::size_t n) {
     while (n > 0) {
@@ -26,6 +23,10 @@ int scrivi_tutto(int fd, const char* p, std::size_t n) {
     }
     return 0;
 }
+
+namespace {
+
+constexpr std::size_t soglia = 64 * 1024;
 
 int chiudi(int fd) {
     // close() is not retried on EINTR: on Linux the descriptor is gone.

@@ -177,11 +177,11 @@ int da_esterno(std::string_view testo, std::string& fuori) {
         fuori.assign(testo);
         return 0;
     }
-    const bool utf8 = utf8_valido(testo);
+    const bool in_utf8_valido = utf8_valido(testo);
     int adattati = 0;
     for (std::size_t i = 0; i < testo.size();) {
         char32_t u;
-        if (utf8) {
+        if (in_utf8_valido) {
             u = codepage::decodifica_utf8(testo, i);
         } else {
             u = static_cast<unsigned char>(testo[i++]);
