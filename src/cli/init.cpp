@@ -62,6 +62,13 @@ int esegui_init(argomenti args) {
     std::string cartella;
     bool solo_nomi = false;
     for (const auto& a : args) {
+        if (!solo_nomi && (a == "-h" || a == "--help")) {
+            std::printf("Uso: quivo init [DIRECTORY]\n"
+                        "Crea un archivio in DIRECTORY (senza, nella directory di -C o in\n"
+                        "$XDG_DATA_HOME/quivo) con la lista dei paesi di QUIVO; una directory\n"
+                        "che ha già una lista dei paesi resta com'è.\n");
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        }
         if (!solo_nomi && a == "--") {
             solo_nomi = true;
         } else if (!solo_nomi && a.starts_with("-") && a != "-") {

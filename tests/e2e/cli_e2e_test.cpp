@@ -72,6 +72,10 @@ TEST_F(RigaDiComando, AiutoEVersioneSenzaSchermo) {
         EXPECT_TRUE(e.uscita.starts_with("quivo " QUIVO_VERSION "\n")) << e.uscita;
         EXPECT_NE(e.uscita.find("GPL-3.0"), std::string::npos) << e.uscita;
     }
+    const esito init = quivo({"init", "--help"});
+    EXPECT_EQ(init.codice, 0);
+    EXPECT_TRUE(init.uscita.starts_with("Uso: quivo init [DIRECTORY]\n")) << init.uscita;
+    EXPECT_FALSE(prova::esiste(dati));
     // A full disk is a failure, not a silent success.
     EXPECT_EQ(quivo({"--help"}, QUIVO_BINARY, ">/dev/full").codice, 1);
     EXPECT_EQ(quivo({"--version"}, QUIVO_BINARY, ">/dev/full").codice, 1);
