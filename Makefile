@@ -129,5 +129,6 @@ clean:
 TCADIF ?= tcadif@2.4.0
 test: $(BUILD)/tools/node_modules/tcadif/package.json
 test-sanitize: $(BUILD_ASAN)/tools/node_modules/tcadif/package.json
+bench: $(BUILD_BENCH)/tools/node_modules/tcadif/package.json
 %/tools/node_modules/tcadif/package.json: | deps-test
 	npm install --prefix $*/tools --no-audit --no-fund --loglevel=error $(TCADIF) || [ "$$CI" != true ]

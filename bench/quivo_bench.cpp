@@ -28,6 +28,7 @@
 #include <functional>
 #include <spawn.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
@@ -406,6 +407,68 @@ int main(int argc, char** argv) {
         c.ms_nostro /= pagine_grande;
         c.ms_pari /= pagine_piccolo;
         righe.push_back(c);
+    }
+
+    // The exchange, through the real binary. The export of the whole
+    // archive against cat of its files (both write to /dev/null); the
+    // import of that export into an empty archive (a directory with the
+    // country list alone, emptied before every run) against cat of the
+    // ADI file, and against tcadif parsing the same file. tcadif takes
+    // about a fifth of a millisecond a QSO, minutes for the lifetime
+    // archive: that row uses the export's first 50,000 QSOs, on both
+    // sides, and three runs.
+    {
+        char qui[4096];
+        const std::string cartella = getcwd(qui, sizeof qui) ? qui : ".";
+        const std::string adi = cartella + "/export.adi", vuoto = cartella + "/vuoto";
+        righe.push_back(confronta(
+            "ADIF export", "`quivo export -o /dev/null` of the whole archive", "`cat` of all files", 3.0,
+            [&] { esegui({QUIVO_BINARY, "export", "-o", "/dev/null"}); }, [&] { return esegui(cat); }));
+        esegui({QUIVO_BINARY, "export", "-o", adi});
+        mkdir(vuoto.c_str(), 0755);
+        scrivi(vuoto + "/country.lst", leggi("country.lst"));
+        const auto svuota = [&] {
+            for (int n = 1; n <= static_cast<int>(elenco.nodi.size()); ++n)
+                std::remove((vuoto + "/" + archivio::nome_del_file(n)).c_str());
+        };
+        const std::vector<std::string> importa = {QUIVO_BINARY, "-C", vuoto, "import", adi};
+        righe.push_back(confronta(
+            "ADIF import", "`quivo import` of that export into an empty archive", "`cat` of the ADI file", 5.0,
+            [&] { esegui(importa); }, [&] { return esegui({"cat", adi}); }, svuota));
+        // Both must have done the whole work: every QSO imported.
+        svuota();
+        esegui(importa, "rapporto.txt");
+        const std::string rapporto = leggi("rapporto.txt");
+        const char* i = std::strstr(rapporto.c_str(), "Importati: ");
+        righe.back().nostro += " (" + std::string(i ? std::to_string(std::atol(i + 11)) : "?") + " QSOs)";
+
+        const std::string tcadif = std::string(QUIVO_TCADIF_DIR) + "/tcadif/package.json";
+        if (access(tcadif.c_str(), R_OK) == 0) {
+            std::string parte = leggi(adi);
+            std::size_t fine = parte.find("<EOH>");
+            for (int q = 0; q < 50'000 && fine != std::string::npos; ++q) fine = parte.find("<EOR>", fine + 1);
+            if (fine != std::string::npos) parte.resize(fine + 6);
+            const std::string parziale = cartella + "/parte.adi";
+            scrivi(parziale, parte);
+            setenv("NODE_PATH", QUIVO_TCADIF_DIR, 1);
+            const int prima = ripetizioni;
+            ripetizioni = std::min(ripetizioni, 3);
+            righe.push_back(confronta(
+                "ADIF import against another reader", "`quivo import` of the first 50,000 QSOs",
+                "tcadif (node) parsing the same file", 0.1,
+                [&] { esegui({QUIVO_BINARY, "-C", vuoto, "import", parziale}); },
+                [&] { return esegui({"node", QUIVO_TCADIF_SCRIPT, parziale}); }, svuota));
+            ripetizioni = prima;
+            std::remove(parziale.c_str());
+        } else {
+            std::fprintf(stderr, "quivo_bench: tcadif is not installed in %s: no row against it\n", QUIVO_TCADIF_DIR);
+        }
+        svuota();
+        std::remove((vuoto + "/country.lst").c_str());
+        std::remove((vuoto + "/quivo.lck").c_str());
+        rmdir(vuoto.c_str());
+        std::remove(adi.c_str());
+        std::remove("rapporto.txt");
     }
 
     char memoria[512];

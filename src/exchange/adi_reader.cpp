@@ -3,33 +3,25 @@
 // Anything between fields is text and ignored.
 #include "exchange/adif_reader.hpp"
 
+#include "exchange/exchange_text.hpp"
+
+#include <array>
 #include <cstring>
 
 namespace scambio {
 namespace {
 
-char maiuscola(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool uguale_a(std::string_view s, std::string_view maiuscolo) {
-    if (s.size() != maiuscolo.size()) return false;
-    for (std::size_t i = 0; i < s.size(); ++i)
-        if (maiuscola(s[i]) != maiuscolo[i]) return false;
-    return true;
-}
-
-bool nome_di_campo(std::string_view s) {
-    if (s.empty()) return false;
-    for (const char c : s)
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
-            return false;
-    return true;
-}
-
-std::string_view senza_blank(std::string_view s) {
-    const std::size_t a = s.find_first_not_of(" \t\r\n");
-    if (a == std::string_view::npos) return {};
-    return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
-}
+// The bytes of a tag: 1 a letter, digit or '_' of a field name, 2 the
+// ':' or '>' that ends the name, 0 anything else.
+constexpr std::array<unsigned char, 256> classi = [] {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[static_cast<std::size_t>(c)] =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ? 1
+            : c == ':' || c == '>'                                                                   ? 2
+                                                                                                     : 0;
+    return t;
+}();
 
 std::string al_byte(std::size_t pos) { return " (al byte " + std::to_string(pos + 1) + ")"; }
 
@@ -50,49 +42,57 @@ esito_lettura leggi_adi(std::string_view testo, const per_record& ciascuno) {
         if (a == fine || *a != '<') a = static_cast<const char*>(std::memchr(a, '<', static_cast<std::size_t>(fine - a)));
         if (!a) break;
         const std::size_t apre = static_cast<std::size_t>(a - inizio);
+        // One pass over the tag: the name up to ':' or '>'.
         const char* c = a + 1;
-        while (c < fine && c < a + 40 && *c != '>') ++c;
-        if (c == fine || *c != '>') c = static_cast<const char*>(std::memchr(c, '>', static_cast<std::size_t>(fine - c)));
-        if (!c) {
-            // A tag cut off by the end of the file: only plain text may end so.
-            const std::string_view resto = testo.substr(apre + 1);
-            if (resto.find(':') != std::string_view::npos && nome_di_campo(resto.substr(0, resto.find(':'))))
-                return {"un campo è interrotto dalla fine del file" + al_byte(apre)};
-            break;
+        while (c < fine && classi[static_cast<unsigned char>(*c)] == 1) ++c;
+        bool nome_buono = true;
+        while (c < fine && classi[static_cast<unsigned char>(*c)] != 2) {
+            nome_buono = false;
+            ++c;
         }
-        const std::size_t chiude = static_cast<std::size_t>(c - inizio);
-        const std::string_view dentro = testo.substr(apre + 1, chiude - apre - 1);
-        std::size_t duepunti = 0;
-        while (duepunti < dentro.size() && dentro[duepunti] != ':') ++duepunti;
-        pos = chiude + 1;
-        if (duepunti == dentro.size()) {
-            const std::string_view nome = senza_blank(dentro);
-            if (uguale_a(nome, "EOH")) {
+        if (c == fine) break; // a '<' in the text at the end
+        const std::string_view nome(a + 1, static_cast<std::size_t>(c - a - 1));
+        if (*c == '>') {
+            pos = static_cast<std::size_t>(c - inizio) + 1;
+            const std::string_view marca = senza_blank(nome);
+            if (uguale_a(marca, "EOH")) {
                 r.svuota(); // the header's fields
                 segni = true;
-            } else if (uguale_a(nome, "EOR")) {
+            } else if (uguale_a(marca, "EOR")) {
                 if (r.quanti) ciascuno(r);
                 r.svuota();
                 segni = true;
             }
             continue;
         }
-        const std::string_view nome = dentro.substr(0, duepunti);
-        if (!nome_di_campo(nome)) continue; // a '<' in free text
+        if (!nome_buono || nome.empty()) { // a '<' in free text
+            pos = apre + 1;
+            continue;
+        }
         // The length, up to the type or the end; blanks around it allowed.
-        std::size_t i = duepunti + 1;
-        while (i < dentro.size() && dentro[i] == ' ') ++i;
+        ++c;
+        while (c < fine && *c == ' ') ++c;
         std::size_t l = 0, cifre = 0;
-        for (; i < dentro.size() && dentro[i] >= '0' && dentro[i] <= '9'; ++i, ++cifre)
-            if (l <= n) l = l * 10 + static_cast<std::size_t>(dentro[i] - '0');
-        while (i < dentro.size() && dentro[i] == ' ') ++i;
-        if (cifre == 0 || (i < dentro.size() && dentro[i] != ':'))
+        for (; c < fine && *c >= '0' && *c <= '9'; ++c, ++cifre)
+            if (l <= n) l = l * 10 + static_cast<std::size_t>(*c - '0');
+        while (c < fine && *c == ' ') ++c;
+        if (c < fine && *c == ':') // the type
+            while (c < fine && *c != '>') ++c;
+        if (c == fine) return {"un campo è interrotto dalla fine del file" + al_byte(apre)};
+        if (cifre == 0 || *c != '>')
             return {"la lunghezza del campo " + std::string(nome) + " non è un numero" + al_byte(apre)};
+        pos = static_cast<std::size_t>(c - inizio) + 1;
         if (l > n - pos) return {"il campo " + std::string(nome) + " va oltre la fine del file" + al_byte(apre)};
         campo_adif& f = r.nuovo();
-        f.nome.assign(nome);
-        for (char& ch : f.nome) ch = maiuscola(ch);
-        f.valore.assign(testo.substr(pos, l));
+        f.nome = nome;
+        for (const char ch : nome)
+            if (ch >= 'a' && ch <= 'z') { // a lower-case name: an upper-case copy
+                std::string& m = r.spazio();
+                for (const char x : nome) m += maiuscola(x);
+                f.nome = m;
+                break;
+            }
+        f.valore = testo.substr(pos, l);
         pos += l;
         segni = true;
     }

@@ -1,5 +1,7 @@
 #include "exchange/adif_modes.hpp"
 
+#include "exchange/exchange_text.hpp"
+
 #include <array>
 
 namespace scambio {
@@ -14,29 +16,19 @@ constexpr std::array<std::string_view, 46> modi = {
     "THRB",   "TOR",    "V4",     "VOI",    "WINMOR", "WSPR",
 };
 
-bool uguali(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char c = a[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c != b[i]) return false;
-    }
-    return true;
-}
-
 } // namespace
 
 std::span<const std::string_view> modi_adif() { return modi; }
 
 bool modo_adif(std::string_view modo) {
     for (const auto m : modi_adif())
-        if (uguali(modo, m)) return true;
+        if (uguale_a(modo, m)) return true;
     return false;
 }
 
 bool modo_digitale_adif(std::string_view modo) {
     for (const std::string_view voce : {"AM", "FM", "SSB", "CW"})
-        if (uguali(modo, voce)) return false;
+        if (uguale_a(modo, voce)) return false;
     return modo_adif(modo);
 }
 

@@ -5,6 +5,7 @@
 // make sense of is refused whole with the reason.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -13,8 +14,8 @@
 namespace scambio {
 
 struct campo_adif {
-    std::string nome; // upper case
-    std::string valore;
+    std::string_view nome;     // upper case, in the text or the record's own store
+    std::string_view valore;   // in the text read, or in the record's own store
 };
 
 // One record; its strings are reused from record to record.
@@ -23,9 +24,21 @@ struct record_adif {
     std::size_t quanti = 0;
 
     // The value of the first field of that (upper-case) name, or null.
-    const std::string* valore(std::string_view nome) const;
-    campo_adif& nuovo();
-    void svuota() { quanti = 0; }
+    const std::string_view* valore(std::string_view nome) const;
+    campo_adif& nuovo() {
+        if (quanti == campi.size()) campi.emplace_back();
+        return campi[quanti++];
+    }
+    // Room for a value the reader had to decode; lasts until svuota().
+    std::string& spazio();
+    void svuota() {
+        quanti = 0;
+        usati_ = 0;
+    }
+
+private:
+    std::deque<std::string> testi_; // a deque: a value never moves
+    std::size_t usati_ = 0;
 };
 
 using per_record = std::function<void(const record_adif&)>;

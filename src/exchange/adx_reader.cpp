@@ -12,8 +12,6 @@
 namespace scambio {
 namespace {
 
-char maiuscola(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 std::string in_maiuscolo(std::string_view s) {
     std::string m(s);
     for (char& c : m) c = maiuscola(c);
@@ -99,13 +97,14 @@ esito_lettura leggi_adx(std::string_view testo, const per_record& ciascuno) {
     const esito_lettura non_terminato{"il documento ADX non è terminato"};
     std::vector<std::string> aperti; // element names, upper case
     record_adif r;
-    campo_adif* campo = nullptr; // the field element open in a record
+    std::string* campo = nullptr; // the value of the field element open in a record
+    std::size_t indice = 0;       // and its place in the record
     bool radice_vista = false, radice_chiusa = false;
     std::size_t i = 0;
     while (i < testo.size()) {
         const std::size_t lt = testo.find('<', i);
         const std::size_t fine_testo = lt == std::string_view::npos ? testo.size() : lt;
-        if (campo) testo_xml(testo.substr(i, fine_testo - i), campo->valore);
+        if (campo) testo_xml(testo.substr(i, fine_testo - i), *campo);
         if (lt == std::string_view::npos) break;
         const std::string_view resto = testo.substr(lt);
         if (resto.starts_with("<?")) {
@@ -119,7 +118,7 @@ esito_lettura leggi_adx(std::string_view testo, const per_record& ciascuno) {
         } else if (resto.starts_with("<![CDATA[")) {
             const std::size_t e = testo.find("]]>", lt + 9);
             if (e == std::string_view::npos) return non_terminato;
-            if (campo) campo->valore.append(testo.substr(lt + 9, e - lt - 9));
+            if (campo) campo->append(testo.substr(lt + 9, e - lt - 9));
             i = e + 3;
         } else if (resto.starts_with("<!")) {
             const std::size_t e = testo.find('>', lt + 2);
@@ -136,7 +135,10 @@ esito_lettura leggi_adx(std::string_view testo, const per_record& ciascuno) {
                 if (aperti.empty() || in_maiuscolo(nome) != aperti.back())
                     return {"il documento ADX è malformato: </" + std::string(nome) + "> fuori posto"};
                 aperti.pop_back();
-                if (aperti.size() == 3 && campo) campo = nullptr;
+                if (aperti.size() == 3 && campo) {
+                    r.campi[indice].valore = *campo;
+                    campo = nullptr;
+                }
                 else if (aperti.size() == 2 && in_maiuscolo(nome) == "RECORD") {
                     if (r.quanti) ciascuno(r);
                     r.svuota();
@@ -158,18 +160,23 @@ esito_lettura leggi_adx(std::string_view testo, const per_record& ciascuno) {
             }
             // ADX, RECORDS, RECORD: a field is the fourth level down.
             if (aperti.size() == 3 && aperti[1] == "RECORDS" && aperti[2] == "RECORD") {
+                indice = r.quanti;
                 campo_adif& f = r.nuovo();
-                f.valore.clear();
+                f.valore = {};
+                std::string& n = r.spazio();
                 if (nome == "APP")
-                    f.nome = "APP_" + in_maiuscolo(attributo(tag.substr(k), "PROGRAMID")) + "_" +
-                             in_maiuscolo(attributo(tag.substr(k), "FIELDNAME"));
+                    n = "APP_" + in_maiuscolo(attributo(tag.substr(k), "PROGRAMID")) + "_" +
+                        in_maiuscolo(attributo(tag.substr(k), "FIELDNAME"));
                 else if (nome == "USERDEF")
-                    f.nome = "USERDEF_" + in_maiuscolo(attributo(tag.substr(k), "FIELDNAME"));
+                    n = "USERDEF_" + in_maiuscolo(attributo(tag.substr(k), "FIELDNAME"));
                 else
-                    f.nome = nome;
-                if (!vuoto) campo = &f;
-            } else if (aperti.size() > 3) {
-                campo = nullptr; // markup inside a field: not ADX, ignored
+                    n = nome;
+                f.nome = n;
+                if (!vuoto) campo = &r.spazio();
+            } else if (aperti.size() > 3 && campo) {
+                // Markup inside a field is not ADX: the text so far stays.
+                r.campi[indice].valore = *campo;
+                campo = nullptr;
             }
             if (!vuoto) aperti.push_back(nome);
             else if (aperti.empty()) {

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,40 +28,43 @@ std::string percorso_utente(const std::string& p) {
     return cartella_di_partenza + "/" + p;
 }
 
-bool leggi_tutto(const std::string& nome, std::string& contenuto, int& errore) {
-    contenuto.clear();
+file_letto::~file_letto() { libera(); }
+
+void file_letto::libera() {
+    if (mappa_) ::munmap(mappa_, n_);
+    mappa_ = nullptr;
+    copia_.clear();
+}
+
+int file_letto::leggi(const std::string& nome) {
+    libera();
     int fd = STDIN_FILENO;
     if (nome != "-") {
         do fd = ::open(percorso_utente(nome).c_str(), O_RDONLY | O_CLOEXEC);
         while (fd < 0 && errno == EINTR);
-        if (fd < 0) {
-            errore = errno;
-            return false;
-        }
-        struct stat st;
-        if (::fstat(fd, &st) == 0) {
-            if (S_ISDIR(st.st_mode)) {
-                ::close(fd);
-                errore = EISDIR;
-                return false;
-            }
-            if (S_ISREG(st.st_mode)) contenuto.reserve(static_cast<std::size_t>(st.st_size) + 1);
+        if (fd < 0) return errno;
+    }
+    struct stat st;
+    int errore = 0;
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        errore = EISDIR;
+    } else if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        n_ = static_cast<std::size_t>(st.st_size);
+        void* m = ::mmap(nullptr, n_, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (m == MAP_FAILED) errore = errno;
+        else mappa_ = m;
+    } else {
+        char b[65536];
+        for (;;) {
+            const ssize_t k = ::read(fd, b, sizeof b);
+            if (k < 0 && errno == EINTR) continue;
+            if (k < 0) errore = errno;
+            if (k <= 0) break;
+            copia_.append(b, static_cast<std::size_t>(k));
         }
     }
-    errore = 0;
-    std::size_t usato = 0;
-    for (;;) {
-        if (contenuto.capacity() - usato < 65536) contenuto.reserve(contenuto.capacity() * 2 + 65536);
-        contenuto.resize(contenuto.capacity());
-        const ssize_t n = ::read(fd, contenuto.data() + usato, contenuto.size() - usato);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) errore = errno;
-        if (n <= 0) break;
-        usato += static_cast<std::size_t>(n);
-    }
-    contenuto.resize(usato);
     if (fd != STDIN_FILENO) ::close(fd);
-    return errore == 0;
+    return errore;
 }
 
 bool nomi_dei_paesi(std::vector<std::string>& nomi) {

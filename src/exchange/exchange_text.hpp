@@ -19,6 +19,23 @@ struct sequenza_utf8 {
 const std::array<char, 256>& ascii_dei_byte();
 const std::array<sequenza_utf8, 256>& utf8_dei_byte();
 
+// ASCII letters to upper case, the rest as it is.
+constexpr char maiuscola(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+// `s` in any case is `maiuscolo` (upper case).
+constexpr bool uguale_a(std::string_view s, std::string_view maiuscolo) {
+    if (s.size() != maiuscolo.size()) return false;
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if (maiuscola(s[i]) != maiuscolo[i]) return false;
+    return true;
+}
+// Without the blanks, tabs and line ends around it.
+constexpr std::string_view senza_blank(std::string_view s) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
 // One Unicode character as UTF-8.
 void metti_utf8(char32_t u, std::string& fuori);
 

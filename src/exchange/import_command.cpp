@@ -79,16 +79,15 @@ int esegui_import(std::span<const std::string> args) {
     importazione imp(nomi, riserva);
     // Every file is read and judged before anything is written: a bad one
     // changes nothing.
-    std::string contenuto;
     for (const std::string& nome : file) {
         const std::string mostrato = nome == "-" ? "standard input" : nome;
-        int errore = 0;
-        if (!leggi_tutto(nome, contenuto, errore)) {
+        file_letto contenuto;
+        if (const int errore = contenuto.leggi(nome)) {
             messaggio(mostrato + ": " + (errore == ENOENT ? std::string("file non trovato") : causa(errore)) +
                       "; nulla è stato importato");
             return esito_non_adif;
         }
-        const std::string problema = imp.leggi(mostrato, contenuto);
+        const std::string problema = imp.leggi(mostrato, contenuto.testo());
         if (!problema.empty()) {
             messaggio(mostrato + ": " + problema + "; nulla è stato importato");
             return esito_non_adif;

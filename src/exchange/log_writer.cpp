@@ -116,7 +116,8 @@ void scrittore_log::metti_testo(std::string_view byte, testo_come come) {
     const bool xml = formato_ == formato_export::adx;
     for (const char c : byte) {
         const auto b = static_cast<unsigned char>(c);
-        const char a = ascii[b];
+        // What goes out: the folded letter, or the byte itself (as UTF-8).
+        const char a = come == testo_come::ascii ? ascii[b] : c;
         if (xml && (a == '<' || a == '>' || a == '&' || a == '"')) {
             metti(a == '<' ? "&lt;" : a == '>' ? "&gt;" : a == '&' ? "&amp;" : "&quot;");
         } else if (formato_ == formato_export::csv && a == '"') {

@@ -5,6 +5,8 @@
 #include "qso/field_entry.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <charconv>
 #include <cstring>
 
@@ -22,21 +24,6 @@ int numero(std::string_view s) {
     int n = 0;
     for (const char c : s) n = n * 10 + (c - '0');
     return n;
-}
-
-char maiuscola(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool uguale_a(std::string_view s, std::string_view maiuscolo) {
-    if (s.size() != maiuscolo.size()) return false;
-    for (std::size_t i = 0; i < s.size(); ++i)
-        if (maiuscola(s[i]) != maiuscolo[i]) return false;
-    return true;
-}
-
-std::string_view senza_blank(std::string_view s) {
-    const std::size_t a = s.find_first_not_of(" \t\r\n");
-    if (a == std::string_view::npos) return {};
-    return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
 }
 
 // The fields the import reads, found in one pass over the record.
@@ -57,13 +44,29 @@ struct campi_noti {
     std::string_view operator[](indice i) const { return v[i]; }
 };
 
+// A name's first eight bytes as one number, for comparing names fast.
+std::uint64_t inizio_di(std::string_view n) {
+    std::uint64_t v = 0;
+    std::memcpy(&v, n.data(), std::min<std::size_t>(n.size(), 8));
+    return v;
+}
+
+const auto inizi_dei_campi = [] {
+    std::array<std::uint64_t, f_quanti> v{};
+    for (int i = 0; i < f_quanti; ++i) v[static_cast<std::size_t>(i)] = inizio_di(nomi_dei_campi[i]);
+    return v;
+}();
+
 // Each value with the blanks around it dropped; the first of a name counts.
 void trova_campi(const record_adif& r, campi_noti& c) {
     for (std::size_t k = 0; k < r.quanti; ++k) {
-        const std::string& nome = r.campi[k].nome;
+        const std::string_view nome = r.campi[k].nome;
+        const std::uint64_t inizio = inizio_di(nome);
         for (int i = 0; i < f_quanti; ++i) {
             const std::string_view n = nomi_dei_campi[i];
-            if (n.size() != nome.size() || n[0] != nome[0] || n != nome) continue;
+            if (inizi_dei_campi[static_cast<std::size_t>(i)] != inizio || n.size() != nome.size() ||
+                (n.size() > 8 && n.substr(8) != nome.substr(8)))
+                continue;
             if (!c.visto[i]) {
                 c.visto[i] = true;
                 c.v[i] = senza_blank(r.campi[k].valore);

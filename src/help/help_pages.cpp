@@ -161,12 +161,12 @@ void pagina_8() {
 
 void pagina_9() {
     apri_pagina("NOTE CIRCA L'AUTORE DEL PROGRAMMA");
-    corpo(9, cp437("Questo QUIVO per Linux è scritto in C++ dagli autori del progetto: stesse"));
-    corpo(10, "schermate, stessi tasti e stessi file d'archivio del quaderno di stazione");
-    corpo(11, "pensato per il DOS, con gli adattamenti che Linux richiede:");
-    corpo(12, cp437("la stampante è il file lpt1.prn nella cartella dell'archivio, il terminale"));
-    corpo(13, cp437("deve misurare almeno 80 x 25 e le lettere accentate battute in UTF-8 sono"));
-    corpo(14, "salvate come caratteri del code page 437.");
+    corpo(9, cp437("Il QUIVO è un quaderno di stazione per gli operatori CB degli 11 metri,"));
+    corpo(10, "scritto in C++ dagli autori del progetto per il terminale di Linux. Tiene");
+    corpo(11, "l'archivio in semplici file di testo nella cartella da cui lo avvii");
+    corpo(12, "(country.lst e un file .cnt per ogni country) e stampa nel file lpt1.prn.");
+    corpo(13, "Il terminale deve misurare almeno 80 x 25; le lettere accentate battute in");
+    corpo(14, "UTF-8 sono salvate come caratteri del code page 437.");
     corpo(15, cp437("Il QUIVO è software libero: puoi ridistribuirlo e modificarlo secondo la"));
     corpo(16, "GNU General Public License, versione 3 o (a tua scelta) una successiva");
     corpo(17, cp437("(GPL-3.0-or-later); il testo è nel file LICENSE. Non c'è alcuna garanzia."));
