@@ -63,6 +63,10 @@ TEST(NomiDelleCartelle, LaRiscritturaELaRimozioneTengonoIlNomeSulDisco) {
     EXPECT_EQ(archivio::stato_del_file("4.cnt"), 1);
     ASSERT_EQ(archivio::rimuovi_file("4.cnt"), 0);
     EXPECT_FALSE(prova::esiste("4.CNT"));
+    // The wipe's removal too.
+    prova::scrivi_file("6.Cnt", prova::file_archivio({"x"}));
+    ASSERT_EQ(archivio::rimuovi_se_leggibile("6.cnt"), 0);
+    EXPECT_FALSE(prova::esiste("6.Cnt"));
     // A file that is new takes the program's own name.
     ASSERT_EQ(archivio::riscrivi_file("5.cnt", "$$$$$$$$.tmp", [](archivio::scrittore_archivio& w) { w.token("x"); }), 0);
     EXPECT_TRUE(prova::esiste("5.cnt"));
