@@ -160,8 +160,10 @@ bool leggi_record(std::string_view r, qso_letto& q) {
     q.khz = parte(qso::frequenza);
     if (!cifre(q.khz) || !qso::frequenza_valida(static_cast<unsigned long>(numero(q.khz)))) return false;
     q.modo = parte(qso::modo);
-    if (qso::cifra_del_modo(q.modo[0]) < 0 || qso::codice_modo(qso::cifra_del_modo(q.modo[0])) != q.modo)
-        return false;
+    const int cifra = qso::cifra_del_modo(q.modo[0]);
+    if (cifra < 0) return false;
+    const std::string_view codice = qso::codice_modo(cifra);
+    if (q.modo[1] != codice[1] || q.modo[2] != codice[2]) return false;
     q.nominativo = senza_riempitivi(parte(qso::nominativo));
     q.nome = senza_riempitivi(parte(qso::nome));
     q.qth = senza_riempitivi(parte(qso::qth));
@@ -177,12 +179,15 @@ bool data_per_adif(const qso_letto& q) {
 }
 
 modo_adif_di modo_per_adif(std::string_view modo, std::string_view digitale) {
-    if (modo == "USB") return {"SSB", "USB"};
-    if (modo == "LSB") return {"SSB", "LSB"};
-    if (modo == "AM_") return {"AM", {}};
-    if (modo == "FM_") return {"FM", {}};
-    if (modo == "CW_") return {"CW", {}};
-    return {digitale, {}};
+    // The stored codes differ in their first character.
+    switch (modo.empty() ? 'D' : modo[0]) {
+    case 'U': return {"SSB", "USB"};
+    case 'L': return {"SSB", "LSB"};
+    case 'A': return {"AM", {}};
+    case 'F': return {"FM", {}};
+    case 'C': return {"CW", {}};
+    default: return {digitale, {}};
+    }
 }
 
 std::pair<char, char> qsl_per_adif(std::string_view qsl) {
