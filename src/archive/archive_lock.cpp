@@ -1,5 +1,7 @@
 #include "archive/archive_lock.hpp"
 
+#include "archive/archive_names.hpp"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -47,7 +49,7 @@ int blocco_archivio::prendi() {
     if (preso()) return 0;
     // No archive here: start-up stops on the missing list, and a stray
     // lock file would be left in a directory that is not an archive.
-    if (::access("country.lst", F_OK) != 0) return 0;
+    if (::access(nome_sul_disco("country.lst").c_str(), F_OK) != 0) return 0;
     // The directory is locked as well as the lock file: a lock file removed
     // by hand while a program runs would let a second one lock a new file,
     // but the directory can't go while it holds the archive. A file system

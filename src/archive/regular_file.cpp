@@ -1,5 +1,7 @@
 #include "archive/regular_file.hpp"
 
+#include "archive/archive_names.hpp"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,6 +13,11 @@ int apri_file_normale(const std::string& nome) {
     int fd;
     do fd = ::open(nome.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     while (fd < 0 && errno == EINTR);
+    if (fd < 0 && errno == ENOENT)
+        if (const auto altro = altro_caso(nome)) {
+            do fd = ::open(altro->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+            while (fd < 0 && errno == EINTR);
+        }
     if (fd < 0) return -errno;
     struct stat st;
     const bool letto = ::fstat(fd, &st) == 0;

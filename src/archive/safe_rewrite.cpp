@@ -1,5 +1,6 @@
 #include "archive/safe_rewrite.hpp"
 
+#include "archive/archive_names.hpp"
 #include "archive/token_reader.hpp"
 
 #include <cerrno>
@@ -8,9 +9,6 @@
 #include <unistd.h>
 
 namespace archivio {
-namespace {
-
-constexpr std::size_t soglia = 64 * 1024;
 
 int scrivi_tutto(int fd, const char* p, std::size_t n) {
     while (n > 0) {
@@ -25,6 +23,10 @@ int scrivi_tutto(int fd, const char* p, std::size_t n) {
     }
     return 0;
 }
+
+namespace {
+
+constexpr std::size_t soglia = 64 * 1024;
 
 int chiudi(int fd) {
     // close() is not retried on EINTR: on Linux the descriptor is gone.
@@ -77,6 +79,8 @@ void scrittore_archivio::scarica() {
 
 int riscrivi_file(const std::string& nome, const char* temporaneo,
                   const std::function<void(scrittore_archivio&)>& contenuto) {
+    // The copy takes the place of the file under the name it has on disk.
+    const std::string destinazione = nome_sul_disco(nome);
     const int fd = crea_temporaneo(temporaneo);
     if (fd < 0) return -fd;
 
@@ -89,7 +93,7 @@ int riscrivi_file(const std::string& nome, const char* temporaneo,
     if (!errore && ::fsync(fd) != 0) errore = errno;
     const int e_chiusura = chiudi(fd);
     if (!errore) errore = e_chiusura;
-    if (!errore && ::rename(temporaneo, nome.c_str()) != 0) errore = errno;
+    if (!errore && ::rename(temporaneo, destinazione.c_str()) != 0) errore = errno;
     if (errore) {
         ::unlink(temporaneo);
         return errore;
@@ -99,20 +103,21 @@ int riscrivi_file(const std::string& nome, const char* temporaneo,
 }
 
 int rimuovi_file(const std::string& nome) {
-    if (::unlink(nome.c_str()) != 0 && errno != ENOENT) return errno;
+    if (::unlink(nome_sul_disco(nome).c_str()) != 0 && errno != ENOENT) return errno;
     sincronizza_cartella();
     return 0;
 }
 
 int rimuovi_se_leggibile(const std::string& nome) {
+    const std::string su_disco = nome_sul_disco(nome);
     struct stat st;
-    if (::lstat(nome.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
+    if (::lstat(su_disco.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
     {
-        const lettore_token f(nome);
+        const lettore_token f(su_disco);
         // A link whose file is gone is there all the same.
         if (!f.aperto()) return f.errore() ? f.errore() : ENOENT;
     }
-    return rimuovi_file(nome);
+    return rimuovi_file(su_disco);
 }
 
 } // namespace archivio

@@ -41,6 +41,9 @@ private:
 int riscrivi_file(const std::string& nome, const char* temporaneo,
                   const std::function<void(scrittore_archivio&)>& contenuto);
 
+// Writes all n bytes at p, through short writes and EINTR; 0 or the errno.
+int scrivi_tutto(int fd, const char* p, std::size_t n);
+
 // Removes an archive file for good; 0 or the errno.
 int rimuovi_file(const std::string& nome);
 

@@ -15,12 +15,13 @@
 namespace browser {
 namespace {
 
+// With no memory left nothing may allocate here: the platform writes
+// bytes it prepared at start (the bell among them).
 [[noreturn]] void memoria_esaurita() {
     conio::textbackground(0);
     conio::clrscr();
-    conio::beep();
     conio::_setcursortype(2);
-    conio::termina(1, false, "Errore nell'allocare la memoria!!!\n");
+    conio::arresto_fatale(1, "Errore nell'allocare la memoria!!!\n");
 }
 
 // The error box under the wait box; the message stays above the prompt,

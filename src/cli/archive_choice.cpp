@@ -1,5 +1,7 @@
 #include "cli/archive_choice.hpp"
 
+#include "archive/archive_names.hpp"
+
 #include <cstdlib>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -26,7 +28,7 @@ std::string cartella_predefinita() {
 
 bool ha_lista_dei_paesi(const std::string& cartella) {
     struct stat st {};
-    return ::stat((cartella + "/country.lst").c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return ::stat(archivio::nome_sul_disco(cartella + "/country.lst").c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 } // namespace cli

@@ -1,5 +1,7 @@
 #include "cli/init.hpp"
 
+#include "archive/regular_file.hpp"
+#include "archive/safe_rewrite.hpp"
 #include "cli/archive_choice.hpp"
 
 #include <cerrno>
@@ -17,24 +19,11 @@ int errore(const std::string& cosa, int e) {
     return 1;
 }
 
-bool scrivi_tutto(int fd, const char* dati, std::size_t n) {
-    while (n > 0) {
-        const ssize_t scritti = ::write(fd, dati, n);
-        if (scritti < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        dati += scritti;
-        n -= static_cast<std::size_t>(scritti);
-    }
-    return true;
-}
-
 // Copies `da` to the new file `a`; never over a file that is already
 // there. A failed copy leaves nothing behind.
 int copia_nuovo(const std::string& da, const std::string& a) {
-    const int in = ::open(da.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return errore(da, errno);
+    const int in = archivio::apri_file_normale(da);
+    if (in < 0) return errore(da, -in);
     const int out = ::open(a.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (out < 0) {
         const int e = errno;
@@ -48,10 +37,7 @@ int copia_nuovo(const std::string& da, const std::string& a) {
         if (letti < 0 && errno == EINTR) continue;
         if (letti < 0) e = errno;
         if (letti <= 0) break;
-        if (!scrivi_tutto(out, buf, static_cast<std::size_t>(letti))) {
-            e = errno;
-            break;
-        }
+        if ((e = archivio::scrivi_tutto(out, buf, static_cast<std::size_t>(letti))) != 0) break;
     }
     if (e == 0 && ::fsync(out) != 0) e = errno;
     if (::close(out) != 0 && e == 0) e = errno;
@@ -76,6 +62,13 @@ int esegui_init(argomenti args) {
     std::string cartella;
     bool solo_nomi = false;
     for (const auto& a : args) {
+        if (!solo_nomi && (a == "-h" || a == "--help")) {
+            std::printf("Uso: quivo init [DIRECTORY]\n"
+                        "Crea un archivio in DIRECTORY (senza, nella directory di -C o in\n"
+                        "$XDG_DATA_HOME/quivo) con la lista dei paesi di QUIVO; una directory\n"
+                        "che ha già una lista dei paesi resta com'è.\n");
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        }
         if (!solo_nomi && a == "--") {
             solo_nomi = true;
         } else if (!solo_nomi && a.starts_with("-") && a != "-") {

@@ -1,5 +1,6 @@
 #include "exchange/log_import.hpp"
 
+#include "archive/archive_names.hpp"
 #include "archive/country_list.hpp"
 #include "archive/qso_record.hpp"
 #include "archive/safe_rewrite.hpp"
@@ -123,7 +124,7 @@ bool importazione::scrivi(bool prova) {
         while (f.prossimo(t)) vecchi.emplace_back(t);
         struct stat st;
         int errore = f.errore();
-        if (!errore && !f.aperto() && ::stat(file.c_str(), &st) == 0) errore = EACCES;
+        if (!errore && !f.aperto() && ::stat(archivio::nome_sul_disco(file).c_str(), &st) == 0) errore = EACCES;
         if (errore) {
             messaggio(file + ": " + causa(errore) + "; i QSO di " + nome_leggibile(nomi_[i]) +
                       " non sono stati importati");

@@ -17,7 +17,7 @@ void pagina_0() {
     corpo(14, "la selezione di una riga, PG\x18 e PG\x19 cambiano pagina, HOME torna al primo");
     corpo(15, "country e INS porta al country di cui scrivi il numero (il prefisso).");
     corpo(16, "I QSO di ogni country stanno nel file che ha per nome il suo numero e per");
-    corpo(17, cp437("estensione CNT (per esempio 12.cnt), nella cartella da cui avvii il QUIVO,"));
+    corpo(17, cp437("estensione CNT (per esempio 12.cnt), nella cartella dell'archivio,"));
     corpo(18, cp437("accanto a country.lst. Ogni modifica è scritta prima in un file temporaneo"));
     corpo(19, cp437("che poi prende il posto di quello vecchio: un'interruzione non lascia mai"));
     corpo(20, cp437("un file a metà. Il terminale deve misurare almeno 80 x 25 caratteri; se è"));
@@ -161,12 +161,12 @@ void pagina_8() {
 
 void pagina_9() {
     apri_pagina("NOTE CIRCA L'AUTORE DEL PROGRAMMA");
-    corpo(9, cp437("Questo QUIVO per Linux è scritto in C++ dagli autori del progetto: stesse"));
-    corpo(10, "schermate, stessi tasti e stessi file d'archivio del quaderno di stazione");
-    corpo(11, "pensato per il DOS, con gli adattamenti che Linux richiede:");
-    corpo(12, cp437("la stampante è il file lpt1.prn nella cartella dell'archivio, il terminale"));
-    corpo(13, cp437("deve misurare almeno 80 x 25 e le lettere accentate battute in UTF-8 sono"));
-    corpo(14, "salvate come caratteri del code page 437.");
+    corpo(9, cp437("Il QUIVO è un quaderno di stazione per gli operatori CB degli 11 metri,"));
+    corpo(10, "scritto in C++ dagli autori del progetto per il terminale di Linux. Tiene");
+    corpo(11, "l'archivio in semplici file di testo in una cartella (country.lst e un");
+    corpo(12, "file .cnt per ogni country) e stampa nel file lpt1.prn di quella cartella.");
+    corpo(13, "Il terminale deve misurare almeno 80 x 25; le lettere accentate battute in");
+    corpo(14, "UTF-8 sono salvate come caratteri del code page 437.");
     corpo(15, cp437("Il QUIVO è software libero: puoi ridistribuirlo e modificarlo secondo la"));
     corpo(16, "GNU General Public License, versione 3 o (a tua scelta) una successiva");
     corpo(17, cp437("(GPL-3.0-or-later); il testo è nel file LICENSE. Non c'è alcuna garanzia."));

@@ -109,6 +109,18 @@ void termina(int codice, bool lascia_schermo, std::string_view messaggio) {
     std::exit(codice);
 }
 
+void backend::arresta(int codice, std::string_view messaggio) {
+    suona();
+    termina(codice, scr, false, messaggio);
+    std::exit(codice); // not reached: termina() does not return
+}
+
+void arresto_fatale(int codice, std::string_view messaggio) {
+    if (attivo) attivo->arresta(codice, messaggio);
+    std::fwrite(messaggio.data(), 1, messaggio.size(), stdout);
+    std::exit(codice);
+}
+
 void presenta() {
     if (attivo) attivo->mostra(scr);
 }

@@ -52,6 +52,9 @@ struct backend {
     // Gives the terminal back and ends the process (see conio::termina).
     [[noreturn]] virtual void termina(int codice, const schermo& s, bool lascia_schermo,
                                       std::string_view messaggio) = 0;
+    // The same where memory has run out: nothing may be allocated on the
+    // way out. By default, a beep and termina().
+    [[noreturn]] virtual void arresta(int codice, std::string_view messaggio);
 };
 
 // Installs the backend that the console uses from now on (not owned).
@@ -88,6 +91,10 @@ void beep();
 // output.
 [[noreturn]] void termina(int codice, bool lascia_schermo = false,
                           std::string_view messaggio = {});
+
+// The fatal stop when memory has run out: the terminal reset, a beep and
+// `messaggio`, written without allocating, then exit code `codice`.
+[[noreturn]] void arresto_fatale(int codice, std::string_view messaggio);
 
 // Shows the screen now, before long work starts, so that its "please
 // wait" text is seen while the work runs.

@@ -1,6 +1,7 @@
 #include "platform/terminal.hpp"
 
 #include "platform/cp437.hpp"
+#include "platform/key_decoder.hpp"
 
 #include <cerrno>
 #include <clocale>
@@ -22,50 +23,167 @@ namespace terminale {
 namespace {
 
 volatile std::sig_atomic_t segnale_ricevuto = 0;
+volatile std::sig_atomic_t da_ridisegnare = 0;
 
-// Prepared at start so that a crash handler only has to write it.
-char ripristino[256];
-std::size_t lunghezza_ripristino = 0;
+// Bytes prepared at start, so that a signal handler or the fatal stop
+// only has to write them: the reset that gives the terminal back, the
+// same with a clear screen and a bell for the fatal stop, and what takes
+// the terminal again after a suspension.
+struct preparato {
+    char byte[512];
+    std::size_t n = 0;
+    void aggiungi(std::string_view s) {
+        if (s.empty() || n + s.size() > sizeof byte) return;
+        std::memcpy(byte + n, s.data(), s.size());
+        n += s.size();
+    }
+};
+preparato ripristino, arresto, ripresa;
 termios termios_iniziale;
 bool termios_salvato = false;
 
 bool utf8 = false;
 bool sedici_colori = false;
-bool forma_decscusr = false;
+// The solid block at text prompts: a sequence of its own where the
+// terminal has one, or the Linux console's own very visible cursor.
+std::string blocco_acceso, blocco_spento;
+bool blocco_da_cvvis = false;
+
+// Async-signal-safe: write(2) until done or failed.
+void scrivi_tutto(const char* p, std::size_t n) {
+    while (n) {
+        const ssize_t r = ::write(STDOUT_FILENO, p, n);
+        if (r > 0) {
+            p += r;
+            n -= static_cast<std::size_t>(r);
+        } else if (r < 0 && errno == EINTR) {
+            continue;
+        } else {
+            return;
+        }
+    }
+}
+
+void scrivi(const preparato& p) { scrivi_tutto(p.byte, p.n); }
 
 void al_segnale(int s) { segnale_ricevuto = s; }
 
+void al_ritorno(int) { da_ridisegnare = 1; }
+
 void al_crash(int s) {
-    if (lunghezza_ripristino) {
-        ssize_t r = ::write(STDOUT_FILENO, ripristino, lunghezza_ripristino);
-        (void)r;
-    }
+    scrivi(ripristino);
     if (termios_salvato) ::tcsetattr(STDIN_FILENO, TCSANOW, &termios_iniziale);
     std::signal(s, SIG_DFL);
     std::raise(s);
 }
 
-void aggiungi_ripristino(const char* cap) {
+// Ctrl-Z: the terminal is given back, the process stops, and when it is
+// continued the terminal is taken again and the screen drawn anew.
+void al_sospendi(int) {
+    const int errno_prima = errno;
+    termios programma;
+    const bool letto = ::tcgetattr(STDIN_FILENO, &programma) == 0;
+    scrivi(ripristino);
+    if (termios_salvato) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &termios_iniziale);
+    struct sigaction predefinita {}, mia {};
+    predefinita.sa_handler = SIG_DFL;
+    sigemptyset(&predefinita.sa_mask);
+    ::sigaction(SIGTSTP, &predefinita, &mia);
+    sigset_t tstp;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    ::sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+    ::raise(SIGTSTP);
+    // Continued.
+    ::sigaction(SIGTSTP, &mia, nullptr);
+    if (letto) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &programma);
+    scrivi(ripresa);
+    da_ridisegnare = 1;
+    errno = errno_prima;
+}
+
+std::string_view capacita(const char* cap) {
     const char* s = tigetstr(const_cast<char*>(cap));
-    if (!s || s == reinterpret_cast<char*>(-1)) return;
-    const std::size_t n = std::strlen(s);
-    if (lunghezza_ripristino + n >= sizeof ripristino) return;
-    std::memcpy(ripristino + lunghezza_ripristino, s, n);
-    lunghezza_ripristino += n;
+    if (!s || s == reinterpret_cast<char*>(-1)) return {};
+    return s;
+}
+
+void installa(int s, void (*gestore)(int), int flag) {
+    struct sigaction sa {};
+    sa.sa_handler = gestore;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = flag;
+    ::sigaction(s, &sa, nullptr);
 }
 
 void installa_segnali() {
-    struct sigaction sa {};
-    sa.sa_handler = al_segnale;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &sa, nullptr);
-    struct sigaction crash {};
-    crash.sa_handler = al_crash;
-    sigemptyset(&crash.sa_mask);
-    crash.sa_flags = SA_RESETHAND | SA_NODEFER;
-    for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(s, &crash, nullptr);
+    // Every signal that would end the process quietly ends it through the
+    // normal way out. SIGPIPE too: the printer port holds it back around
+    // its own writes, so only one sent from outside arrives here.
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                  SIGPROF, SIGXCPU, SIGXFSZ, SIGPOLL,
+#ifdef SIGSTKFLT
+                  SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+                  SIGPWR,
+#endif
+         })
+        installa(s, al_segnale, SA_RESTART);
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) installa(s, al_segnale, SA_RESTART);
+    for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS})
+        installa(s, al_crash, SA_RESETHAND | SA_NODEFER);
+    installa(SIGTSTP, al_sospendi, SA_RESTART);
+    installa(SIGCONT, al_ritorno, SA_RESTART);
 }
+
+// Where the block shape comes from, and the bytes prepared for the ways
+// out and back.
+void prepara_terminale() {
+    const char* term = std::getenv("TERM");
+    const std::string_view nome = term ? term : "";
+    const std::string_view ss = capacita("Ss");
+    if (!ss.empty()) {
+        const std::string modello(ss);
+        blocco_acceso = tiparm(modello.c_str(), 2);
+        blocco_spento = tiparm(modello.c_str(), 0);
+    } else if (nome.starts_with("linux")) {
+        blocco_da_cvvis = true;
+    } else {
+        blocco_acceso = "\033[2 q";
+        blocco_spento = "\033[0 q";
+    }
+    for (auto* p : {&ripristino, &arresto}) {
+        p->aggiungi(capacita("sgr0"));
+        p->aggiungi(capacita("cnorm"));
+        p->aggiungi(blocco_spento);
+        p->aggiungi(capacita("rmkx"));
+        p->aggiungi(capacita("rmcup"));
+    }
+    arresto.aggiungi(capacita("clear"));
+    arresto.aggiungi("\a");
+    ripresa.aggiungi(capacita("smcup"));
+    ripresa.aggiungi(capacita("smkx"));
+}
+
+// Signals that would stop the process in the middle of a sequence wait
+// while the screen is written.
+class senza_sospensione {
+public:
+    senza_sospensione() {
+        sigset_t s;
+        sigemptyset(&s);
+        sigaddset(&s, SIGTSTP);
+        sigaddset(&s, SIGCONT);
+        ::sigprocmask(SIG_BLOCK, &s, &prima_);
+    }
+    ~senza_sospensione() { ::sigprocmask(SIG_SETMASK, &prima_, nullptr); }
+    senza_sospensione(const senza_sospensione&) = delete;
+    senza_sospensione& operator=(const senza_sospensione&) = delete;
+
+private:
+    sigset_t prima_;
+};
 
 // DOS colours have red and blue the other way round from curses.
 short colore_curses(int c) {
@@ -183,26 +301,17 @@ void scrivi_stdout(std::string_view s) {
     }
 }
 
-void scrivi_cap(const char* cap) {
-    const char* s = tigetstr(const_cast<char*>(cap));
-    if (s && s != reinterpret_cast<char*>(-1)) scrivi_stdout(s);
-}
+void scrivi_cap(const char* cap) { scrivi_stdout(capacita(cap)); }
 
-int da_tasto_curses(int k, int& in_sospeso) {
-    struct { int curses, scan; } static const estesi[] = {
-        {KEY_F(1), 59}, {KEY_F(2), 60}, {KEY_F(3), 61}, {KEY_F(4), 62}, {KEY_F(5), 63},
-        {KEY_HOME, 71}, {KEY_UP, 72}, {KEY_PPAGE, 73}, {KEY_LEFT, 75}, {KEY_RIGHT, 77},
-        {KEY_END, 79}, {KEY_DOWN, 80}, {KEY_NPAGE, 81}, {KEY_IC, 82}, {KEY_DC, 83},
-    };
-    if (k == KEY_ENTER) return 13;
-    if (k == KEY_BACKSPACE) return 8;
-    for (const auto& e : estesi) {
-        if (e.curses == k) {
-            in_sospeso = e.scan;
-            return 0;
-        }
-    }
-    return -1;
+// Keys wait this long for the rest of their sequence: a lone ESC only
+// briefly, so that ESC answers at once; a sequence already begun longer.
+constexpr int attesa_esc_ms = 25, attesa_sequenza_ms = 200, attesa_tasto_ms = 100;
+
+[[noreturn]] void terminale_inadatto() {
+    std::fputs("QUIVO: terminale sconosciuto (controlla la variabile TERM).\n", stderr);
+    // Seen before the process goes, even if the shell's hangup follows.
+    ::tcdrain(STDERR_FILENO);
+    std::exit(1);
 }
 
 } // namespace
@@ -214,26 +323,34 @@ backend_terminale::backend_terminale() {
         std::fputs("QUIVO deve essere avviato in un terminale.\n", stderr);
         std::exit(1);
     }
+    // A description that cannot place the cursor would leave the screens
+    // blind: refused like an unknown one, before anything is written.
+    int esito = 0;
+    if (setupterm(nullptr, STDOUT_FILENO, &esito) != OK) terminale_inadatto();
+    const bool indirizzabile = !capacita("cup").empty();
+    del_curterm(cur_term);
+    if (!indirizzabile) terminale_inadatto();
+
     termios_salvato = tcgetattr(STDIN_FILENO, &termios_iniziale) == 0;
-    set_escdelay(25);
-    if (!newterm(nullptr, stdout, stdin)) {
-        std::fputs("QUIVO: terminale sconosciuto (controlla la variabile TERM).\n", stderr);
-        std::exit(1);
-    }
+    if (!newterm(nullptr, stdout, stdin)) terminale_inadatto();
     attivo_ = true;
     cbreak();
     noecho();
     nonl();
     intrflush(stdscr, FALSE);
-    keypad(stdscr, TRUE);
-    timeout(100);
+    // Keys are decoded here, whole, not by curses.
+    keypad(stdscr, FALSE);
+    // Ctrl-S and Ctrl-Q are keys: output flow control would freeze the
+    // screen, and the program with it.
+    termios modi;
+    if (tcgetattr(STDIN_FILENO, &modi) == 0) {
+        modi.c_iflag &= ~static_cast<tcflag_t>(IXON);
+        tcsetattr(STDIN_FILENO, TCSANOW, &modi);
+        def_prog_mode();
+    }
     prepara_colori();
-    const char* term = std::getenv("TERM");
-    forma_decscusr = term && std::strcmp(term, "linux") != 0 && std::strcmp(term, "dumb") != 0;
-
-    aggiungi_ripristino("sgr0");
-    aggiungi_ripristino("cnorm");
-    aggiungi_ripristino("rmcup");
+    prepara_terminale();
+    scrivi_cap("smkx");
     installa_segnali();
 }
 
@@ -242,13 +359,18 @@ backend_terminale::~backend_terminale() { rilascia(); }
 void backend_terminale::rilascia() {
     if (!attivo_) return;
     attivo_ = false;
+    // From here a Ctrl-Z must not take the terminal again on return.
+    installa(SIGTSTP, SIG_DFL, 0);
+    installa(SIGCONT, SIG_DFL, 0);
     curs_set(1);
     endwin();
-    if (forma_decscusr && forma_mostrata_ == 1) scrivi_stdout("\033[0 q");
+    scrivi_cap("rmkx");
+    if (forma_mostrata_ == 1) scrivi_stdout(blocco_spento);
     std::fflush(stdout);
 }
 
 void backend_terminale::mostra(const conio::schermo& s) {
+    senza_sospensione presentando;
     if (troppo_piccolo()) {
         chiedi_spazio();
         return;
@@ -269,10 +391,12 @@ void backend_terminale::mostra(const conio::schermo& s) {
         }
     }
     move(s.y - 1, s.x - 1);
-    curs_set(s.forma_cursore == 0 ? 0 : s.forma_cursore == 1 ? 2 : 1);
+    // Visible with cnorm: the very visible cvvis of tmux and screen does
+    // not show a hidden cursor. The block is a shape set on its own.
+    curs_set(s.forma_cursore == 0 ? 0 : s.forma_cursore == 1 && blocco_da_cvvis ? 2 : 1);
     refresh();
-    if (forma_decscusr && s.forma_cursore != forma_mostrata_ && (s.forma_cursore == 1 || forma_mostrata_ == 1))
-        scrivi_stdout(s.forma_cursore == 1 ? "\033[2 q" : "\033[0 q");
+    if (s.forma_cursore != forma_mostrata_ && (s.forma_cursore == 1 || forma_mostrata_ == 1))
+        scrivi_stdout(s.forma_cursore == 1 ? blocco_acceso : blocco_spento);
     forma_mostrata_ = s.forma_cursore;
 }
 
@@ -283,29 +407,46 @@ int backend_terminale::leggi_tasto(const conio::schermo& s) {
         return t;
     }
     mostra(s);
+    bool scaduto = false;
     for (;;) {
+        if (!in_arrivo_.empty()) {
+            const tastiera::tasto t = tastiera::decodifica(in_arrivo_, scaduto);
+            if (t.consumati) {
+                in_arrivo_.erase(0, t.consumati);
+                scaduto = false;
+                // Keys typed while the terminal is too small are not for any screen.
+                if (t.quanti == 0 || troppo_piccolo()) continue;
+                if (t.quanti == 2) in_sospeso_ = t.codici[1];
+                return t.codici[0];
+            }
+        }
+        timeout(in_arrivo_.empty() ? attesa_tasto_ms
+                : in_arrivo_.size() == 1 ? attesa_esc_ms : attesa_sequenza_ms);
         wint_t w;
         const int r = wget_wch(stdscr, &w);
         if (segnale_ricevuto) termina(128 + segnale_ricevuto, s, false, {});
-        if (r == ERR) continue;
+        if (da_ridisegnare) {
+            da_ridisegnare = 0;
+            // The terminal was given back meanwhile: curses' idea of it no
+            // longer holds.
+            curs_set(1);
+            curs_set(0);
+            forma_mostrata_ = -1;
+            clearok(curscr, TRUE);
+            mostra(s);
+        }
+        if (r == ERR) {
+            scaduto = !in_arrivo_.empty();
+            continue;
+        }
         if (r == KEY_CODE_YES) {
             if (w == KEY_RESIZE) {
                 clearok(curscr, TRUE);
                 mostra(s);
-                continue;
             }
-            if (troppo_piccolo()) continue;
-            const int t = da_tasto_curses(static_cast<int>(w), in_sospeso_);
-            if (t >= 0) return t;
             continue;
         }
-        if (troppo_piccolo()) continue;
-        if (w == 127 || w == 8) return 8;
-        if (w == '\r' || w == '\n') return 13;
-        if (w < 128) return static_cast<int>(w);
-        const int b = codepage::byte_di(static_cast<char32_t>(w));
-        if (b >= 0) return b;
-        // A character that code page 437 lacks cannot be stored: dropped.
+        in_arrivo_ += static_cast<char32_t>(w);
     }
 }
 
@@ -322,6 +463,15 @@ void backend_terminale::termina(int codice, const conio::schermo& s, bool lascia
     // Let the terminal take all of it before the process goes.
     ::tcdrain(STDOUT_FILENO);
     std::exit(codice);
+}
+
+void backend_terminale::arresta(int codice, std::string_view messaggio) {
+    // Curses is left as it is: giving it back would allocate.
+    if (termios_salvato) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &termios_iniziale);
+    scrivi(arresto);
+    scrivi_tutto(messaggio.data(), messaggio.size());
+    ::tcdrain(STDOUT_FILENO);
+    ::_exit(codice);
 }
 
 } // namespace terminale

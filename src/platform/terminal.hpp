@@ -4,6 +4,8 @@
 
 #include "platform/conio.hpp"
 
+#include <string>
+
 namespace terminale {
 
 class backend_terminale : public conio::backend {
@@ -20,6 +22,7 @@ public:
     void suona() override;
     [[noreturn]] void termina(int codice, const conio::schermo& s, bool lascia_schermo,
                               std::string_view messaggio) override;
+    [[noreturn]] void arresta(int codice, std::string_view messaggio) override;
 
 private:
     void rilascia();
@@ -27,6 +30,7 @@ private:
     bool attivo_ = false;
     int in_sospeso_ = -1; // the scan code still owed after a 0
     int forma_mostrata_ = -1;
+    std::u32string in_arrivo_; // what the terminal sent, not yet a whole key
 };
 
 } // namespace terminale

@@ -22,11 +22,18 @@ std::string visibile(std::string_view s) {
 
 // " il 12/05/2025 alle 17:40 su 27205 USB in Italia"
 std::string quando_e_dove(std::string_view r, const record_lista* paese) {
-    std::string s = " il " + visibile(parte(r, data.inizio, data.larghezza));
-    s += " alle " + visibile(parte(r, ora.inizio, ora.larghezza));
-    s += " su " + visibile(parte(r, frequenza.inizio, frequenza.larghezza));
-    s += " " + visibile(parte(r, modo.inizio, modo.larghezza));
-    if (paese) s += " in " + visibile(paese->country);
+    // Appended piece by piece: "text" + std::string is an overlapping copy
+    // to GCC 12 at -O3.
+    std::string s;
+    const auto aggiungi = [&s](const char* prima, std::string_view valore) {
+        s += prima;
+        s += visibile(valore);
+    };
+    aggiungi(" il ", parte(r, data.inizio, data.larghezza));
+    aggiungi(" alle ", parte(r, ora.inizio, ora.larghezza));
+    aggiungi(" su ", parte(r, frequenza.inizio, frequenza.larghezza));
+    aggiungi(" ", parte(r, modo.inizio, modo.larghezza));
+    if (paese) aggiungi(" in ", paese->country);
     return s;
 }
 

@@ -1,5 +1,6 @@
 #include "qso/new_qso.hpp"
 
+#include "archive/archive_names.hpp"
 #include "archive/qso_record.hpp"
 #include "archive/safe_rewrite.hpp"
 #include "archive/token_reader.hpp"
@@ -130,7 +131,7 @@ int registra_il_qso(int np, std::string_view s) {
     // truncate it.
     if (f.errore()) return f.errore();
     struct stat st;
-    if (::stat(nome_file.c_str(), &st) == 0) return EACCES;
+    if (::stat(archivio::nome_sul_disco(nome_file).c_str(), &st) == 0) return EACCES;
     if (errno != ENOENT) return errno;
     // The first QSO of the country: written through the temporary file
     // too, so that a crash never leaves a half-written file under its name.

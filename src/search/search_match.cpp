@@ -37,22 +37,26 @@ bool corrisponde(std::string_view record, std::string_view s1, int a1, int a2, i
     return a3 == per_club ? club_corrisponde(parte, s1) : parte == s1;
 }
 
-void scandisci(punt pl1, std::string_view s1, int a1, int a2, int a3, const esito_trovato& trovato) {
+errore_scansione scandisci(punt pl1, std::string_view s1, int a1, int a2, int a3, const esito_trovato& trovato) {
     int n = 0;
     for (punt p = pl1; p; p = p->next) {
         archivio::lettore_token f(archivio::nome_del_file(++n));
         std::string_view t;
         while (f.prossimo(t))
-            if (corrisponde(t, s1, a1, a2, a3) && !trovato(t, *p)) return;
+            if (corrisponde(t, s1, a1, a2, a3) && !trovato(t, *p)) return {};
+        if (f.errore()) return {f.errore(), n};
     }
+    return {};
 }
 
-std::vector<corrispondenza> trova(punt pl1, std::string_view s1, int a1, int a2, int a3) {
+std::vector<corrispondenza> trova(punt pl1, std::string_view s1, int a1, int a2, int a3,
+                                  errore_scansione* errore) {
     std::vector<corrispondenza> v;
-    scandisci(pl1, s1, a1, a2, a3, [&](std::string_view r, const record_lista& paese) {
+    const errore_scansione e = scandisci(pl1, s1, a1, a2, a3, [&](std::string_view r, const record_lista& paese) {
         v.push_back({std::string(r), &paese});
         return true;
     });
+    if (errore) *errore = e;
     return v;
 }
 

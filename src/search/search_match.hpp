@@ -31,15 +31,21 @@ bool corrisponde(std::string_view record, std::string_view s1, int a1, int a2, i
 // Walks the list from pl1 and reads <k>.cnt for the k-th country up to
 // "#FINE", calling trovato for every match in archive order; trovato
 // returns false to end the scan at once (no further file is read).
-// Missing files are skipped.
+// Missing files are skipped; a file that fails to be read ends the scan.
 using esito_trovato = std::function<bool(std::string_view record, const record_lista& paese)>;
-void scandisci(punt pl1, std::string_view s1, int a1, int a2, int a3, const esito_trovato& trovato);
+struct errore_scansione {
+    int errore = 0; // errno of the file that could not be read, or 0
+    int paese = 0;  // its country's number
+};
+errore_scansione scandisci(punt pl1, std::string_view s1, int a1, int a2, int a3, const esito_trovato& trovato);
 
 struct corrispondenza {
     std::string record;
     const record_lista* paese;
 };
-// Every match, in archive order.
-std::vector<corrispondenza> trova(punt pl1, std::string_view s1, int a1, int a2, int a3);
+// Every match, in archive order (up to a file that fails to be read,
+// told through `errore` when given).
+std::vector<corrispondenza> trova(punt pl1, std::string_view s1, int a1, int a2, int a3,
+                                  errore_scansione* errore = nullptr);
 
 } // namespace ricerca

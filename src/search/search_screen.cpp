@@ -1,6 +1,7 @@
 #include "search/search_screen.hpp"
 
 #include "archive/qso_record.hpp"
+#include "archive/write_error.hpp"
 #include "console/line_editor.hpp"
 #include "console/stored_text.hpp"
 #include "console/title.hpp"
@@ -83,7 +84,7 @@ int ricerca_e_stampa(punt pl1, const std::string& s1, int a1, int a2, int a3) {
     int riga = 0, pagina = 0;
     std::int64_t totale = 0;
     bool bianco = true, interrotta = false;
-    scandisci(pl1, s1, a1, a2, a3, [&](std::string_view r, const record_lista& paese) {
+    const errore_scansione errore = scandisci(pl1, s1, a1, a2, a3, [&](std::string_view r, const record_lista& paese) {
         if (totale == 0) riscrive_finestra_2(pagina = 1, a3);
         ++riga;
         ++totale;
@@ -121,6 +122,18 @@ int ricerca_e_stampa(punt pl1, const std::string& s1, int a1, int a2, int a3) {
     });
     if (interrotta) return 0;
     conio::beep();
+    if (errore.errore) {
+        // What was found so far stays on screen, but neither "not found"
+        // nor a count: the archive was not read to its end.
+        scrivi(3, 23, 0, 6, "");
+        conio::cprintf("%75s", "");
+        conio::gotoxy(4, 23);
+        const std::string messaggio = "Errore: " + archivio::causa_errore(errore.errore) + " nel file " +
+                                      archivio::nome_del_file(errore.paese) + ", premi SPAZIO";
+        conio::cputs(std::string_view(messaggio).substr(0, 74));
+        attendi_tasto({spazio});
+        return -1;
+    }
     if (totale == 0) {
         conio::textcolor(0);
         conio::textbackground(6);

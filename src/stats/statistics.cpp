@@ -2,6 +2,7 @@
 
 #include "archive/qso_record.hpp"
 #include "archive/token_reader.hpp"
+#include "archive/write_error.hpp"
 #include "console/command_bar.hpp"
 #include "console/window.hpp"
 #include "platform/conio.hpp"
@@ -59,6 +60,11 @@ conteggio_qso conta_qso(punt pl) {
             if (qso::confermato(t)) ++c.ok;
             else if (qso::in_attesa(t)) ++c.sn;
         }
+        if (f.errore()) {
+            c.errore = f.errore();
+            c.paese = n;
+            return c;
+        }
     }
     return c;
 }
@@ -89,6 +95,15 @@ void statistica_qso(punt pl) {
     conio::cputs("Sto contando....");
     conio::presenta();
     const conteggio_qso c = conta_qso(pl);
+    if (c.errore) {
+        // Counts short of a file would pass for the archive's own.
+        finestra_comandi();
+        conio::gotoxy(4, 22);
+        conio::textcolor(0);
+        conio::cputs(archivio::messaggio_lettura(c.errore, archivio::nome_del_file(c.paese)).substr(0, 74));
+        attendi_spazio(27);
+        return;
+    }
     voce(4, 22, "Totale QSO registrati: ", c.qso);
     voce(38, 22, "QSL spedite: ", c.ok + c.sn);
     voce(59, 22, "QSL ricevute: ", c.ok);

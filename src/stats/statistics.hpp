@@ -15,12 +15,16 @@ struct conteggio_paesi {
 };
 struct conteggio_qso {
     std::int64_t qso = 0, ok = 0, sn = 0;
+    // A file that could not be read to its end: its errno and country
+    // number. The counts are then short and never shown.
+    int errore = 0, paese = 0;
 };
 
 // Counts from the list alone; a confirmed country is also worked.
 conteggio_paesi conta_paesi(punt pl);
 // Reads <1>.cnt up to <N>.cnt (N the length of the list) to "#FINE";
-// a missing file adds nothing.
+// a missing file adds nothing; the first file that fails to be read ends
+// the count with its error.
 conteggio_qso conta_qso(punt pl);
 // The share of sent cards that came back, "%3.1f"; "n.d." when none
 // was sent.

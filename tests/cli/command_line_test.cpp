@@ -119,6 +119,21 @@ TEST(SceltaDellArchivio, OpzioniAmbienteEQualeDirectoryVince) {
     }
 }
 
+TEST(SceltaDellArchivio, UnaListaConIlNomeDOSVale) {
+    prova::cartella_temporanea t;
+    fs::create_directories(t.percorso() / "dati/quivo");
+    fs::create_directories(t.percorso() / "qui");
+    prova::scrivi_file(t.percorso() / "dati/quivo/COUNTRY.LST", prova::lista_di(2));
+    VariabileDAmbiente xdg("XDG_DATA_HOME", (t.percorso() / "dati").string());
+    fs::current_path(t.percorso() / "qui");
+    ASSERT_EQ(esegui({}), 0);
+    EXPECT_EQ(ultimo.cartella, t.percorso() / "dati/quivo");
+    prova::scrivi_file(t.percorso() / "qui/Country.Lst", prova::lista_di(2));
+    fs::current_path(t.percorso() / "qui");
+    ASSERT_EQ(esegui({}), 0);
+    EXPECT_EQ(ultimo.cartella, t.percorso() / "qui");
+}
+
 TEST(SceltaDellArchivio, IlSuggerimentoNominaLaDirectoryPredefinita) {
     prova::cartella_temporanea t;
     VariabileDAmbiente xdg("XDG_DATA_HOME", (t.percorso() / "dati").string());

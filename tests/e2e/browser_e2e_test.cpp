@@ -22,8 +22,9 @@ protected:
 TEST_F(E2E, SenzaListaIlMessaggioRestaSulloSchermoECodice1) {
     sessione_tmux t(dir.percorso(), QUIVO_BINARY);
     EXPECT_EQ(t.aspetta_fine(), 1);
+    // tmux may still be taking in the last output when the code is known.
+    EXPECT_TRUE(t.aspetta("ERRORE!!!  Non trovo il file COUNTRY.LST")) << t.schermo();
     const std::string s = t.schermo();
-    EXPECT_NE(s.find("ERRORE!!!  Non trovo il file COUNTRY.LST"), std::string::npos) << s;
     EXPECT_NE(s.find("Attendere prego....."), std::string::npos) << s;
     EXPECT_NE(s.find("╔═══"), std::string::npos) << s;
 }

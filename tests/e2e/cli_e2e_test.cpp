@@ -41,6 +41,11 @@ protected:
         return e;
     }
     std::string lista_di_serie() const { return prova::leggi_file(fs::path(QUIVO_DATA_DIR) / "country.lst"); }
+    // For a program that ends at once: the shell stays a little, since
+    // tmux may lose what a pane writes just before it ends.
+    std::string comando_che_resta(const std::string& argomenti) const {
+        return "sh -c '" + comando(argomenti) + "; e=$?; sleep 0.5; exit $e'";
+    }
     std::string comando(const std::string& argomenti) const {
         return "env HOME=" + dir.percorso().string() + " XDG_DATA_HOME=" + dati.string() + " " + QUIVO_BINARY +
                " " + argomenti;
@@ -67,6 +72,10 @@ TEST_F(RigaDiComando, AiutoEVersioneSenzaSchermo) {
         EXPECT_TRUE(e.uscita.starts_with("quivo " QUIVO_VERSION "\n")) << e.uscita;
         EXPECT_NE(e.uscita.find("GPL-3.0"), std::string::npos) << e.uscita;
     }
+    const esito init = quivo({"init", "--help"});
+    EXPECT_EQ(init.codice, 0);
+    EXPECT_TRUE(init.uscita.starts_with("Uso: quivo init [DIRECTORY]\n")) << init.uscita;
+    EXPECT_FALSE(prova::esiste(dati));
     // A full disk is a failure, not a silent success.
     EXPECT_EQ(quivo({"--help"}, QUIVO_BINARY, ">/dev/full").codice, 1);
     EXPECT_EQ(quivo({"--version"}, QUIVO_BINARY, ">/dev/full").codice, 1);
@@ -83,7 +92,7 @@ TEST_F(RigaDiComando, OpzioneSconosciutaUnaRigaSuStderrECodice2) {
     }
     // On a terminal the screen is left as it was: the one line and nothing
     // else (tmux may scroll the top row away as it notes the end).
-    sessione_tmux t(dir.percorso(), "sh -c 'echo; echo; " + comando("--colori") + "'");
+    sessione_tmux t(dir.percorso(), "sh -c 'echo; echo; " + comando("--colori") + "; e=$?; sleep 0.5; exit $e'");
     EXPECT_EQ(t.aspetta_fine(), 2);
     ASSERT_TRUE(t.aspetta("quivo: opzione sconosciuta: --colori")) << t.schermo();
     int scritte = 0;
@@ -131,6 +140,12 @@ TEST_F(RigaDiComando, InitNonToccaUnArchivioCheCeGia) {
         EXPECT_NE(e.errori.find("log"), std::string::npos) << e.errori;
         EXPECT_EQ(prova::leggi_file(dir.percorso() / "log/country.lst"), mia);
     }
+    // A list off a DOS disk is a list all the same.
+    fs::create_directory(dir.percorso() / "dos");
+    prova::scrivi_file(dir.percorso() / "dos/COUNTRY.LST", mia);
+    EXPECT_EQ(quivo({"init", "dos"}).codice, 1);
+    EXPECT_FALSE(prova::esiste(dir.percorso() / "dos/country.lst"));
+
     // -C names the directory that init makes, as its argument would.
     fs::create_directory(dir.percorso() / "vuota");
     EXPECT_EQ(quivo({"-C", "vuota", "init"}).codice, 0);
@@ -149,7 +164,7 @@ TEST_F(RigaDiComando, InitSenzaLaListaInstallataNonCreaNulla) {
 }
 
 TEST_F(RigaDiComando, SenzaArchivioDopoLErroreUnaRigaDiceComeCrearlo) {
-    sessione_tmux t(dir.percorso(), comando(""));
+    sessione_tmux t(dir.percorso(), comando_che_resta(""));
     EXPECT_EQ(t.aspetta_fine(), 1);
     ASSERT_TRUE(t.aspetta("(predefinita ~/dati/quivo)")) << t.schermo();
     // Right below the error box (tmux may have scrolled the screen by a row).
@@ -160,7 +175,7 @@ TEST_F(RigaDiComando, SenzaArchivioDopoLErroreUnaRigaDiceComeCrearlo) {
     EXPECT_EQ(t.riga(errore + 3), "Crea un archivio con: quivo init [DIRECTORY] (predefinita ~/dati/quivo)")
         << t.schermo();
 
-    sessione_tmux altro(dir.percorso(), comando("-C ."));
+    sessione_tmux altro(dir.percorso(), comando_che_resta("-C ."));
     EXPECT_EQ(altro.aspetta_fine(), 1);
     ASSERT_TRUE(altro.aspetta("quivo init .")) << altro.schermo();
     EXPECT_NE(altro.schermo().find("╝\n\nCrea l'archivio con: quivo init .\n"), std::string::npos)

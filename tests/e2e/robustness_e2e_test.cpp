@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <initializer_list>
 #include <cstdlib>
 #include <csignal>
 #include <filesystem>
 #include <set>
+#include <utility>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <thread>
 #include <unistd.h>
@@ -42,9 +45,17 @@ pid_t pid_di_quivo(const fs::path& cartella, int millisecondi = 5000) {
 // The program inside a shell that records, once it is gone, its exit
 // code and the terminal's modes.
 std::string con_resoconto(const std::string& prima = "") {
-    // The shell ignores the keyboard's SIGINT that its child gets too.
-    return std::string("sh -c 'trap \"\" INT; ") + prima + QUIVO_BINARY +
+    // The shell ignores the keyboard's signals that its child gets too.
+    return std::string("sh -c 'trap \"\" INT QUIT; ") + prima + QUIVO_BINARY +
            "; echo $? > codice.txt; stty -a > stty.txt; echo > finito.txt'";
+}
+
+// The cursor shown, the keypad and the cursor keys in their normal mode,
+// the normal screen: the terminal as a shell wants it.
+void modi_normali(const sessione_tmux& t) {
+    static const std::pair<const char*, const char*> attesi[] = {
+        {"#{cursor_flag}", "1"}, {"#{keypad_flag}", "0"}, {"#{keypad_cursor_flag}", "0"}, {"#{alternate_on}", "0"}};
+    for (const auto& [formato, valore] : attesi) EXPECT_TRUE(t.aspetta_formato(formato, valore)) << formato;
 }
 
 class Robustezza : public ::testing::Test {
@@ -54,6 +65,8 @@ protected:
     void lista_di_serie() {
         fs::copy_file(fs::path(QUIVO_DATA_DIR) / "country.lst", dir.percorso() / "country.lst");
     }
+
+    void ogni_segnale(std::initializer_list<struct segnale_di_prova> casi);
 
     // After the program has gone: its code, and a sane terminal.
     void terminale_restituito(sessione_tmux& t, int codice) {
@@ -66,8 +79,9 @@ protected:
         std::set<std::string> modi;
         std::istringstream parole(stty);
         for (std::string p; parole >> p;) modi.insert(p);
-        for (const char* modo : {"icanon", "echo", "icrnl", "opost", "isig", "onlcr"})
+        for (const char* modo : {"icanon", "echo", "icrnl", "opost", "isig", "onlcr", "ixon"})
             EXPECT_TRUE(modi.count(modo)) << modo << "\n" << stty;
+        modi_normali(t);
         // Back on the normal screen: nothing of the program is left there.
         EXPECT_EQ(t.schermo().find("QUIVO *"), std::string::npos) << t.schermo();
         EXPECT_EQ(t.schermo().find("Exit to DOS"), std::string::npos) << t.schermo();
@@ -112,31 +126,55 @@ TEST_F(Robustezza, IlBloccoDiUnQuivoUccisoNonFermaIlProssimo) {
     EXPECT_TRUE(secondo.aspetta("Exit to DOS")) << secondo.schermo();
 }
 
-TEST_F(Robustezza, SegnaliMentreAttendeUnTasto) {
-    struct caso {
-        const char* nome;
-        int segnale;
-    };
-    for (const caso& k : {caso{"SIGTERM", SIGTERM}, caso{"SIGHUP", SIGHUP}, caso{"SIGINT", SIGINT},
-                          caso{"Ctrl-C", 0}}) {
+struct segnale_di_prova {
+    const char* nome;
+    int segnale;
+    const char* tasto = nullptr; // sent from the keyboard instead
+};
+
+// Each signal while a field is typed (the cursor a block, the keypad
+// in its application mode): the terminal comes back sane.
+void Robustezza::ogni_segnale(std::initializer_list<segnale_di_prova> casi) {
+    for (const segnale_di_prova& k : casi) {
         SCOPED_TRACE(k.nome);
         lista_di_serie();
         {
-            sessione_tmux t(dir.percorso(), con_resoconto());
+            // No core files of the crash signals in the archive.
+            sessione_tmux t(dir.percorso(), con_resoconto("ulimit -c 0; "));
             ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
-            // Also while the cursor is a block and a field is being typed.
-            t.tasti({"IC"});
-            if (k.segnale) {
+            t.tasti({"F4"});
+            ASSERT_TRUE(t.aspetta("Legenda")) << t.schermo();
+            ASSERT_TRUE(t.aspetta_formato("#{cursor_flag}", "1"));
+            if (k.tasto) {
+                t.tasti({k.tasto});
+            } else {
                 const pid_t pid = pid_di_quivo(dir.percorso());
                 ASSERT_GT(pid, 0);
                 ASSERT_EQ(kill(pid, k.segnale), 0);
-            } else {
-                t.tasti({"C-c"});
             }
-            terminale_restituito(t, 128 + (k.segnale ? k.segnale : SIGINT));
+            terminale_restituito(t, 128 + k.segnale);
         }
         for (const char* f : {"country.lst", "codice.txt", "stty.txt", "finito.txt"}) fs::remove(dir.percorso() / f);
     }
+}
+
+TEST_F(Robustezza, SegnaliMentreAttendeUnTasto) {
+    ogni_segnale({{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}, {"Ctrl-C", SIGINT, "C-c"},
+                  {"Ctrl-\\", SIGQUIT, "C-\\"}, {"SIGQUIT", SIGQUIT}});
+}
+
+// Those that would end the process without a word.
+TEST_F(Robustezza, SegnaliSilenziosiFinisconoComeGliAltri) {
+    ogni_segnale({{"SIGPIPE", SIGPIPE}, {"SIGUSR1", SIGUSR1}, {"SIGUSR2", SIGUSR2}, {"SIGALRM", SIGALRM},
+                  {"SIGVTALRM", SIGVTALRM}, {"SIGPROF", SIGPROF}, {"SIGXCPU", SIGXCPU}, {"SIGXFSZ", SIGXFSZ},
+                  {"SIGPOLL", SIGPOLL}, {"SIGRTMIN", SIGRTMIN}, {"SIGRTMAX", SIGRTMAX}});
+}
+
+// A crash gives the terminal back with the reset prepared at start, and
+// the process still dies of its signal.
+TEST_F(Robustezza, SegnaliDiCrash) {
+    ogni_segnale({{"SIGSEGV", SIGSEGV}, {"SIGABRT", SIGABRT}, {"SIGBUS", SIGBUS}, {"SIGFPE", SIGFPE},
+                  {"SIGILL", SIGILL}, {"SIGTRAP", SIGTRAP}, {"SIGSYS", SIGSYS}});
 }
 
 TEST_F(Robustezza, UnSegnaleDuranteLaRiscritturaLaLasciaFinire) {
@@ -228,6 +266,105 @@ TEST_F(Robustezza, ByteOstiliNeiNomiSonoSoloGlifi) {
     EXPECT_EQ(t.schermo_colori().find("\033[5m"), std::string::npos) << "nothing blinks";
     t.tasti({"Space"});
     ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
+    t.tasti({"Escape"});
+    ASSERT_TRUE(t.aspetta("Confermi (S/N) ?")) << t.schermo();
+    t.testo("s");
+    EXPECT_EQ(t.aspetta_fine(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Ctrl-Z in a shell with job control: the terminal is the shell's while
+// the program is stopped, and the program's again, redrawn, after fg.
+TEST_F(Robustezza, CtrlZSospendeERidisegnaAlRitorno) {
+    lista_di_serie();
+    sessione_tmux t(dir.percorso(), "env PS1='pronto$ ' bash --norc --noprofile -i");
+    ASSERT_TRUE(t.aspetta("pronto$")) << t.schermo();
+    t.testo(QUIVO_BINARY);
+    t.tasti({"Enter"});
+    ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
+    t.tasti({"F4"});
+    ASSERT_TRUE(t.aspetta("Legenda")) << t.schermo();
+    const std::string tty = t.formato("#{pane_tty}");
+
+    t.tasti({"C-z"});
+    ASSERT_TRUE(t.aspetta("Stopped")) << t.schermo();
+    modi_normali(t);
+    // (The line modes are bash's own business while it waits at its prompt.)
+
+    t.testo("fg");
+    t.tasti({"Enter"});
+    ASSERT_TRUE(t.aspetta("Legenda")) << t.schermo();
+    EXPECT_NE(t.riga(2).find("QUIVO * Quinzaretto Log"), std::string::npos) << t.schermo();
+    EXPECT_TRUE(t.aspetta_formato("#{alternate_on} #{keypad_flag} #{cursor_flag}", "1 1 1"));
+    const std::string ripreso = prova::esegui_comando({"stty", "-F", tty, "-a"});
+    for (const char* modo : {"-icanon", "-echo ", "-ixon"}) EXPECT_NE(ripreso.find(modo), std::string::npos) << modo << ripreso;
+    // The program's modes are back, and the form goes on where it was.
+    t.testo("12");
+    ASSERT_TRUE(t.aspetta("Data██12/")) << t.schermo();
+}
+
+// With too little memory for the list, the fatal stop: its message, exit
+// code 1 and the terminal given back, at once.
+TEST_F(Robustezza, MemoriaEsauritaArrestoFataleSenzaAllocare) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer cannot run under an address space limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer cannot run under an address space limit";
+#endif
+#endif
+    {
+        std::string nomi;
+        nomi.reserve(27'000'000);
+        for (int i = 0; i < 2'000'000; ++i) nomi += "Paese" + std::to_string(i) + "\r\n";
+        nomi += "#FINE";
+        prova::scrivi_file(dir.percorso() / "country.lst", nomi);
+    }
+    sessione_tmux t(dir.percorso(), con_resoconto("ulimit -v 100000; "));
+    const auto fine = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!prova::esiste(dir.percorso() / "finito.txt") && std::chrono::steady_clock::now() < fine)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!prova::esiste(dir.percorso() / "finito.txt")) {
+        // Stuck: it would not go otherwise.
+        const pid_t pid = pid_di_quivo(dir.percorso(), 1000);
+        if (pid > 0) kill(pid, SIGKILL);
+        FAIL() << "the fatal stop did not end the program\n" << t.schermo();
+    }
+    terminale_restituito(t, 1);
+    EXPECT_TRUE(t.aspetta("Errore nell'allocare la memoria!!!")) << t.schermo();
+}
+
+} // namespace
+
+namespace {
+
+// A filter on the printer FIFO that goes away mid-printout breaks the
+// pipe: that SIGPIPE is the port's, and must not end the program.
+TEST_F(Robustezza, UnFiltroCheSeNeVaNonChiudeIlProgramma) {
+    prova::scrivi_file(dir.percorso() / "country.lst", "Italia\r\n#FINE");
+    // Far more than a pipe holds, so the writer is still writing when the
+    // filter leaves.
+    std::string qso;
+    for (int i = 0; i < 3000; ++i)
+        qso += "05/03/1998_14:07_27155_USB___1-AT_123______Gino_________Roma___________Sn\r\n";
+    prova::scrivi_file(dir.percorso() / "1.cnt", qso + "#FINE");
+    ASSERT_EQ(::mkfifo((dir.percorso() / "lpt1.prn").c_str(), 0600), 0);
+    ASSERT_EQ(std::system(("cd '" + dir.percorso().string() + "' && (head -c 10 lpt1.prn > /dev/null &)").c_str()), 0);
+
+    sessione_tmux t(dir.percorso(), QUIVO_BINARY);
+    ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
+    t.tasti({"Enter"});
+    ASSERT_TRUE(t.aspetta("S = stampa")) << t.schermo();
+    t.testo("s");
+    ASSERT_TRUE(t.aspetta("Accendere la stampante e preparare la carta.")) << t.schermo();
+    t.tasti({"Enter"});
+    ASSERT_TRUE(t.aspetta("Premi INVIO per ritornare ai prefissi", 10000)) << t.schermo();
+    t.tasti({"Enter"});
+    ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
+    EXPECT_EQ(t.aspetta_fine(300), -1) << "still running";
     t.tasti({"Escape"});
     ASSERT_TRUE(t.aspetta("Confermi (S/N) ?")) << t.schermo();
     t.testo("s");

@@ -200,6 +200,10 @@ TEST(Help, LaPagina9ParlaDelProgetto) {
     EXPECT_TRUE(prova::mostra("GPL-3.0-or-later")) << prova::schermata();
     EXPECT_TRUE(prova::mostra("issue tracker")) << prova::schermata();
     EXPECT_TRUE(prova::mostra("lpt1.prn")) << prova::schermata();
+    EXPECT_TRUE(prova::mostra("quaderno di stazione per gli operatori CB")) << prova::schermata();
+    // QUIVO on its own terms, not measured against another program.
+    for (const char* altro : {"DOS", "stesse", "stessi", "adattamenti", "originale"})
+        EXPECT_FALSE(prova::mostra(altro)) << altro << "\n" << prova::schermata();
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 # The installed program: the tree that an install lays out, the Makefile's
 # PREFIX and DESTDIR, the Debian package, the manual pages.
 #   install_test.sh CHECK SOURCE_DIR BUILD_DIR VERSION
-set -euo pipefail
+# No pipefail: `grep -q` and `head` end a pipe early, on purpose.
+set -eu
 check=$1 src=$2 build=$3 version=$4
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/quivo-install-XXXXXX")
 trap 'rm -rf "$tmp"' EXIT

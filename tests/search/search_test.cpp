@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -193,6 +194,26 @@ TEST_F(Ricerca, DuecentoPaesiTreFile) {
     EXPECT_EQ(testo(35, 11, 14), "Costa d'Avorio");
     EXPECT_EQ(testo(35, 12, 9), "Paese 199");
     EXPECT_EQ(testo(60, 7, 14), "Qso trovati: 3");
+}
+
+// A file that fails while it is read: the matches found so far stay on
+// screen, but the search tells the error instead of a count or "not there".
+TEST_F(Ricerca, UnFileIlleggibileEUnErroreNonUnRisultato) {
+    punt pl = carica(3);
+    prova::scrivi_file("1.cnt", prova::file_archivio({qso_di("AB1", "A", "Ok")}));
+    std::filesystem::create_symlink("/proc/self/mem", "2.cnt"); // opens, then EIO
+    prova::scrivi_file("3.cnt", prova::file_archivio({qso_di("AB1", "C", "Ok")}));
+    ricerca::errore_scansione e;
+    EXPECT_EQ(ricerca::trova(pl, call("AB1"), 29, 13, 0, &e).size(), 1u);
+    EXPECT_EQ(e.errore, EIO);
+    EXPECT_EQ(e.paese, 2);
+    for (const char* cercato : {"AB1", "ZZ9"}) {
+        conio::azzera_schermo();
+        EXPECT_EQ(elenca(pl, call(cercato), 29, 13, 0, "SPACE"), -1) << cercato;
+        EXPECT_TRUE(prova::mostra("nel file 2.cnt, premi SPAZIO")) << cercato;
+        EXPECT_FALSE(prova::mostra("Qso trovati")) << cercato;
+        EXPECT_FALSE(prova::mostra("non esiste in archivio")) << cercato;
+    }
 }
 
 TEST_F(Ricerca, NessunRisultato) {

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -72,6 +74,19 @@ TEST_F(Statistiche, ConteggiDeiQsoEPercentuale) {
     EXPECT_EQ(testo(38, 23, 27), "Premi SPAZIO per continuare");
     EXPECT_EQ(cella(38, 23).testo, 1);
     EXPECT_GE(c.presentazioni(), 1) << "\"Sto contando....\" is shown before the scan";
+}
+
+TEST_F(Statistiche, UnFileIlleggibileNonDaConteggiCorti) {
+    punt pl = carica(3);
+    prova::scrivi_file("1.cnt", prova::file_archivio({record("Ok"), record("Sn")}));
+    std::filesystem::create_symlink("/proc/self/mem", "2.cnt"); // opens, then EIO
+    const auto n = statistiche::conta_qso(pl);
+    EXPECT_EQ(n.errore, EIO);
+    EXPECT_EQ(n.paese, 2);
+    schermo([&] { statistiche::statistica_qso(pl); }, "ENTER");
+    EXPECT_TRUE(prova::mostra("impossibile leggere il file 2.cnt"));
+    EXPECT_FALSE(prova::mostra("Totale QSO"));
+    EXPECT_EQ(testo(27, 23, 27), "Premi SPAZIO per continuare");
 }
 
 TEST_F(Statistiche, PercentualeTuttoTornatoENienteSpedito) {

@@ -69,10 +69,13 @@ sessione_tmux::sessione_tmux(const std::filesystem::path& cartella, const std::s
     // that follows a session leader's exit.
     // The exit code goes to a file: tmux itself does not always learn it.
     // An empty data directory of its own: the user's own archive under
-    // ~/.local/share never takes part (a test names one with env).
+    // ~/.local/share never takes part (a test names one with env). The
+    // shell then stays, as a user's would: a pane that dies at once may
+    // lose the last output that tmux had not read yet, and a dead pane no
+    // longer shows the terminal's modes.
     const std::string comando = "env LANG=C.UTF-8 LC_ALL=C.UTF-8 XDG_DATA_HOME=" + (dir / "dati").string() +
-                                " " + programma + "; echo $? > " +
-                                (dir / "codice").string();
+                                " " + programma + "; echo $? > " + (dir / "codice").string() +
+                                "; exec sleep 600";
     int stato = 0;
     esegui_comando({"tmux", "-S", socket_.string(), "-f", conf.string(), "new-session", "-d",
                     "-x", std::to_string(colonne), "-y", std::to_string(righe), "-c", cartella.string(), comando},
@@ -122,6 +125,21 @@ std::string sessione_tmux::riga(int y) const {
         ++inizio;
     }
     return s.substr(inizio, s.find('\n', inizio) - inizio);
+}
+
+std::string sessione_tmux::formato(const std::string& f) const {
+    std::string s = tmux({"display-message", "-p", "-t", "0", f})[0];
+    while (!s.empty() && s.back() == '\n') s.pop_back();
+    return s;
+}
+
+bool sessione_tmux::aspetta_formato(const std::string& f, const std::string& atteso, int millisecondi) const {
+    const auto fine = std::chrono::steady_clock::now() + std::chrono::milliseconds(millisecondi);
+    do {
+        if (formato(f) == atteso) return true;
+        pausa_breve();
+    } while (std::chrono::steady_clock::now() < fine);
+    return false;
 }
 
 bool sessione_tmux::aspetta(const std::string& testo, int millisecondi) const {

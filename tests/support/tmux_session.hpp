@@ -36,6 +36,12 @@ public:
     std::string schermo_colori() const;   // with SGR sequences
     std::string riga(int y) const;        // 1-based row
 
+    // A tmux format of the pane (#{cursor_flag}, #{keypad_flag},
+    // #{alternate_on}, #{pane_tty}, ...), without the line end.
+    std::string formato(const std::string& f) const;
+    // Polls until the format reads `atteso`; false after the deadline.
+    bool aspetta_formato(const std::string& f, const std::string& atteso, int millisecondi = 3000) const;
+
     // Polls until the screen shows the text; false after the deadline.
     bool aspetta(const std::string& testo, int millisecondi = 5000) const;
     // Polls until the program has ended; its exit code, or -1.

@@ -1,0 +1,24 @@
+// Archive files found whatever the case of their names, as a DOS or FAT
+// disk finds them: an archive copied off one has COUNTRY.LST and 12.CNT.
+// The program's own names (lower case) are looked up first; a directory
+// listing is read only when that misses, and kept until the directory
+// changes, so a start-up over hundreds of countries without a file lists
+// the directory once.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace archivio {
+
+// The entry whose name differs from `nome` only in the case of its letters
+// (in the working directory, or in the directory `nome` names), for a
+// `nome` that is not there as it is. Of several, the first in byte order.
+std::optional<std::string> altro_caso(const std::string& nome);
+
+// The name under which the archive file `nome` is on disk: `nome` when it
+// is there (or when it can't be told), else its entry of another case,
+// else `nome` (a new file takes the program's own name).
+std::string nome_sul_disco(const std::string& nome);
+
+} // namespace archivio
