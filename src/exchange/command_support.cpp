@@ -2,6 +2,7 @@
 
 #include "archive/token_reader.hpp"
 #include "archive/write_error.hpp"
+#include "exchange/exchange_commands.hpp"
 #include "exchange/exchange_text.hpp"
 
 #include <cerrno>
@@ -20,6 +21,16 @@ const std::string cartella_di_partenza = [] {
     char b[PATH_MAX];
     return ::getcwd(b, sizeof b) ? std::string(b) : std::string();
 }();
+
+// 0, the errno of a read that failed, or ENOENT for no list or no name.
+int nomi_dei_paesi(std::vector<std::string>& nomi) {
+    nomi.clear();
+    archivio::lettore_token f("country.lst");
+    std::string_view t;
+    while (f.prossimo(t)) nomi.emplace_back(t);
+    if (f.errore()) return f.errore();
+    return nomi.empty() ? ENOENT : 0;
+}
 
 } // namespace
 
@@ -67,12 +78,18 @@ int file_letto::leggi(const std::string& nome) {
     return errore;
 }
 
-bool nomi_dei_paesi(std::vector<std::string>& nomi) {
-    nomi.clear();
-    archivio::lettore_token f("country.lst");
-    std::string_view t;
-    while (f.prossimo(t)) nomi.emplace_back(t);
-    return !nomi.empty();
+
+int lista_dei_paesi(std::vector<std::string>& nomi) {
+    const int errore = nomi_dei_paesi(nomi);
+    if (errore == ENOENT) {
+        messaggio("non trovo il file country.lst: qui non c'è un archivio");
+        return esito_senza_archivio;
+    }
+    if (errore) {
+        messaggio("country.lst: " + causa(errore) + "; nulla è stato fatto");
+        return esito_errore_file;
+    }
+    return 0;
 }
 
 bool opzione(std::span<const std::string> args, std::size_t& i, std::string_view lunga, std::string_view corta,

@@ -32,8 +32,10 @@ private:
     std::string copia_;
 };
 
-// The names of country.lst, from country 1; false when there is none.
-bool nomi_dei_paesi(std::vector<std::string>& nomi);
+// The names of country.lst, from country 1; when it fails, the message
+// and the exit code (0 when it is read). A list read only in part is not
+// used: its numbering would be wrong.
+int lista_dei_paesi(std::vector<std::string>& nomi);
 
 // The value of the option at args[i], given as "--name VALUE" (or the
 // short form) or "--name=VALUE": true when args[i] is that option, with

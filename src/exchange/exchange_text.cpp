@@ -142,8 +142,9 @@ void metti_utf8(char32_t u, std::string& fuori) {
 }
 
 std::string_view senza_riempitivi(std::string_view campo) {
-    const std::size_t fine = campo.find_last_not_of('_');
-    return fine == std::string_view::npos ? std::string_view{} : campo.substr(0, fine + 1);
+    std::size_t fine = campo.size();
+    while (fine > 0 && campo[fine - 1] == '_') --fine;
+    return campo.substr(0, fine);
 }
 
 const std::array<char, 256>& ascii_dei_byte() { return ascii; }

@@ -72,10 +72,7 @@ int esegui_export(std::span<const std::string> args) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
 
     std::vector<std::string> nomi;
-    if (!nomi_dei_paesi(nomi)) {
-        messaggio("non trovo il file country.lst: qui non c'è un archivio");
-        return esito_senza_archivio;
-    }
+    if (const int codice = lista_dei_paesi(nomi)) return codice;
     const int quanti = static_cast<int>(nomi.size());
     int solo = 0;
     if (!paese.empty() && !(solo = numero_paese(paese, quanti)))

@@ -54,10 +54,7 @@ int esegui_import(std::span<const std::string> args) {
     if (file.empty()) return errore_uso("import: manca il file da importare");
 
     std::vector<std::string> nomi;
-    if (!nomi_dei_paesi(nomi)) {
-        messaggio("non trovo il file country.lst: qui non c'è un archivio");
-        return esito_senza_archivio;
-    }
+    if (const int codice = lista_dei_paesi(nomi)) return codice;
     // A trial writes nothing, the lock file included.
     archivio::blocco_archivio blocco;
     if (!prova) {
@@ -66,10 +63,7 @@ int esegui_import(std::span<const std::string> args) {
             return esito_archivio_in_uso;
         }
         // The list as it is now that nobody else may change it.
-        if (!nomi_dei_paesi(nomi)) {
-            messaggio("non trovo il file country.lst: qui non c'è un archivio");
-            return esito_senza_archivio;
-        }
+        if (const int codice = lista_dei_paesi(nomi)) return codice;
     }
     const int quanti = static_cast<int>(nomi.size());
     int riserva = 0;

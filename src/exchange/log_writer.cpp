@@ -20,15 +20,22 @@ const auto& utf8 = utf8_dei_byte();
 
 // ADI, the common case, straight into the buffer through a local pointer
 // (the lifetime archive is a million QSOs).
-char* copia(char* p, std::string_view s) {
+[[gnu::always_inline]] inline char* copia(char* p, std::string_view s) {
     std::memcpy(p, s.data(), s.size());
     return p + s.size();
 }
 
-char* numero(char* p, long n) { return std::to_chars(p, p + 24, n).ptr; }
+[[gnu::always_inline]] inline char* numero(char* p, long n) {
+    if (n >= 0 && n < 100) { // a field's length, mostly
+        if (n >= 10) *p++ = static_cast<char>('0' + n / 10);
+        *p++ = static_cast<char>('0' + n % 10);
+        return p;
+    }
+    return std::to_chars(p, p + 24, n).ptr;
+}
 
 // "<NAME:" then the length, '>' and the text folded to ASCII, a blank.
-char* testo_adi(char* p, std::string_view apre, std::string_view cp437) {
+[[gnu::always_inline]] inline char* testo_adi(char* p, std::string_view apre, std::string_view cp437) {
     if (cp437.empty()) return p;
     p = copia(p, apre);
     p = numero(p, static_cast<long>(cp437.size()));
@@ -38,7 +45,22 @@ char* testo_adi(char* p, std::string_view apre, std::string_view cp437) {
     return p;
 }
 
-char* qso_adi(char* p, const qso_letto& q, int numero_paese, std::string_view nome_paese, std::string_view digitale) {
+// The end of every record of a country: its name and number.
+std::string coda_adi(int numero_paese, std::string_view nome_paese) {
+    std::string c(nome_paese.size() + 64, '\0');
+    char* p = testo_adi(c.data(), "<COUNTRY:", nome_paese);
+    p = copia(p, "<APP_QUIVO_COUNTRY_NUMBER:");
+    char n[16];
+    const char* fine = std::to_chars(n, n + sizeof n, numero_paese).ptr;
+    p = numero(p, fine - n);
+    *p++ = '>';
+    p = copia(p, std::string_view(n, static_cast<std::size_t>(fine - n)));
+    p = copia(p, " <EOR>\n");
+    c.resize(static_cast<std::size_t>(p - c.data()));
+    return c;
+}
+
+char* qso_adi(char* p, const qso_letto& q, std::string_view coda, std::string_view digitale) {
     p = copia(p, "<QSO_DATE:8>");
     p = copia(p, q.data_adif_anno);
     p = copia(p, q.data_adif_mese);
@@ -62,7 +84,7 @@ char* qso_adi(char* p, const qso_letto& q, int numero_paese, std::string_view no
         p = copia(p, m.sottomodo);
         *p++ = ' ';
     }
-    if (q.modo == "DIG") p = copia(p, "<APP_QUIVO_MODE:3>DIG ");
+    if (q.modo[0] == 'D') p = copia(p, "<APP_QUIVO_MODE:3>DIG ");
     p = testo_adi(p, "<CALL:", q.nominativo);
     p = testo_adi(p, "<NAME:", q.nome);
     p = testo_adi(p, "<QTH:", q.qth);
@@ -72,14 +94,7 @@ char* qso_adi(char* p, const qso_letto& q, int numero_paese, std::string_view no
     p = copia(p, " <QSL_RCVD:1>");
     *p++ = ricevuta;
     *p++ = ' ';
-    p = testo_adi(p, "<COUNTRY:", nome_paese);
-    p = copia(p, "<APP_QUIVO_COUNTRY_NUMBER:");
-    char n[16];
-    const char* fine = std::to_chars(n, n + sizeof n, numero_paese).ptr;
-    p = numero(p, fine - n);
-    *p++ = '>';
-    p = copia(p, std::string_view(n, static_cast<std::size_t>(fine - n)));
-    return copia(p, " <EOR>\n");
+    return copia(p, coda);
 }
 
 } // namespace
@@ -234,7 +249,11 @@ void scrittore_log::inizio(std::string_view adesso) {
 void scrittore_log::qso(const qso_letto& q, int numero_paese, std::string_view nome_paese) {
     if (n_ >= blocco) scarica();
     if (formato_ == formato_export::adi) {
-        n_ = static_cast<std::size_t>(qso_adi(buf_.get() + n_, q, numero_paese, nome_paese, digitale_) - buf_.get());
+        if (numero_paese != paese_della_coda_) {
+            coda_ = coda_adi(numero_paese, nome_paese);
+            paese_della_coda_ = numero_paese;
+        }
+        n_ = static_cast<std::size_t>(qso_adi(buf_.get() + n_, q, coda_, digitale_) - buf_.get());
         return;
     }
     if (formato_ == formato_export::csv) {

@@ -43,6 +43,8 @@ private:
     std::unique_ptr<char[]> buf_;
     std::size_t n_ = 0;
     int errore_ = 0;
+    std::string coda_; // ADI: the country's fields, for the records that follow
+    int paese_della_coda_ = 0;
 };
 
 } // namespace scambio

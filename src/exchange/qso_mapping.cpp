@@ -44,35 +44,34 @@ struct campi_noti {
     std::string_view operator[](indice i) const { return v[i]; }
 };
 
-// A name's first eight bytes as one number, for comparing names fast.
-std::uint64_t inizio_di(std::string_view n) {
-    std::uint64_t v = 0;
-    std::memcpy(&v, n.data(), std::min<std::size_t>(n.size(), 8));
-    return v;
+// The field a name is, by a hash of its length and three of its bytes
+// that no two of the names above share (checked below): one compare per
+// field of the record.
+constexpr std::size_t dispersione(std::string_view n) {
+    return (n.size() * 6 + static_cast<unsigned char>(n[0]) + static_cast<unsigned char>(n.back()) * 3 +
+            static_cast<unsigned char>(n[n.size() / 2])) & 63;
 }
 
-const auto inizi_dei_campi = [] {
-    std::array<std::uint64_t, f_quanti> v{};
-    for (int i = 0; i < f_quanti; ++i) v[static_cast<std::size_t>(i)] = inizio_di(nomi_dei_campi[i]);
-    return v;
+constexpr std::array<signed char, 64> tabella_dei_campi = [] {
+    std::array<signed char, 64> t{};
+    t.fill(-1);
+    for (int i = 0; i < f_quanti; ++i) {
+        auto& posto = t[dispersione(nomi_dei_campi[i])];
+        if (posto >= 0) throw "two field names share a place";
+        posto = static_cast<signed char>(i);
+    }
+    return t;
 }();
 
 // Each value with the blanks around it dropped; the first of a name counts.
 void trova_campi(const record_adif& r, campi_noti& c) {
     for (std::size_t k = 0; k < r.quanti; ++k) {
         const std::string_view nome = r.campi[k].nome;
-        const std::uint64_t inizio = inizio_di(nome);
-        for (int i = 0; i < f_quanti; ++i) {
-            const std::string_view n = nomi_dei_campi[i];
-            if (inizi_dei_campi[static_cast<std::size_t>(i)] != inizio || n.size() != nome.size() ||
-                (n.size() > 8 && n.substr(8) != nome.substr(8)))
-                continue;
-            if (!c.visto[i]) {
-                c.visto[i] = true;
-                c.v[i] = senza_blank(r.campi[k].valore);
-            }
-            break;
-        }
+        if (nome.empty()) continue;
+        const int i = tabella_dei_campi[dispersione(nome)];
+        if (i < 0 || c.visto[i] || nomi_dei_campi[i] != nome) continue;
+        c.visto[i] = true;
+        c.v[i] = senza_blank(r.campi[k].valore);
     }
 }
 
@@ -160,8 +159,10 @@ bool leggi_record(std::string_view r, qso_letto& q) {
     q.khz = parte(qso::frequenza);
     if (!cifre(q.khz) || !qso::frequenza_valida(static_cast<unsigned long>(numero(q.khz)))) return false;
     q.modo = parte(qso::modo);
-    if (qso::cifra_del_modo(q.modo[0]) < 0 || qso::codice_modo(qso::cifra_del_modo(q.modo[0])) != q.modo)
-        return false;
+    const int cifra = qso::cifra_del_modo(q.modo[0]);
+    if (cifra < 0) return false;
+    const std::string_view codice = qso::codice_modo(cifra);
+    if (q.modo[1] != codice[1] || q.modo[2] != codice[2]) return false;
     q.nominativo = senza_riempitivi(parte(qso::nominativo));
     q.nome = senza_riempitivi(parte(qso::nome));
     q.qth = senza_riempitivi(parte(qso::qth));
@@ -177,12 +178,15 @@ bool data_per_adif(const qso_letto& q) {
 }
 
 modo_adif_di modo_per_adif(std::string_view modo, std::string_view digitale) {
-    if (modo == "USB") return {"SSB", "USB"};
-    if (modo == "LSB") return {"SSB", "LSB"};
-    if (modo == "AM_") return {"AM", {}};
-    if (modo == "FM_") return {"FM", {}};
-    if (modo == "CW_") return {"CW", {}};
-    return {digitale, {}};
+    // The stored codes differ in their first character.
+    switch (modo.empty() ? 'D' : modo[0]) {
+    case 'U': return {"SSB", "USB"};
+    case 'L': return {"SSB", "LSB"};
+    case 'A': return {"AM", {}};
+    case 'F': return {"FM", {}};
+    case 'C': return {"CW", {}};
+    default: return {digitale, {}};
+    }
 }
 
 std::pair<char, char> qsl_per_adif(std::string_view qsl) {

@@ -301,6 +301,12 @@ TEST_F(Scambio, CodiciDiUscita) {
     EXPECT_EQ(quivo(vuota, "import ../log.adi").codice, 4);
     EXPECT_EQ(quivo(vuota, "export").codice, 4);
     EXPECT_FALSE(prova::esiste(vuota / "quivo.lck"));
+    // A list that can't be read is not taken for a missing one.
+    fs::create_directories(vuota / "country.lst");
+    const esito illeggibile = quivo(vuota, "import ../log.adi");
+    EXPECT_EQ(illeggibile.codice, 6);
+    EXPECT_NE(illeggibile.errori.find("country.lst: "), std::string::npos) << illeggibile.errori;
+    EXPECT_EQ(quivo(vuota, "export").codice, 6);
     EXPECT_EQ(quivo(archivio, "import").codice, 2);
     EXPECT_EQ(quivo(archivio, "import --country 999 ../log.adi").codice, 2);
     EXPECT_EQ(quivo(archivio, "export --format xls").codice, 2);
