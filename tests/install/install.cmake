@@ -6,5 +6,7 @@ foreach(prova tree make-install package manual)
             ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
   set_tests_properties(Installazione.${prova} PROPERTIES SKIP_RETURN_CODE 77)
 endforeach()
-# Both write the install's files from one build tree at the same time.
-set_tests_properties(Installazione.make-install Installazione.package PROPERTIES RESOURCE_LOCK quivo_build_tree)
+# Both write the install's files from one build tree, where the manual
+# pages are read from.
+set_tests_properties(Installazione.make-install Installazione.package Installazione.manual
+  PROPERTIES RESOURCE_LOCK quivo_build_tree)
