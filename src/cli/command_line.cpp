@@ -96,7 +96,7 @@ std::span<const sottocomando> sottocomandi() {
     static const sottocomando tabella[] = {
         {"init", esegui_init, false, "[DIRECTORY]  crea un archivio con la lista dei paesi di QUIVO"},
         {"export", scambio::esegui_export, true,
-         "[--format adi|adx|csv] [--country N] [--digital MODO] [-o FILE]  esporta i QSO"},
+         "[--format F] [--country N] [--digital MODO] [-o FILE]  esporta i QSO"},
         {"import", scambio::esegui_import, true, "[--country N] [--dry-run] FILE...  importa QSO da ADIF"},
     };
     return tabella;
