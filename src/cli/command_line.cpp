@@ -2,6 +2,7 @@
 
 #include "cli/archive_choice.hpp"
 #include "cli/init.hpp"
+#include "exchange/command_support.hpp"
 #include "exchange/exchange_commands.hpp"
 
 #include <cerrno>
@@ -83,10 +84,11 @@ std::string abbreviata(const std::string& cartella) {
     return cartella;
 }
 
-int entra(const std::string& cartella) {
-    if (::chdir(cartella.c_str()) == 0) return 0;
-    std::fprintf(stderr, "quivo: %s: %s\n", cartella.c_str(), std::strerror(errno));
-    return 1;
+bool entra(const std::string& cartella) {
+    if (::chdir(cartella.c_str()) == 0) return true;
+    std::fprintf(stderr, "quivo: non riesco a entrare nella directory %s: %s\n", cartella.c_str(),
+                 scambio::causa(errno).c_str());
+    return false;
 }
 
 } // namespace
@@ -96,8 +98,9 @@ std::span<const sottocomando> sottocomandi() {
     static const sottocomando tabella[] = {
         {"init", esegui_init, false, "[DIRECTORY]  crea un archivio con la lista dei paesi di QUIVO"},
         {"export", scambio::esegui_export, true,
-         "[--format F] [--country N] [--digital MODO] [-o FILE]  esporta i QSO"},
-        {"import", scambio::esegui_import, true, "[--country N] [--dry-run] FILE...  importa QSO da ADIF"},
+         "[--format F] [--country N] [--digital MODO] [-o FILE]  esporta i QSO", scambio::esito_senza_archivio},
+        {"import", scambio::esegui_import, true, "[--country N] [--dry-run] FILE...  importa QSO da ADIF",
+         scambio::esito_senza_archivio},
     };
     return tabella;
 }
@@ -142,15 +145,14 @@ int principale(int argc, char** argv, programma_interattivo interattivo) {
 
     // As make -C and git -C: the directory is entered before anything else.
     archivio_della_corsa = archivio;
-    if (!archivio.empty())
-        if (const int e = entra(archivio)) return e;
+    if (!archivio.empty() && !entra(archivio)) return s ? s->senza_archivio : 1;
 
     std::string se_manca_la_lista;
     if ((!s || s->nel_archivio) && !ha_lista_dei_paesi(".")) {
         if (!archivio.empty()) {
             se_manca_la_lista = "Crea l'archivio con: quivo init " + archivio;
         } else if (const std::string predefinita = cartella_predefinita(); ha_lista_dei_paesi(predefinita)) {
-            if (const int e = entra(predefinita)) return e;
+            if (!entra(predefinita)) return s ? s->senza_archivio : 1;
         } else {
             se_manca_la_lista = "Crea un archivio con: quivo init [DIRECTORY] (predefinita ";
             se_manca_la_lista += abbreviata(predefinita);

@@ -23,6 +23,9 @@ struct sottocomando {
     // One line of Italian for --help; the usage of its arguments first
     // ("[DIRECTORY]  crea un archivio ...").
     std::string_view descrizione = {};
+    // The exit code when the archive directory given with -C can't be
+    // entered (each sub-command has its own for a missing archive).
+    int senza_archivio = 1;
 };
 
 // Every sub-command, in the order the usage lists them.

@@ -101,6 +101,20 @@ TEST_F(RigaDiComando, OpzioneSconosciutaUnaRigaSuStderrECodice2) {
     EXPECT_EQ(scritte, 1) << t.schermo();
 }
 
+// A -C directory that can't be entered: one Italian line, and the exit
+// code each command gives for a missing archive.
+TEST_F(RigaDiComando, UnaDirectoryCheNonCeConIlCodiceDelComando) {
+    const struct {
+        std::vector<std::string> parole;
+        int codice;
+    } casi[] = {{{"-C", "manca", "export"}, 4}, {{"-C", "manca", "import", "x.adi"}, 4}, {{"-C", "manca", "init"}, 1}};
+    for (const auto& c : casi) {
+        const esito e = quivo(c.parole);
+        EXPECT_EQ(e.codice, c.codice) << c.parole[2];
+        EXPECT_EQ(e.errori, "quivo: non riesco a entrare nella directory manca: file non trovato\n") << c.parole[2];
+    }
+}
+
 TEST_F(RigaDiComando, InitInUnaDirectoryNuovaPoiIlProgrammaLaApre) {
     const esito e = quivo({"init", "log/nuovo"});
     ASSERT_EQ(e.codice, 0) << e.errori;
