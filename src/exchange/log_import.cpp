@@ -21,11 +21,24 @@ namespace {
 // as the form does.
 constexpr const char* temporaneo = "$$$$$$$$.tmp";
 
-// Same date, time and station: the same QSO.
-std::string_view data_e_ora(std::string_view r) { return qso::parte(r, qso::data.inizio, 16); }
-std::string stazione(std::string_view r) {
-    return qso::chiave_nominativo(qso::parte(r, qso::nominativo.inizio, qso::nominativo.larghezza));
+// Same date, time and station: the same QSO. A hand-made record of the
+// archive may be short: only what it has is read.
+std::string_view parte(std::string_view r, std::size_t inizio, std::size_t larghezza) {
+    return inizio < r.size() ? r.substr(inizio, larghezza) : std::string_view{};
 }
+std::string_view data_e_ora(std::string_view r) { return parte(r, qso::data.inizio, 16); }
+
+// The station of a record as qso::chiave_nominativo gives it, in place:
+// the call sign field is 13 characters.
+struct stazione {
+    char c[qso::nominativo.larghezza];
+    std::size_t n = 0;
+    explicit stazione(std::string_view r) {
+        for (const char x : parte(r, qso::nominativo.inizio, qso::nominativo.larghezza))
+            if (x != '_' && x != ' ') c[n++] = x >= 'a' && x <= 'z' ? static_cast<char>(x - 'a' + 'A') : x;
+    }
+    std::string_view vista() const { return {c, n}; }
+};
 
 // The QSOs of a country seen so far, by date, time and station: an
 // open-addressing table of views into records that outlive it.
@@ -39,10 +52,10 @@ public:
     }
     // False when the same QSO is there already.
     bool aggiungi(std::string_view r) {
-        const std::string s = stazione(r);
+        const stazione s(r);
         std::uint64_t h = 1469598103934665603ull;
-        for (const std::string_view parte : {data_e_ora(r), std::string_view(s)})
-            for (const char c : parte) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        for (const std::string_view pezzo : {data_e_ora(r), s.vista()})
+            for (const char c : pezzo) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
         const std::size_t maschera = celle_.size() - 1;
         for (std::size_t i = h & maschera;; i = (i + 1) & maschera) {
             if (!celle_[i].data()) {
@@ -50,7 +63,8 @@ public:
                 impronte_[i] = h;
                 return true;
             }
-            if (impronte_[i] == h && data_e_ora(celle_[i]) == data_e_ora(r) && stazione(celle_[i]) == s) return false;
+            if (impronte_[i] == h && data_e_ora(celle_[i]) == data_e_ora(r) && stazione(celle_[i]).vista() == s.vista())
+                return false;
         }
     }
 
