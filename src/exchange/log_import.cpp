@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdint>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace scambio {
@@ -31,7 +32,7 @@ std::string_view data_e_ora(std::string_view r) { return parte(r, qso::data.iniz
 // The station of a record as qso::chiave_nominativo gives it, in place:
 // the call sign field is 13 characters.
 struct stazione {
-    char c[qso::nominativo.larghezza];
+    char c[16] = {}; // the field's 13 characters at most, zeros after
     std::size_t n = 0;
     explicit stazione(std::string_view r) {
         for (const char x : parte(r, qso::nominativo.inizio, qso::nominativo.larghezza))
@@ -39,6 +40,21 @@ struct stazione {
     }
     std::string_view vista() const { return {c, n}; }
 };
+
+// Date, time and station, 8 bytes at a time.
+std::uint64_t impronta(std::string_view data_ora, const stazione& s) {
+    char d[16] = {};
+    data_ora.copy(d, sizeof d);
+    std::uint64_t w[4];
+    std::memcpy(w, d, 16);
+    std::memcpy(w + 2, s.c, 16);
+    std::uint64_t h = data_ora.size() * 0x9E3779B97F4A7C15ull;
+    for (const std::uint64_t x : w) {
+        h = (h ^ x) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+    }
+    return h;
+}
 
 // The QSOs of a country seen so far, by date, time and station: an
 // open-addressing table of views into records that outlive it.
@@ -53,9 +69,7 @@ public:
     // False when the same QSO is there already.
     bool aggiungi(std::string_view r) {
         const stazione s(r);
-        std::uint64_t h = 1469598103934665603ull;
-        for (const std::string_view pezzo : {data_e_ora(r), s.vista()})
-            for (const char c : pezzo) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        const std::uint64_t h = impronta(data_e_ora(r), s);
         const std::size_t maschera = celle_.size() - 1;
         for (std::size_t i = h & maschera;; i = (i + 1) & maschera) {
             if (!celle_[i].data()) {

@@ -65,14 +65,16 @@ std::string coda_adi(int numero_paese, std::string_view nome_paese) {
 
 // A piece that fits its fixed bytes goes out in one fixed copy (the
 // buffer's margin takes the bytes beyond it).
-[[gnu::always_inline]] inline char* copia_pezzo(char* p, const pezzo_adi& k) {
+template <std::size_t N>
+[[gnu::always_inline]] inline char* copia_pezzo(char* p, const pezzo_adi<N>& k) {
     if (k.testo.size() > sizeof k.fisso) return copia(p, k.testo);
     std::memcpy(p, k.fisso, sizeof k.fisso);
     return p + k.testo.size();
 }
-pezzo_adi come_pezzo(std::string s) {
-    pezzo_adi k{std::move(s), {}};
-    k.testo.copy(k.fisso, sizeof k.fisso);
+template <std::size_t N>
+pezzo_adi<N> come_pezzo(std::string_view s) {
+    pezzo_adi<N> k{std::string(s), {}};
+    std::memcpy(k.fisso, s.data(), std::min(s.size(), N));
     return k;
 }
 
@@ -108,8 +110,8 @@ pezzo_adi come_pezzo(std::string s) {
     return n ? d : p;
 }
 
-char* qso_adi(char* p, const qso_letto& q, const pezzo_adi& coda, const pezzo_adi* modi, const signed char* modo_del_primo,
-              const pezzo_adi* qsl) {
+char* qso_adi(char* p, const qso_letto& q, const pezzo_adi<128>& coda, const pezzo_adi<48>* modi,
+              const signed char* modo_del_primo, const pezzo_adi<32>* qsl) {
     // The date, the time and the frequency have fixed lengths: the tags
     // as they are, the digits put in.
     static constexpr char apertura[] = "<QSO_DATE:8>yyyymmdd <TIME_ON:4>hhmm <FREQ:6>kk.kkk ";
@@ -143,19 +145,33 @@ char* qso_adi(char* p, const qso_letto& q, const pezzo_adi& coda, const pezzo_ad
 
 scrittore_log::scrittore_log(int fd, formato_export formato, std::string_view digitale)
     : fd_(fd), formato_(formato), digitale_(digitale), buf_(new char[blocco + margine]) {
+    // A field as the ADI writer writes it, built by appending.
+    const auto campo_adi = [](std::string& s, std::string_view nome, std::string_view valore) {
+        s += '<';
+        s += nome;
+        s += ':';
+        s += std::to_string(valore.size());
+        s += '>';
+        s += valore;
+        s += ' ';
+    };
     for (int cifra = 0; cifra < 6 && !qso::codice_modo(cifra).empty(); ++cifra) {
         const std::string_view codice = qso::codice_modo(cifra);
         const modo_adif_di m = modo_per_adif(codice, digitale_);
-        std::string s = "<MODE:" + std::to_string(m.modo.size()) + ">" + std::string(m.modo) + " ";
-        if (!m.sottomodo.empty()) s += "<SUBMODE:" + std::to_string(m.sottomodo.size()) + ">" + std::string(m.sottomodo) + " ";
-        if (codice == "DIG") s += "<APP_QUIVO_MODE:3>DIG ";
-        modi_adi_[cifra] = come_pezzo(std::move(s));
+        std::string s;
+        campo_adi(s, "MODE", m.modo);
+        if (!m.sottomodo.empty()) campo_adi(s, "SUBMODE", m.sottomodo);
+        if (codice == "DIG") campo_adi(s, campo_modo, "DIG");
+        modi_adi_[cifra] = come_pezzo<48>(s);
         modo_del_primo_[static_cast<unsigned char>(codice[0])] = static_cast<signed char>(cifra);
     }
     const std::string_view stati[3] = {"Ok", "Sn", "--"};
     for (int i = 0; i < 3; ++i) {
         const auto [spedita, ricevuta] = qsl_per_adif(stati[i]);
-        qsl_adi_[i] = come_pezzo(std::string("<QSL_SENT:1>") + spedita + " <QSL_RCVD:1>" + ricevuta + " ");
+        std::string s;
+        campo_adi(s, "QSL_SENT", std::string_view(&spedita, 1));
+        campo_adi(s, "QSL_RCVD", std::string_view(&ricevuta, 1));
+        qsl_adi_[i] = come_pezzo<32>(s);
     }
 }
 
@@ -307,7 +323,7 @@ void scrittore_log::qso(const qso_letto& q, int numero_paese, std::string_view n
     if (n_ >= blocco) scarica();
     if (formato_ == formato_export::adi) {
         if (numero_paese != paese_della_coda_) {
-            coda_ = come_pezzo(coda_adi(numero_paese, nome_paese));
+            coda_ = come_pezzo<128>(coda_adi(numero_paese, nome_paese));
             paese_della_coda_ = numero_paese;
         }
         n_ = static_cast<std::size_t>(qso_adi(buf_.get() + n_, q, coda_, modi_adi_, modo_del_primo_, qsl_adi_) - buf_.get());

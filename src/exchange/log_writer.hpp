@@ -12,11 +12,12 @@ namespace scambio {
 
 enum class formato_export { adi, adx, csv };
 
-// Fields written the same in many records: the text, and its first bytes
-// for a copy of fixed length.
+// Fields written the same in many records: the text, and its first N
+// bytes for a copy of fixed length.
+template <std::size_t N>
 struct pezzo_adi {
     std::string testo;
-    char fisso[128];
+    char fisso[N];
 };
 
 class scrittore_log {
@@ -50,12 +51,12 @@ private:
     std::unique_ptr<char[]> buf_;
     std::size_t n_ = 0;
     int errore_ = 0;
-    pezzo_adi coda_; // ADI: the country's fields, for the records that follow
+    pezzo_adi<128> coda_; // ADI: the country's fields, for the records that follow
     int paese_della_coda_ = 0;
     // ADI: the fields of each stored mode (by its first character) and of
     // each QSL state, written once here.
-    pezzo_adi qsl_adi_[3];
-    pezzo_adi modi_adi_[6];
+    pezzo_adi<32> qsl_adi_[3];
+    pezzo_adi<48> modi_adi_[6];
     signed char modo_del_primo_[256] = {}; // the stored code's first character: its place in modi_adi_
 };
 
