@@ -9,6 +9,9 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <unistd.h>
 
 namespace scambio {
@@ -89,6 +92,11 @@ pezzo_adi<N> come_pezzo(std::string_view s) {
     d[1] = static_cast<char>('0' + n % 10);
     d += 1 + (n >= 10);
     *d++ = '>';
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data()));
+    const __m128i trattini = _mm_cmpeq_epi8(v, _mm_set1_epi8('_'));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_xor_si128(v, _mm_and_si128(trattini, _mm_set1_epi8('_' ^ ' '))));
+#else
     if constexpr (std::endian::native == std::endian::little) {
         constexpr std::uint64_t uno = 0x0101010101010101ull, bassi = 0x7F7F7F7F7F7F7F7Full;
         // Word by word, in and out (a 16-byte load of two 8-byte stores
@@ -105,6 +113,7 @@ pezzo_adi<N> come_pezzo(std::string_view s) {
     } else {
         for (std::size_t i = 0; i < n; ++i) d[i] = ascii[static_cast<unsigned char>(t[i])];
     }
+#endif
     d += n;
     *d++ = ' ';
     return n ? d : p;
@@ -125,18 +134,15 @@ char* qso_adi(char* p, const qso_letto& q, const pezzo_adi<128>& coda, const pez
     std::memcpy(p + 48, q.khz.data() + 2, 3);
     p += sizeof apertura - 1;
     p = copia_pezzo(p, modi[modo_del_primo[static_cast<unsigned char>(q.modo[0])]]);
-    if (q.testi_semplici) {
-        p = testo_semplice(p, "<CALL:", q.nominativo);
-        p = testo_semplice(p, "<NAME:", q.nome);
-        p = testo_semplice(p, "<QTH:", q.qth);
-    } else {
-        p = testo_adi(p, "<CALL:", q.nominativo);
-        p = testo_adi(p, "<NAME:", q.nome);
-        p = testo_adi(p, "<QTH:", q.qth);
-    }
+    const auto testo = [&](std::string_view apre, std::string_view t, bool semplice) {
+        p = semplice ? testo_semplice(p, apre, t) : testo_adi(p, apre, t);
+    };
+    testo("<CALL:", q.nominativo, q.semplici[0]);
+    testo("<NAME:", q.nome, q.semplici[1]);
+    testo("<QTH:", q.qth, q.semplici[2]);
     // Without a branch: the states mix from record to record.
-    const bool due = q.qsl.size() == 2;
-    const int ok = due && q.qsl[0] == 'O' && q.qsl[1] == 'k', sn = due && q.qsl[0] == 'S' && q.qsl[1] == 'n';
+    const char a = q.qsl.empty() ? '\0' : q.qsl[0], b = q.qsl.size() == 2 ? q.qsl[1] : '\0';
+    const int ok = (a == 'O') & (b == 'k'), sn = (a == 'S') & (b == 'n');
     p = copia_pezzo(p, qsl[2 - 2 * ok - sn]);
     return copia_pezzo(p, coda);
 }

@@ -10,6 +10,9 @@
 #include <cstdint>
 #include <charconv>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace scambio {
 namespace {
@@ -194,12 +197,23 @@ void due_cifre(char* p, std::string_view s) {
 }
 
 // A text field of a record (9 to 15 bytes wide, with 16 bytes of the
-// record from its start) without the '_' fillers at the end, 8 bytes at
-// a time and without a branch (the lengths vary from record to record);
+// record from its start) without the '_' fillers at the end, 16 or 8
+// bytes at a time and without a branch (the lengths vary from record to record);
 // `semplice` turns false when it holds a byte outside printable ASCII.
 [[gnu::always_inline]] inline std::string_view testo_del_record(const char* record, qso::campo c, bool& semplice) {
     const char* p = record + c.inizio;
     const auto n = static_cast<std::size_t>(c.larghezza);
+#if defined(__SSE2__)
+    // One compare of the 16 bytes for '_', one for what is not printable.
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const unsigned diverso = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('_')))) &
+                             ((1u << n) - 1);
+    const auto lunghezza = static_cast<std::size_t>(32 - std::countl_zero(diverso));
+    const auto strano = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8('!')), _mm_cmpgt_epi8(v, _mm_set1_epi8('~')))));
+    semplice &= !(strano & ((1u << lunghezza) - 1));
+    return std::string_view(p, lunghezza);
+#else
     if constexpr (std::endian::native != std::endian::little) {
         const std::string_view t = senza_riempitivi(std::string_view(p, n));
         for (const char ch : t) semplice &= ch > ' ' && ch < 127;
@@ -230,6 +244,7 @@ void due_cifre(char* p, std::string_view s) {
         semplice &= !((strano[0] & dentro0) | (strano[1] & dentro1));
         return std::string_view(p, lunghezza);
     }
+#endif
 }
 
 } // namespace
@@ -264,11 +279,11 @@ bool leggi_record(std::string_view r, qso_letto& q) {
     }();
     const std::string_view codice = codici[static_cast<unsigned char>(q.modo[0])];
     if (codice.empty() || q.modo[1] != codice[1] || q.modo[2] != codice[2]) return false;
-    bool semplici = true;
-    q.nominativo = testo_del_record(s, qso::nominativo, semplici);
-    q.nome = testo_del_record(s, qso::nome, semplici);
-    q.qth = testo_del_record(s, qso::qth, semplici);
-    q.testi_semplici = semplici;
+    bool semplice[3] = {true, true, true};
+    q.nominativo = testo_del_record(s, qso::nominativo, semplice[0]);
+    q.nome = testo_del_record(s, qso::nome, semplice[1]);
+    q.qth = testo_del_record(s, qso::qth, semplice[2]);
+    for (int i = 0; i < 3; ++i) q.semplici[i] = semplice[i];
     q.qsl = parte(qso::qsl.inizio, qso::qsl.larghezza);
     return true;
 }
