@@ -134,12 +134,9 @@ char* qso_adi(char* p, const qso_letto& q, const pezzo_adi<128>& coda, const pez
     std::memcpy(p + 48, q.khz.data() + 2, 3);
     p += sizeof apertura - 1;
     p = copia_pezzo(p, modi[modo_del_primo[static_cast<unsigned char>(q.modo[0])]]);
-    const auto testo = [&](std::string_view apre, std::string_view t, bool semplice) {
-        p = semplice ? testo_semplice(p, apre, t) : testo_adi(p, apre, t);
-    };
-    testo("<CALL:", q.nominativo, q.semplici[0]);
-    testo("<NAME:", q.nome, q.semplici[1]);
-    testo("<QTH:", q.qth, q.semplici[2]);
+    p = q.semplici[0] ? testo_semplice(p, "<CALL:", q.nominativo) : testo_adi(p, "<CALL:", q.nominativo);
+    p = q.semplici[1] ? testo_semplice(p, "<NAME:", q.nome) : testo_adi(p, "<NAME:", q.nome);
+    p = q.semplici[2] ? testo_semplice(p, "<QTH:", q.qth) : testo_adi(p, "<QTH:", q.qth);
     // Without a branch: the states mix from record to record.
     const char a = q.qsl.empty() ? '\0' : q.qsl[0], b = q.qsl.size() == 2 ? q.qsl[1] : '\0';
     const int ok = (a == 'O') & (b == 'k'), sn = (a == 'S') & (b == 'n');

@@ -208,7 +208,9 @@ void due_cifre(char* p, std::string_view s) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const unsigned diverso = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('_')))) &
                              ((1u << n) - 1);
-    const auto lunghezza = static_cast<std::size_t>(32 - std::countl_zero(diverso));
+    // The highest byte not '_', plus one; the low bit keeps the count of
+    // zeros defined (and branch-free) when every byte is '_'.
+    const auto lunghezza = static_cast<std::size_t>(31 - std::countl_zero((diverso << 1) | 1));
     const auto strano = static_cast<unsigned>(_mm_movemask_epi8(
         _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8('!')), _mm_cmpgt_epi8(v, _mm_set1_epi8('~')))));
     semplice &= !(strano & ((1u << lunghezza) - 1));
