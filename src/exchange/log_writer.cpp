@@ -70,13 +70,14 @@ std::string coda_adi(int numero_paese, std::string_view nome_paese) {
 // buffer's margin takes the bytes beyond it).
 template <std::size_t N>
 [[gnu::always_inline]] inline char* copia_pezzo(char* p, const pezzo_adi<N>& k) {
-    if (k.testo.size() > sizeof k.fisso) return copia(p, k.testo);
+    if (k.n > sizeof k.fisso) [[unlikely]]
+        return copia(p, k.testo);
     std::memcpy(p, k.fisso, sizeof k.fisso);
-    return p + k.testo.size();
+    return p + k.n;
 }
 template <std::size_t N>
 pezzo_adi<N> come_pezzo(std::string_view s) {
-    pezzo_adi<N> k{std::string(s), {}};
+    pezzo_adi<N> k{s.size(), {}, std::string(s)};
     std::memcpy(k.fisso, s.data(), std::min(s.size(), N));
     return k;
 }

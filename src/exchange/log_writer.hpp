@@ -16,8 +16,9 @@ enum class formato_export { adi, adx, csv };
 // bytes for a copy of fixed length.
 template <std::size_t N>
 struct pezzo_adi {
-    std::string testo;
+    std::size_t n = 0; // the text's length, beside its bytes
     char fisso[N];
+    std::string testo;
 };
 
 class scrittore_log {
