@@ -121,7 +121,7 @@ pezzo_adi<N> come_pezzo(std::string_view s) {
 }
 
 char* qso_adi(char* p, const qso_letto& q, const pezzo_adi<128>& coda, const pezzo_adi<48>* modi,
-              const signed char* modo_del_primo, const pezzo_adi<32>* qsl) {
+              const pezzo_adi<32>* qsl) {
     // The date, the time and the frequency have fixed lengths: the tags
     // as they are, the digits put in.
     static constexpr char apertura[] = "<QSO_DATE:8>yyyymmdd <TIME_ON:4>hhmm <FREQ:6>kk.kkk ";
@@ -134,7 +134,7 @@ char* qso_adi(char* p, const qso_letto& q, const pezzo_adi<128>& coda, const pez
     std::memcpy(p + 45, q.khz.data(), 2);
     std::memcpy(p + 48, q.khz.data() + 2, 3);
     p += sizeof apertura - 1;
-    p = copia_pezzo(p, modi[modo_del_primo[static_cast<unsigned char>(q.modo[0])]]);
+    p = copia_pezzo(p, modi[q.cifra_modo]);
     p = q.semplici[0] ? testo_semplice(p, "<CALL:", q.nominativo) : testo_adi(p, "<CALL:", q.nominativo);
     p = q.semplici[1] ? testo_semplice(p, "<NAME:", q.nome) : testo_adi(p, "<NAME:", q.nome);
     p = q.semplici[2] ? testo_semplice(p, "<QTH:", q.qth) : testo_adi(p, "<QTH:", q.qth);
@@ -167,7 +167,6 @@ scrittore_log::scrittore_log(int fd, formato_export formato, std::string_view di
         if (!m.sottomodo.empty()) campo_adi(s, "SUBMODE", m.sottomodo);
         if (codice == "DIG") campo_adi(s, campo_modo, "DIG");
         modi_adi_[cifra] = come_pezzo<48>(s);
-        modo_del_primo_[static_cast<unsigned char>(codice[0])] = static_cast<signed char>(cifra);
     }
     const std::string_view stati[3] = {"Ok", "Sn", "--"};
     for (int i = 0; i < 3; ++i) {
@@ -330,7 +329,7 @@ void scrittore_log::qso(const qso_letto& q, int numero_paese, std::string_view n
             coda_ = come_pezzo<128>(coda_adi(numero_paese, nome_paese));
             paese_della_coda_ = numero_paese;
         }
-        n_ = static_cast<std::size_t>(qso_adi(buf_.get() + n_, q, coda_, modi_adi_, modo_del_primo_, qsl_adi_) - buf_.get());
+        n_ = static_cast<std::size_t>(qso_adi(buf_.get() + n_, q, coda_, modi_adi_, qsl_adi_) - buf_.get());
         return;
     }
     if (formato_ == formato_export::csv) {

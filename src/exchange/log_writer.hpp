@@ -54,11 +54,10 @@ private:
     int errore_ = 0;
     pezzo_adi<128> coda_; // ADI: the country's fields, for the records that follow
     int paese_della_coda_ = 0;
-    // ADI: the fields of each stored mode (by its first character) and of
-    // each QSL state, written once here.
+    // ADI: the fields of each stored mode (by its digit) and of each QSL
+    // state, written once here.
     pezzo_adi<32> qsl_adi_[3];
     pezzo_adi<48> modi_adi_[6];
-    signed char modo_del_primo_[256] = {}; // the stored code's first character: its place in modi_adi_
 };
 
 } // namespace scambio

@@ -273,14 +273,19 @@ bool leggi_record(std::string_view r, qso_letto& q) {
         return false;
     q.modo = parte(qso::modo.inizio, qso::modo.larghezza);
     // The stored codes by their first character.
-    static const std::array<std::string_view, 256> codici = [] {
-        std::array<std::string_view, 256> t{};
+    struct codice_e_cifra {
+        std::string_view codice;
+        int cifra = -1;
+    };
+    static const std::array<codice_e_cifra, 256> codici = [] {
+        std::array<codice_e_cifra, 256> t{};
         for (int cifra = 0; !qso::codice_modo(cifra).empty(); ++cifra)
-            t[static_cast<unsigned char>(qso::codice_modo(cifra)[0])] = qso::codice_modo(cifra);
+            t[static_cast<unsigned char>(qso::codice_modo(cifra)[0])] = {qso::codice_modo(cifra), cifra};
         return t;
     }();
-    const std::string_view codice = codici[static_cast<unsigned char>(q.modo[0])];
+    const auto [codice, cifra] = codici[static_cast<unsigned char>(q.modo[0])];
     if (codice.empty() || q.modo[1] != codice[1] || q.modo[2] != codice[2]) return false;
+    q.cifra_modo = cifra;
     bool semplice[3] = {true, true, true};
     q.nominativo = testo_del_record(s, qso::nominativo, semplice[0]);
     q.nome = testo_del_record(s, qso::nome, semplice[1]);
