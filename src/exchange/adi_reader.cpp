@@ -6,22 +6,59 @@
 #include "exchange/exchange_text.hpp"
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace scambio {
 namespace {
 
-// The bytes of a tag: 1 a letter, digit or '_' of a field name, 2 the
-// ':' or '>' that ends the name, 0 anything else.
+// The bytes of a tag: 1 an upper-case letter, digit or '_' of a field
+// name, 3 a lower-case letter, 2 the ':' or '>' that ends the name, 0
+// anything else.
 constexpr std::array<unsigned char, 256> classi = [] {
     std::array<unsigned char, 256> t{};
     for (int c = 0; c < 256; ++c)
-        t[static_cast<std::size_t>(c)] =
-            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ? 1
-            : c == ':' || c == '>'                                                                   ? 2
-                                                                                                     : 0;
+        t[static_cast<std::size_t>(c)] = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ? 1
+                                         : c >= 'a' && c <= 'z'                                     ? 3
+                                         : c == ':' || c == '>'                                     ? 2
+                                                                                                    : 0;
     return t;
 }();
+
+// Where a field name starting at `c` ends (the first byte that is not a
+// letter, digit or '_'), 8 bytes at a time while 8 are left; `minuscole`
+// gets 2 for a lower-case letter on the way.
+[[gnu::always_inline]] inline const char* fine_del_nome(const char* c, const char* fine, unsigned& minuscole) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t uno = 0x0101010101010101ull, alti = uno << 7, bassi = ~alti;
+        // The high bit of each byte of x from `da` to `a` (ASCII only).
+        const auto tra = [](std::uint64_t x, std::uint64_t y, unsigned char da, unsigned char a) {
+            return (y + uno * (0x80 - da)) & ~(y + uno * (0x7F - a)) & ~x & alti;
+        };
+        while (fine - c >= 8) {
+            std::uint64_t x;
+            std::memcpy(&x, c, 8);
+            const std::uint64_t y = x & bassi;
+            const std::uint64_t minuscola = tra(x, y, 'a', 'z');
+            const std::uint64_t maiuscola_ = tra(x, y, 'A', 'Z');
+            const std::uint64_t cifra = tra(x, y, '0', '9');
+            const std::uint64_t t = x ^ (uno * '_');
+            const std::uint64_t trattino = ~((((t & bassi) + bassi) | t)) & alti;
+            const std::uint64_t altro = ~(minuscola | maiuscola_ | cifra | trattino) & alti;
+            if (altro) {
+                const int k = std::countr_zero(altro) / 8;
+                // Only the lower-case letters before the end count.
+                if (minuscola & ((std::uint64_t{1} << (8 * k)) - 1)) minuscole |= 2;
+                return c + k;
+            }
+            if (minuscola) minuscole |= 2;
+            c += 8;
+        }
+    }
+    for (unsigned k; c < fine && ((k = classi[static_cast<unsigned char>(*c)]) & 1); ++c) minuscole |= k;
+    return c;
+}
 
 std::string al_byte(std::size_t pos) { return " (al byte " + std::to_string(pos + 1) + ")"; }
 
@@ -44,7 +81,8 @@ esito_lettura leggi_adi(std::string_view testo, const per_record& ciascuno) {
         const std::size_t apre = static_cast<std::size_t>(a - inizio);
         // One pass over the tag: the name up to ':' or '>'.
         const char* c = a + 1;
-        while (c < fine && classi[static_cast<unsigned char>(*c)] == 1) ++c;
+        unsigned minuscole = 0; // 2 when the name has a lower-case letter
+        c = fine_del_nome(c, fine, minuscole);
         bool nome_buono = true;
         while (c < fine && classi[static_cast<unsigned char>(*c)] != 2) {
             nome_buono = false;
@@ -54,7 +92,7 @@ esito_lettura leggi_adi(std::string_view testo, const per_record& ciascuno) {
         const std::string_view nome(a + 1, static_cast<std::size_t>(c - a - 1));
         if (*c == '>') {
             pos = static_cast<std::size_t>(c - inizio) + 1;
-            const std::string_view marca = senza_blank(nome);
+            const std::string_view marca = nome_buono ? nome : senza_blank(nome);
             if (uguale_a(marca, "EOH")) {
                 r.svuota(); // the header's fields
                 segni = true;
@@ -85,13 +123,11 @@ esito_lettura leggi_adi(std::string_view testo, const per_record& ciascuno) {
         if (l > n - pos) return {"il campo " + std::string(nome) + " va oltre la fine del file" + al_byte(apre)};
         campo_adif& f = r.nuovo();
         f.nome = nome;
-        for (const char ch : nome)
-            if (ch >= 'a' && ch <= 'z') { // a lower-case name: an upper-case copy
-                std::string& m = r.spazio();
-                for (const char x : nome) m += maiuscola(x);
-                f.nome = m;
-                break;
-            }
+        if (minuscole & 2) { // a lower-case name: an upper-case copy
+            std::string& m = r.spazio();
+            for (const char x : nome) m += maiuscola(x);
+            f.nome = m;
+        }
         f.valore = testo.substr(pos, l);
         pos += l;
         segni = true;

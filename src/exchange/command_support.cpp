@@ -61,7 +61,9 @@ int file_letto::leggi(const std::string& nome) {
         errore = EISDIR;
     } else if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
         n_ = static_cast<std::size_t>(st.st_size);
-        void* m = ::mmap(nullptr, n_, PROT_READ, MAP_PRIVATE, fd, 0);
+        // Every page at once: the whole file is read, and a fault per
+        // page costs more than the mapping.
+        void* m = ::mmap(nullptr, n_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
         if (m == MAP_FAILED) errore = errno;
         else mappa_ = m;
     } else {

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdint>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace scambio {
@@ -21,10 +22,38 @@ namespace {
 // as the form does.
 constexpr const char* temporaneo = "$$$$$$$$.tmp";
 
-// Same date, time and station: the same QSO.
-std::string_view data_e_ora(std::string_view r) { return qso::parte(r, qso::data.inizio, 16); }
-std::string stazione(std::string_view r) {
-    return qso::chiave_nominativo(qso::parte(r, qso::nominativo.inizio, qso::nominativo.larghezza));
+// Same date, time and station: the same QSO. A hand-made record of the
+// archive may be short: only what it has is read.
+std::string_view parte(std::string_view r, std::size_t inizio, std::size_t larghezza) {
+    return inizio < r.size() ? r.substr(inizio, larghezza) : std::string_view{};
+}
+std::string_view data_e_ora(std::string_view r) { return parte(r, qso::data.inizio, 16); }
+
+// The station of a record as qso::chiave_nominativo gives it, in place:
+// the call sign field is 13 characters.
+struct stazione {
+    char c[16] = {}; // the field's 13 characters at most, zeros after
+    std::size_t n = 0;
+    explicit stazione(std::string_view r) {
+        for (const char x : parte(r, qso::nominativo.inizio, qso::nominativo.larghezza))
+            if (x != '_' && x != ' ') c[n++] = x >= 'a' && x <= 'z' ? static_cast<char>(x - 'a' + 'A') : x;
+    }
+    std::string_view vista() const { return {c, n}; }
+};
+
+// Date, time and station, 8 bytes at a time.
+std::uint64_t impronta(std::string_view data_ora, const stazione& s) {
+    char d[16] = {};
+    data_ora.copy(d, sizeof d);
+    std::uint64_t w[4];
+    std::memcpy(w, d, 16);
+    std::memcpy(w + 2, s.c, 16);
+    std::uint64_t h = data_ora.size() * 0x9E3779B97F4A7C15ull;
+    for (const std::uint64_t x : w) {
+        h = (h ^ x) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+    }
+    return h;
 }
 
 // The QSOs of a country seen so far, by date, time and station: an
@@ -39,10 +68,8 @@ public:
     }
     // False when the same QSO is there already.
     bool aggiungi(std::string_view r) {
-        const std::string s = stazione(r);
-        std::uint64_t h = 1469598103934665603ull;
-        for (const std::string_view parte : {data_e_ora(r), std::string_view(s)})
-            for (const char c : parte) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        const stazione s(r);
+        const std::uint64_t h = impronta(data_e_ora(r), s);
         const std::size_t maschera = celle_.size() - 1;
         for (std::size_t i = h & maschera;; i = (i + 1) & maschera) {
             if (!celle_[i].data()) {
@@ -50,7 +77,8 @@ public:
                 impronte_[i] = h;
                 return true;
             }
-            if (impronte_[i] == h && data_e_ora(celle_[i]) == data_e_ora(r) && stazione(celle_[i]) == s) return false;
+            if (impronte_[i] == h && data_e_ora(celle_[i]) == data_e_ora(r) && stazione(celle_[i]).vista() == s.vista())
+                return false;
         }
     }
 

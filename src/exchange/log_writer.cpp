@@ -1,18 +1,24 @@
 #include "exchange/log_writer.hpp"
 
 #include "exchange/adif_modes.hpp"
+#include "archive/qso_record.hpp"
 #include "exchange/exchange_text.hpp"
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <unistd.h>
 
 namespace scambio {
 namespace {
 
 // Out in blocks of a megabyte; a QSO never takes more than the margin.
-constexpr std::size_t blocco = 1 << 20;
+constexpr std::size_t blocco = 1 << 18;
 constexpr std::size_t margine = 64 * 1024;
 
 const auto& ascii = ascii_dei_byte();
@@ -60,47 +66,117 @@ std::string coda_adi(int numero_paese, std::string_view nome_paese) {
     return c;
 }
 
-char* qso_adi(char* p, const qso_letto& q, std::string_view coda, std::string_view digitale) {
-    p = copia(p, "<QSO_DATE:8>");
-    p = copia(p, q.data_adif_anno);
-    p = copia(p, q.data_adif_mese);
-    p = copia(p, q.data_adif_giorno);
-    p = copia(p, " <TIME_ON:4>");
-    p = copia(p, q.ore);
-    p = copia(p, q.minuti);
-    p = copia(p, " <FREQ:6>");
-    *p++ = q.khz[0];
-    *p++ = q.khz[1];
-    *p++ = '.';
-    p = copia(p, q.khz.substr(2));
-    const modo_adif_di m = modo_per_adif(q.modo, digitale);
-    p = copia(p, " <MODE:");
-    p = numero(p, static_cast<long>(m.modo.size()));
-    *p++ = '>';
-    p = copia(p, m.modo);
-    *p++ = ' ';
-    if (!m.sottomodo.empty()) {
-        p = copia(p, "<SUBMODE:3>");
-        p = copia(p, m.sottomodo);
-        *p++ = ' ';
+// A piece that fits its fixed bytes goes out in one fixed copy (the
+// buffer's margin takes the bytes beyond it).
+template <std::size_t N>
+[[gnu::always_inline]] inline char* copia_pezzo(char* p, const pezzo_adi<N>& k) {
+    if (k.n > sizeof k.fisso) [[unlikely]]
+        return copia(p, k.testo);
+    std::memcpy(p, k.fisso, sizeof k.fisso);
+    return p + k.n;
+}
+template <std::size_t N>
+pezzo_adi<N> come_pezzo(std::string_view s) {
+    pezzo_adi<N> k{s.size(), {}, std::string(s)};
+    std::memcpy(k.fisso, s.data(), std::min(s.size(), N));
+    return k;
+}
+
+// "<NAME:" then the length, '>' and the text, a blank, for printable
+// ASCII text: one fixed copy, each '_' a blank, no branch on the length
+// (it varies from record to record; an empty text leaves what was
+// written to be overwritten).
+[[gnu::always_inline]] inline char* testo_semplice(char* p, std::string_view apre, std::string_view t) {
+    char* d = copia(p, apre);
+    const std::size_t n = t.size();
+    d[0] = static_cast<char>(n >= 10 ? '0' + n / 10 : '0' + n % 10);
+    d[1] = static_cast<char>('0' + n % 10);
+    d += 1 + (n >= 10);
+    *d++ = '>';
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data()));
+    const __m128i trattini = _mm_cmpeq_epi8(v, _mm_set1_epi8('_'));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_xor_si128(v, _mm_and_si128(trattini, _mm_set1_epi8('_' ^ ' '))));
+#else
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t uno = 0x0101010101010101ull, bassi = 0x7F7F7F7F7F7F7F7Full;
+        // Word by word, in and out (a 16-byte load of two 8-byte stores
+        // would wait for them).
+        for (int i = 0; i < 16; i += 8) {
+            std::uint64_t x;
+            std::memcpy(&x, t.data() + i, 8);
+            // The high bit of each byte that is '_', then '_' ^ ' ' there.
+            const std::uint64_t y = x ^ (uno * '_');
+            const std::uint64_t e = ~(((y & bassi) + bassi) | y) & (uno << 7);
+            x ^= (e >> 7) * ('_' ^ ' ');
+            std::memcpy(d + i, &x, 8);
+        }
+    } else {
+        for (std::size_t i = 0; i < n; ++i) d[i] = ascii[static_cast<unsigned char>(t[i])];
     }
-    if (q.modo[0] == 'D') p = copia(p, "<APP_QUIVO_MODE:3>DIG ");
-    p = testo_adi(p, "<CALL:", q.nominativo);
-    p = testo_adi(p, "<NAME:", q.nome);
-    p = testo_adi(p, "<QTH:", q.qth);
-    const auto [spedita, ricevuta] = qsl_per_adif(q.qsl);
-    p = copia(p, "<QSL_SENT:1>");
-    *p++ = spedita;
-    p = copia(p, " <QSL_RCVD:1>");
-    *p++ = ricevuta;
-    *p++ = ' ';
-    return copia(p, coda);
+#endif
+    d += n;
+    *d++ = ' ';
+    return n ? d : p;
+}
+
+char* qso_adi(char* p, const qso_letto& q, const pezzo_adi<128>& coda, const pezzo_adi<48>* modi,
+              const pezzo_adi<32>* qsl) {
+    // The date, the time and the frequency have fixed lengths: the tags
+    // as they are, the digits put in.
+    static constexpr char apertura[] = "<QSO_DATE:8>yyyymmdd <TIME_ON:4>hhmm <FREQ:6>kk.kkk ";
+    std::memcpy(p, apertura, sizeof apertura - 1);
+    std::memcpy(p + 12, q.data_adif_anno.data(), 4);
+    std::memcpy(p + 16, q.data_adif_mese.data(), 2);
+    std::memcpy(p + 18, q.data_adif_giorno.data(), 2);
+    std::memcpy(p + 32, q.ore.data(), 2);
+    std::memcpy(p + 34, q.minuti.data(), 2);
+    std::memcpy(p + 45, q.khz.data(), 2);
+    std::memcpy(p + 48, q.khz.data() + 2, 3);
+    p += sizeof apertura - 1;
+    p = copia_pezzo(p, modi[q.cifra_modo]);
+    p = q.semplici[0] ? testo_semplice(p, "<CALL:", q.nominativo) : testo_adi(p, "<CALL:", q.nominativo);
+    p = q.semplici[1] ? testo_semplice(p, "<NAME:", q.nome) : testo_adi(p, "<NAME:", q.nome);
+    p = q.semplici[2] ? testo_semplice(p, "<QTH:", q.qth) : testo_adi(p, "<QTH:", q.qth);
+    // Without a branch: the states mix from record to record.
+    const char a = q.qsl.empty() ? '\0' : q.qsl[0], b = q.qsl.size() == 2 ? q.qsl[1] : '\0';
+    const int ok = (a == 'O') & (b == 'k'), sn = (a == 'S') & (b == 'n');
+    p = copia_pezzo(p, qsl[2 - 2 * ok - sn]);
+    return copia_pezzo(p, coda);
 }
 
 } // namespace
 
 scrittore_log::scrittore_log(int fd, formato_export formato, std::string_view digitale)
-    : fd_(fd), formato_(formato), digitale_(digitale), buf_(new char[blocco + margine]) {}
+    : fd_(fd), formato_(formato), digitale_(digitale), buf_(new char[blocco + margine]) {
+    // A field as the ADI writer writes it, built by appending.
+    const auto campo_adi = [](std::string& s, std::string_view nome, std::string_view valore) {
+        s += '<';
+        s += nome;
+        s += ':';
+        s += std::to_string(valore.size());
+        s += '>';
+        s += valore;
+        s += ' ';
+    };
+    for (int cifra = 0; cifra < 6 && !qso::codice_modo(cifra).empty(); ++cifra) {
+        const std::string_view codice = qso::codice_modo(cifra);
+        const modo_adif_di m = modo_per_adif(codice, digitale_);
+        std::string s;
+        campo_adi(s, "MODE", m.modo);
+        if (!m.sottomodo.empty()) campo_adi(s, "SUBMODE", m.sottomodo);
+        if (codice == "DIG") campo_adi(s, campo_modo, "DIG");
+        modi_adi_[cifra] = come_pezzo<48>(s);
+    }
+    const std::string_view stati[3] = {"Ok", "Sn", "--"};
+    for (int i = 0; i < 3; ++i) {
+        const auto [spedita, ricevuta] = qsl_per_adif(stati[i]);
+        std::string s;
+        campo_adi(s, "QSL_SENT", std::string_view(&spedita, 1));
+        campo_adi(s, "QSL_RCVD", std::string_view(&ricevuta, 1));
+        qsl_adi_[i] = come_pezzo<32>(s);
+    }
+}
 
 void scrittore_log::scarica() {
     const char* p = buf_.get();
@@ -250,10 +326,10 @@ void scrittore_log::qso(const qso_letto& q, int numero_paese, std::string_view n
     if (n_ >= blocco) scarica();
     if (formato_ == formato_export::adi) {
         if (numero_paese != paese_della_coda_) {
-            coda_ = coda_adi(numero_paese, nome_paese);
+            coda_ = come_pezzo<128>(coda_adi(numero_paese, nome_paese));
             paese_della_coda_ = numero_paese;
         }
-        n_ = static_cast<std::size_t>(qso_adi(buf_.get() + n_, q, coda_, digitale_) - buf_.get());
+        n_ = static_cast<std::size_t>(qso_adi(buf_.get() + n_, q, coda_, modi_adi_, qsl_adi_) - buf_.get());
         return;
     }
     if (formato_ == formato_export::csv) {

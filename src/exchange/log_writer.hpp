@@ -12,6 +12,15 @@ namespace scambio {
 
 enum class formato_export { adi, adx, csv };
 
+// Fields written the same in many records: the text, and its first N
+// bytes for a copy of fixed length.
+template <std::size_t N>
+struct pezzo_adi {
+    std::size_t n = 0; // the text's length, beside its bytes
+    char fisso[N];
+    std::string testo;
+};
+
 class scrittore_log {
 public:
     // `fd` the output; `digitale` the ADIF mode of DIG QSOs.
@@ -43,8 +52,12 @@ private:
     std::unique_ptr<char[]> buf_;
     std::size_t n_ = 0;
     int errore_ = 0;
-    std::string coda_; // ADI: the country's fields, for the records that follow
+    pezzo_adi<128> coda_; // ADI: the country's fields, for the records that follow
     int paese_della_coda_ = 0;
+    // ADI: the fields of each stored mode (by its digit) and of each QSL
+    // state, written once here.
+    pezzo_adi<32> qsl_adi_[3];
+    pezzo_adi<48> modi_adi_[6];
 };
 
 } // namespace scambio

@@ -23,8 +23,13 @@ struct qso_letto {
     std::string_view ore, minuti;
     std::string_view khz;  // five digits
     std::string_view modo; // USB, LSB, AM_, FM_, CW_, DIG
+    int cifra_modo = 0;    // the mode's digit (qso::codice_modo)
     std::string_view nominativo, nome, qth; // as typed: '_' for blanks, no fillers at the end
     std::string_view qsl;  // Ok, Sn, --
+    // Each of the three texts begins a field of the record (16 bytes may
+    // be read from its start); here for each, whether it is printable
+    // ASCII ('_' for a blank).
+    bool semplici[3] = {};
 };
 // False for a token that is not a QSO the program could have written.
 bool leggi_record(std::string_view record, qso_letto& q);
