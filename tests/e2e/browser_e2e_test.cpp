@@ -63,10 +63,7 @@ TEST_F(E2E, ListaDiSerieMovimentiEUscita) {
     t.tasti({"Enter"});
     EXPECT_TRUE(t.aspetta("ERR", 2000)) << t.schermo();
 
-    t.tasti({"Escape"});
-    ASSERT_TRUE(t.aspetta("Confermi (S/N) ?")) << t.schermo();
-    t.testo("s");
-    EXPECT_EQ(t.aspetta_fine(), 0);
+    EXPECT_EQ(t.esci(), 0) << t.schermo();
     // The screen is cleared (tmux writes its own note at the bottom).
     for (int y = 1; y <= 20; ++y) EXPECT_EQ(t.riga(y), "") << t.schermo();
 }
@@ -88,10 +85,7 @@ TEST_F(E2E, TerminaleTroppoPiccoloChiedeDiIngrandirloPoiTornaLoSchermo) {
     t.dimensioni(80, 25);
     ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
     EXPECT_NE(t.riga(7).find("►"), std::string::npos) << t.schermo();
-    t.tasti({"Escape"});
-    ASSERT_TRUE(t.aspetta("Confermi (S/N) ?"));
-    t.testo("s");
-    EXPECT_EQ(t.aspetta_fine(), 0);
+    EXPECT_EQ(t.esci(), 0) << t.schermo();
 }
 
 } // namespace

@@ -58,10 +58,7 @@ TEST(E2EStoria, NominativoMinuscoloGiaCollegatoAltrove) {
     ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
     EXPECT_EQ(prova::leggi_file(dir.percorso() / "1.cnt"),
               prova::file_archivio({"05/03/1998_14:07_27155_USB___1at123________XY___________ZZ_____________--"}));
-    t.tasti({"Escape"});
-    ASSERT_TRUE(t.aspetta("Confermi (S/N) ?"));
-    t.testo("s");
-    EXPECT_EQ(t.aspetta_fine(), 0);
+    EXPECT_EQ(t.esci(), 0) << t.schermo();
 }
 
 } // namespace

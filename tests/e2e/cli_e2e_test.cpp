@@ -134,10 +134,7 @@ TEST_F(RigaDiComando, InitSenzaDirectoryFaLArchivioPredefinitoCheSiApreDaOvunque
 
     sessione_tmux t(dir.percorso() / "altrove", comando(""));
     ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
-    t.tasti({"Escape"});
-    ASSERT_TRUE(t.aspetta("Confermi (S/N) ?")) << t.schermo();
-    t.testo("s");
-    EXPECT_EQ(t.aspetta_fine(), 0);
+    EXPECT_EQ(t.esci(), 0) << t.schermo();
     // Its lock was taken in the archive, not where it was started.
     EXPECT_TRUE(prova::esiste(dati / "quivo/quivo.lck"));
     EXPECT_FALSE(prova::esiste(dir.percorso() / "altrove/quivo.lck"));

@@ -88,10 +88,7 @@ TEST(E2ENomiDOS, AvvioNuovoQsoRiordinoEModificaTengonoINomiMaiuscoli) {
     ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
     EXPECT_NE(t.riga(7).find("Confermato   "), std::string::npos) << t.schermo();
 
-    t.tasti({"Escape"});
-    ASSERT_TRUE(t.aspetta("Confermi (S/N) ?")) << t.schermo();
-    t.testo("s");
-    EXPECT_EQ(t.aspetta_fine(), 0);
+    EXPECT_EQ(t.esci(), 0) << t.schermo();
     // No second file under the program's own name, no copy left behind.
     EXPECT_EQ(nomi(d), (std::vector<std::string>{"1.CNT", "2.Cnt", "COUNTRY.LST", "quivo.lck"}));
 }

@@ -45,10 +45,7 @@ std::string aspetta_file(const std::filesystem::path& p, const std::string& atte
 
 void esci(sessione_tmux& t) {
     ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
-    t.tasti({"Escape"});
-    ASSERT_TRUE(t.aspetta("Confermi (S/N) ?")) << t.schermo();
-    t.testo("s");
-    EXPECT_EQ(t.aspetta_fine(), 0);
+    EXPECT_EQ(t.esci(), 0) << t.schermo();
 }
 
 // Page 2 of the QSO pages, the third row: the 13th QSO.

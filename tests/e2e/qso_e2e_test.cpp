@@ -38,10 +38,7 @@ TEST(E2EQso, NuovoQsoBattutoPoiVistoNellePagine) {
     t.tasti({"Space"});
     ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
     EXPECT_NE(t.riga(8).find("►"), std::string::npos) << t.schermo();
-    t.tasti({"Escape"});
-    ASSERT_TRUE(t.aspetta("Confermi (S/N) ?"));
-    t.testo("s");
-    EXPECT_EQ(t.aspetta_fine(), 0);
+    EXPECT_EQ(t.esci(), 0) << t.schermo();
 }
 
 TEST(E2EQso, RiordinoDelPaeseCorrente) {
@@ -63,10 +60,7 @@ TEST(E2EQso, RiordinoDelPaeseCorrente) {
     ASSERT_TRUE(t.aspetta("il file relativo al country scelto non esiste")) << t.schermo();
     t.tasti({"Space"});
     ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
-    t.tasti({"Escape"});
-    ASSERT_TRUE(t.aspetta("Confermi (S/N) ?"));
-    t.testo("s");
-    EXPECT_EQ(t.aspetta_fine(), 0);
+    EXPECT_EQ(t.esci(), 0) << t.schermo();
 }
 
 } // namespace

@@ -266,10 +266,7 @@ TEST_F(Robustezza, ByteOstiliNeiNomiSonoSoloGlifi) {
     EXPECT_EQ(t.schermo_colori().find("\033[5m"), std::string::npos) << "nothing blinks";
     t.tasti({"Space"});
     ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
-    t.tasti({"Escape"});
-    ASSERT_TRUE(t.aspetta("Confermi (S/N) ?")) << t.schermo();
-    t.testo("s");
-    EXPECT_EQ(t.aspetta_fine(), 0);
+    EXPECT_EQ(t.esci(), 0) << t.schermo();
 }
 
 } // namespace
@@ -365,10 +362,7 @@ TEST_F(Robustezza, UnFiltroCheSeNeVaNonChiudeIlProgramma) {
     t.tasti({"Enter"});
     ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
     EXPECT_EQ(t.aspetta_fine(300), -1) << "still running";
-    t.tasti({"Escape"});
-    ASSERT_TRUE(t.aspetta("Confermi (S/N) ?")) << t.schermo();
-    t.testo("s");
-    EXPECT_EQ(t.aspetta_fine(), 0);
+    EXPECT_EQ(t.esci(), 0) << t.schermo();
 }
 
 } // namespace

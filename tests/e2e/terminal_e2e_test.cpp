@@ -111,10 +111,7 @@ TEST_P(CursoreE2E, VisibileAOgniCampoDiTestoNascostoAltrove) {
     EXPECT_TRUE(t.aspetta_formato(cursore, "0")) << "back at the field choice";
     t.tasti({"Escape"});
     ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
-    t.tasti({"Escape"});
-    ASSERT_TRUE(t.aspetta("Confermi (S/N) ?")) << t.schermo();
-    t.testo("s");
-    EXPECT_EQ(t.aspetta_fine(), 0);
+    EXPECT_EQ(t.esci(), 0) << t.schermo();
     EXPECT_TRUE(t.aspetta_formato(cursore, "1")) << "given back visible";
 }
 
@@ -153,10 +150,7 @@ TEST_F(TerminaleE2E, AltEDSequenzeSconosciuteNonFannoNulla) {
     ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
 
     // ESC alone is still ESC.
-    t.tasti({"Escape"});
-    ASSERT_TRUE(t.aspetta("Confermi (S/N) ?")) << t.schermo();
-    t.testo("s");
-    EXPECT_EQ(t.aspetta_fine(), 0);
+    EXPECT_EQ(t.esci(), 0) << t.schermo();
 }
 
 // The keypad in application mode (tmux-256color switches it on) and in
@@ -203,10 +197,7 @@ TEST_F(TerminaleE2E, CtrlSNonFermaLoSchermo) {
     t.tasti({"C-q", "Down"});
     pausa(100);
     EXPECT_EQ(riga_del_segno(t), 9) << t.schermo();
-    t.tasti({"Escape"});
-    ASSERT_TRUE(t.aspetta("Confermi (S/N) ?")) << t.schermo();
-    t.testo("s");
-    EXPECT_EQ(t.aspetta_fine(), 0);
+    EXPECT_EQ(t.esci(), 0) << t.schermo();
 }
 
 TEST_F(TerminaleE2E, UnTerminaleSenzaIndirizzamentoERifiutato) {

@@ -162,4 +162,11 @@ int sessione_tmux::aspetta_fine(int millisecondi) const {
     return -1;
 }
 
+int sessione_tmux::esci() {
+    tasti({"Escape"});
+    if (!aspetta("Confermi (S/N) ?")) return -1;
+    testo("s");
+    return aspetta_fine();
+}
+
 } // namespace prova

@@ -46,6 +46,10 @@ public:
     bool aspetta(const std::string& testo, int millisecondi = 5000) const;
     // Polls until the program has ended; its exit code, or -1.
     int aspetta_fine(int millisecondi = 5000) const;
+    // Leaves the program from the country list as an operator does (ESC,
+    // then "s" at the confirmation); its exit code, or -1 when the
+    // confirmation never showed or the program did not end.
+    int esci();
 
 private:
     std::vector<std::string> tmux(std::vector<std::string> argomenti) const;
