@@ -100,9 +100,9 @@ TEST_F(Robustezza, UnSecondoQuivoSullaStessaCartellaERifiutato) {
         if (cancellato) fs::remove(dir.percorso() / "quivo.lck");
         sessione_tmux secondo(dir.percorso(), QUIVO_BINARY);
         EXPECT_EQ(secondo.aspetta_fine(), 1);
-        const std::string s = secondo.schermo();
-        EXPECT_NE(s.find("ERRORE!!!  Archivio già aperto da un altro QUIVO"), std::string::npos) << s;
-        EXPECT_NE(s.find("Attendere prego....."), std::string::npos) << s;
+        // tmux may take in the last output after the program has ended.
+        EXPECT_TRUE(secondo.aspetta("ERRORE!!!  Archivio già aperto da un altro QUIVO")) << secondo.schermo();
+        EXPECT_NE(secondo.schermo().find("Attendere prego....."), std::string::npos) << secondo.schermo();
         EXPECT_EQ(prova::leggi_file(dir.percorso() / "country.lst"), lista);
     }
 
