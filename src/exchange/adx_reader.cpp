@@ -6,6 +6,7 @@
 #include "exchange/adif_reader.hpp"
 
 #include "exchange/exchange_text.hpp"
+#include "platform/cp437.hpp"
 
 #include <vector>
 
@@ -56,7 +57,8 @@ void testo_xml(std::string_view s, std::string& fuori) {
                 continue;
             }
             if (u == 0 || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) u = 0xFFFD;
-            metti_utf8(static_cast<char32_t>(u), fuori);
+            char b[4];
+            fuori.append(b, codepage::codifica_utf8(static_cast<char32_t>(u), b));
         } else {
             fuori += '&';
             ++i;

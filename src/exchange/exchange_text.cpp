@@ -82,19 +82,10 @@ constexpr std::array<sequenza_utf8, 256> tabella_utf8() {
     for (int b = 0; b < 256; ++b) {
         auto& s = t[static_cast<std::size_t>(b)];
         const char32_t u = b == '_' ? U' ' : b >= 32 && b < 127 ? static_cast<char32_t>(b) : codepage::glifi[static_cast<std::size_t>(b)];
-        if (u < 0x80) {
-            s.byte[0] = static_cast<char>(u);
-            s.lunghezza = 1;
-        } else if (u < 0x800) {
-            s.byte[0] = static_cast<char>(0xC0 | (u >> 6));
-            s.byte[1] = static_cast<char>(0x80 | (u & 0x3F));
-            s.lunghezza = 2;
-        } else {
-            s.byte[0] = static_cast<char>(0xE0 | (u >> 12));
-            s.byte[1] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            s.byte[2] = static_cast<char>(0x80 | (u & 0x3F));
-            s.lunghezza = 3;
-        }
+        // Every glyph is in the Basic Multilingual Plane: three bytes at most.
+        char c[4]{};
+        s.lunghezza = static_cast<std::uint8_t>(codepage::codifica_utf8(u, c));
+        for (std::size_t k = 0; k < 3; ++k) s.byte[k] = c[k];
     }
     return t;
 }
@@ -123,23 +114,6 @@ bool utf8_valido(std::string_view s) {
 
 } // namespace
 
-void metti_utf8(char32_t u, std::string& fuori) {
-    if (u < 0x80) {
-        fuori += static_cast<char>(u);
-    } else if (u < 0x800) {
-        fuori += static_cast<char>(0xC0 | (u >> 6));
-        fuori += static_cast<char>(0x80 | (u & 0x3F));
-    } else if (u < 0x10000) {
-        fuori += static_cast<char>(0xE0 | (u >> 12));
-        fuori += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        fuori += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-        fuori += static_cast<char>(0xF0 | (u >> 18));
-        fuori += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-        fuori += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        fuori += static_cast<char>(0x80 | (u & 0x3F));
-    }
-}
 
 std::string_view senza_riempitivi(std::string_view campo) {
     std::size_t fine = campo.size();

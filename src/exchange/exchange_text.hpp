@@ -36,9 +36,6 @@ constexpr std::string_view senza_blank(std::string_view s) {
     return s;
 }
 
-// One Unicode character as UTF-8.
-void metti_utf8(char32_t u, std::string& fuori);
-
 // A stored field as it was typed: '_' back to blanks, the fillers at the
 // end dropped.
 std::string_view senza_riempitivi(std::string_view campo);

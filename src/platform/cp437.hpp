@@ -82,6 +82,31 @@ constexpr char32_t decodifica_utf8(std::string_view s, std::size_t& i) {
     return u;
 }
 
+// Encodes one Unicode character as UTF-8 into b (room for 4); returns
+// how many bytes it took.
+constexpr std::size_t codifica_utf8(char32_t u, char* b) {
+    if (u < 0x80) {
+        b[0] = static_cast<char>(u);
+        return 1;
+    }
+    if (u < 0x800) {
+        b[0] = static_cast<char>(0xC0 | (u >> 6));
+        b[1] = static_cast<char>(0x80 | (u & 0x3F));
+        return 2;
+    }
+    if (u < 0x10000) {
+        b[0] = static_cast<char>(0xE0 | (u >> 12));
+        b[1] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        b[2] = static_cast<char>(0x80 | (u & 0x3F));
+        return 3;
+    }
+    b[0] = static_cast<char>(0xF0 | (u >> 18));
+    b[1] = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+    b[2] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    b[3] = static_cast<char>(0x80 | (u & 0x3F));
+    return 4;
+}
+
 // A UTF-8 literal as code page 437 bytes; a character that code page 437
 // lacks is a compile error.
 template <std::size_t N>
