@@ -242,14 +242,22 @@ void scrittore_log::campo(std::string_view nome, std::string_view valore) {
         metti_testo(valore, testo_come::ascii);
         metti("</APP>");
     } else {
-        metti('<');
-        metti(nome);
-        metti('>');
-        metti_testo(valore, testo_come::ascii);
-        metti("</");
-        metti(nome);
-        metti('>');
+        elemento(nome, "", valore, testo_come::ascii);
     }
+}
+
+// An ADX element <NAMESUFFIX>text</NAMESUFFIX>.
+void scrittore_log::elemento(std::string_view nome, std::string_view suffisso, std::string_view valore,
+                             testo_come come) {
+    metti('<');
+    metti(nome);
+    metti(suffisso);
+    metti('>');
+    metti_testo(valore, come);
+    metti("</");
+    metti(nome);
+    metti(suffisso);
+    metti('>');
 }
 
 void scrittore_log::campo_numero(std::string_view nome, int n) {
@@ -262,31 +270,18 @@ void scrittore_log::campo_numero(std::string_view nome, int n) {
 // _INTL twin.
 void scrittore_log::testo(std::string_view nome, std::string_view cp437) {
     if (cp437.empty()) return;
-    const auto elemento = [&](std::string_view apre, std::string_view chiude, testo_come come) {
-        metti(apre);
-        metti_testo(cp437, come);
-        metti(chiude);
-    };
     if (nome == "CALL") {
-        elemento("<CALL>", "</CALL>", testo_come::ascii);
+        elemento(nome, "", cp437, testo_come::ascii);
         // ADIF has no CALL_INTL: our own field, when it is needed.
-        if (!solo_ascii(cp437))
-            elemento("<APP PROGRAMID=\"QUIVO\" FIELDNAME=\"CALL_INTL\" TYPE=\"I\">", "</APP>", testo_come::utf8);
+        if (!solo_ascii(cp437)) {
+            metti("<APP PROGRAMID=\"QUIVO\" FIELDNAME=\"CALL_INTL\" TYPE=\"I\">");
+            metti_testo(cp437, testo_come::utf8);
+            metti("</APP>");
+        }
         return;
     }
-    metti('<');
-    metti(nome);
-    metti('>');
-    metti_testo(cp437, testo_come::ascii);
-    metti("</");
-    metti(nome);
-    metti("><");
-    metti(nome);
-    metti("_INTL>");
-    metti_testo(cp437, testo_come::utf8);
-    metti("</");
-    metti(nome);
-    metti("_INTL>");
+    elemento(nome, "", cp437, testo_come::ascii);
+    elemento(nome, "_INTL", cp437, testo_come::utf8);
 }
 
 // RFC 4180, a field after the one before: in quotes when it holds a comma, a quote or a line end.

@@ -40,6 +40,7 @@ private:
     void metti_numero(long n);
     // Text as the format wants it: escaped in XML, quoted in CSV.
     void metti_testo(std::string_view byte, testo_come come);
+    void elemento(std::string_view nome, std::string_view suffisso, std::string_view valore, testo_come come);
     void campo(std::string_view nome, std::string_view valore);
     void campo_numero(std::string_view nome, int n);
     void testo(std::string_view nome, std::string_view cp437);
