@@ -83,13 +83,16 @@ std::string costruisci_record(std::string_view data_, std::string_view ora_,
 bool confermato(std::string_view record) { return record.size() >= 2 && record.ends_with("Ok"); }
 bool in_attesa(std::string_view record) { return record.size() >= 2 && record.ends_with("Sn"); }
 
+std::size_t chiave_nominativo(std::string_view testo, char* fuori) {
+    std::size_t n = 0;
+    for (const char c : testo)
+        if (c != '_' && c != ' ') fuori[n++] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    return n;
+}
+
 std::string chiave_nominativo(std::string_view testo) {
-    std::string chiave;
-    chiave.reserve(testo.size());
-    for (const char c : testo) {
-        if (c == '_' || c == ' ') continue;
-        chiave += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    }
+    std::string chiave(testo.size(), '\0');
+    chiave.resize(chiave_nominativo(testo, chiave.data()));
     return chiave;
 }
 

@@ -50,6 +50,9 @@ std::string costruisci_record(std::string_view data, std::string_view ora,
 // The station a call sign names, for comparing call signs: upper case,
 // without the '_' fillers and blanks ("1at_123" and "1AT123" are one).
 std::string chiave_nominativo(std::string_view testo);
+// The same key written into `fuori` (room for testo.size() characters),
+// for a scan that compares many records; returns its length.
+std::size_t chiave_nominativo(std::string_view testo, char* fuori);
 
 // The characters sp[k1 .. k1+k2-1] read as a decimal number the way
 // strtod reads it (leading blanks skipped, reading stopping where the

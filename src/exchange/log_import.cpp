@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace scambio {
 namespace {
@@ -33,11 +32,9 @@ std::string_view data_e_ora(std::string_view r) { return parte(r, qso::data.iniz
 // the call sign field is 13 characters.
 struct stazione {
     char c[16] = {}; // the field's 13 characters at most, zeros after
-    std::size_t n = 0;
-    explicit stazione(std::string_view r) {
-        for (const char x : parte(r, qso::nominativo.inizio, qso::nominativo.larghezza))
-            if (x != '_' && x != ' ') c[n++] = x >= 'a' && x <= 'z' ? static_cast<char>(x - 'a' + 'A') : x;
-    }
+    std::size_t n;
+    explicit stazione(std::string_view r)
+        : n(qso::chiave_nominativo(parte(r, qso::nominativo.inizio, qso::nominativo.larghezza), c)) {}
     std::string_view vista() const { return {c, n}; }
 };
 
@@ -150,9 +147,8 @@ bool importazione::scrivi(bool prova) {
         archivio::lettore_token f(file, archivio::misura_token::intera);
         std::string_view t;
         while (f.prossimo(t)) vecchi.emplace_back(t);
-        struct stat st;
+        // Only a missing file opens without an error, and then holds nothing.
         int errore = f.errore();
-        if (!errore && !f.aperto() && ::stat(archivio::nome_sul_disco(file).c_str(), &st) == 0) errore = EACCES;
         if (errore) {
             messaggio(file + ": " + causa(errore) + "; i QSO di " + nome_leggibile(nomi_[i]) +
                       " non sono stati importati");

@@ -9,13 +9,15 @@ namespace {
 
 char maiuscola(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// The station of the record's call sign field is the one of `chiave`.
-// Most records differ in their first character: only the others build
-// the whole key.
+// The station of the record's call sign field (13 characters at most)
+// is the one of `chiave`. Most records differ in their first character:
+// only the others build the whole key.
 bool stessa_stazione(std::string_view campo, std::string_view chiave) {
     for (const char c : campo) {
         if (c == '_' || c == ' ') continue;
-        return maiuscola(c) == chiave.front() && qso::chiave_nominativo(campo) == chiave;
+        if (maiuscola(c) != chiave.front()) return false;
+        char k[qso::nominativo.larghezza];
+        return std::string_view(k, qso::chiave_nominativo(campo, k)) == chiave;
     }
     return false;
 }
