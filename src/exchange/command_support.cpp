@@ -114,6 +114,12 @@ bool opzione(std::span<const std::string> args, std::size_t& i, std::string_view
 
 void messaggio(const std::string& testo) { std::fprintf(stderr, "quivo: %s\n", testo.c_str()); }
 
+int errore_di_uso(const std::string& testo, const char* uso) {
+    messaggio(testo);
+    std::fputs(uso, stderr);
+    return esito_uso;
+}
+
 std::string nome_leggibile(std::string_view cp437) {
     std::string s;
     in_utf8(cp437, s);

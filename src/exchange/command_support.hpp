@@ -45,6 +45,9 @@ bool opzione(std::span<const std::string> args, std::size_t& i, std::string_view
 
 // "quivo: ..." on standard error.
 void messaggio(const std::string& testo);
+// A command line that can't be understood: the message, then the
+// command's usage, on standard error; the exit code for it.
+int errore_di_uso(const std::string& testo, const char* uso);
 // A country's name for the terminal: UTF-8, blanks for '_'.
 std::string nome_leggibile(std::string_view cp437);
 

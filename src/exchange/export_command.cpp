@@ -29,11 +29,7 @@ constexpr const char* uso_export =
     "  o la sua data non esiste in ADIF); 2 comando errato; 4 archivio mancante;\n"
     "  6 errore di lettura o scrittura.\n";
 
-int errore_uso(const std::string& testo) {
-    messaggio(testo);
-    std::fputs(uso_export, stderr);
-    return esito_uso;
-}
+int errore_uso(const std::string& testo) { return errore_di_uso(testo, uso_export); }
 
 std::string adesso_utc() {
     const std::time_t t = std::time(nullptr);

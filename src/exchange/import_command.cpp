@@ -22,11 +22,7 @@ constexpr const char* uso_import =
     "  errato; 3 un file mancante, illeggibile o non ADIF (nulla importato); 4 archivio\n"
     "  mancante; 5 archivio in uso da QUIVO; 6 errore di lettura o scrittura.\n";
 
-int errore_uso(const std::string& testo) {
-    messaggio(testo);
-    std::fputs(uso_import, stderr);
-    return esito_uso;
-}
+int errore_uso(const std::string& testo) { return errore_di_uso(testo, uso_import); }
 
 } // namespace
 
