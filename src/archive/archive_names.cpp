@@ -61,25 +61,59 @@ const elenco_della_cartella& elenco_di(const std::string& cartella) {
     return e;
 }
 
+// Only the file's own name may differ in case, not its directory's.
+struct nome_diviso {
+    std::string prefisso; // the directory with its '/', or empty
+    std::string base;
+};
+
+nome_diviso dividi(const std::string& nome) {
+    const std::size_t barra = nome.rfind('/');
+    if (barra == std::string::npos) return {{}, nome};
+    return {nome.substr(0, barra + 1), nome.substr(barra + 1)};
+}
+
+// The listed entries (those with an upper-case letter) that are `base` but
+// for case, in byte order; `base` itself left out.
+std::vector<std::string> varianti_elencate(const nome_diviso& n) {
+    std::vector<std::string> v;
+    if (n.base.empty()) return v;
+    const auto& e = elenco_di(n.prefisso.empty() ? "." : n.prefisso);
+    const std::string chiave = in_minuscolo(n.base);
+    for (auto it = std::lower_bound(e.nomi.begin(), e.nomi.end(), std::pair<std::string, std::string>(chiave, {}));
+         it != e.nomi.end() && it->first == chiave; ++it)
+        if (it->second != n.base) v.push_back(n.prefisso + it->second);
+    return v;
+}
+
+// There, or not to be told missing (a directory that can't be searched).
+bool forse_presente(const std::string& nome) {
+    struct stat st;
+    return ::lstat(nome.c_str(), &st) == 0 || errno != ENOENT;
+}
+
 } // namespace
 
 std::optional<std::string> altro_caso(const std::string& nome) {
-    // Only the file's own name may differ in case, not its directory's.
-    const std::size_t barra = nome.rfind('/');
-    const std::string cartella = barra == std::string::npos ? "." : nome.substr(0, barra + 1);
-    const std::string base = barra == std::string::npos ? nome : nome.substr(barra + 1);
-    if (base.empty()) return std::nullopt;
-    const auto& e = elenco_di(cartella);
-    const std::string chiave = in_minuscolo(base);
-    const auto it = std::lower_bound(e.nomi.begin(), e.nomi.end(), std::pair<std::string, std::string>(chiave, {}));
-    if (it == e.nomi.end() || it->first != chiave || it->second == base) return std::nullopt;
-    return barra == std::string::npos ? it->second : nome.substr(0, barra + 1) + it->second;
+    std::vector<std::string> v = varianti_elencate(dividi(nome));
+    if (v.empty()) return std::nullopt;
+    return std::move(v.front());
 }
 
 std::string nome_sul_disco(const std::string& nome) {
-    struct stat st;
-    if (::lstat(nome.c_str(), &st) == 0 || errno != ENOENT) return nome;
+    if (forse_presente(nome)) return nome;
     return altro_caso(nome).value_or(nome);
+}
+
+std::vector<std::string> ogni_caso(const std::string& nome) {
+    const nome_diviso n = dividi(nome);
+    std::vector<std::string> v;
+    if (forse_presente(nome)) v.push_back(nome);
+    // The all lower-case variant is the one name the listing leaves out.
+    const std::string minuscolo = n.prefisso + in_minuscolo(n.base);
+    if (minuscolo != nome && forse_presente(minuscolo)) v.push_back(minuscolo);
+    for (std::string& altro : varianti_elencate(n)) v.push_back(std::move(altro));
+    return v;
 }
 
 } // namespace archivio

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace archivio {
 
@@ -20,5 +21,11 @@ std::optional<std::string> altro_caso(const std::string& nome);
 // is there (or when it can't be told), else its entry of another case,
 // else `nome` (a new file takes the program's own name).
 std::string nome_sul_disco(const std::string& nome);
+
+// Every entry whose name is `nome`'s but for the case of its letters
+// (1.cnt, 1.CNT, 1.Cnt...), in the directory `nome` names: `nome` first
+// when it is there (or when that can't be told), then the others. For
+// what must reach each of them (the wipe), not only the one that is read.
+std::vector<std::string> ogni_caso(const std::string& nome);
 
 } // namespace archivio

@@ -1,5 +1,6 @@
 #include "print/other_options.hpp"
 
+#include "archive/archive_names.hpp"
 #include "archive/regular_file.hpp"
 #include "archive/safe_rewrite.hpp"
 #include "archive/write_error.hpp"
@@ -11,7 +12,9 @@
 #include "print/printer_dialogue.hpp"
 
 #include <cerrno>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace stampa {
 namespace {
@@ -139,24 +142,31 @@ void cancella_tutto(punt kp) {
     conio::cputs("Cancellazione in atto. Attendere prego.....");
     conio::presenta();
 
+    // Every case of each name: the one start-up reads first hides the
+    // others, which would come back once it is gone. All are found before
+    // any goes, while the directory is listed once.
+    std::vector<std::vector<std::string>> da_togliere;
+    int n = 1;
+    for (punt p = kp; p; p = p->next, ++n) da_togliere.push_back(archivio::ogni_caso(archivio::nome_del_file(n)));
+
     int non_cancellati = 0, primo_errore = 0;
     std::string primo_nome;
-    int n = 1;
+    n = 1;
     for (punt p = kp; p; p = p->next, ++n) {
         const std::string nome = archivio::nome_del_file(n);
-        const int errore = archivio::rimuovi_se_leggibile(nome);
-        if (errore == 0) {
-            p->qsl = 0;
-            continue;
+        bool resta = false;
+        for (const std::string& su_disco : da_togliere[static_cast<std::size_t>(n - 1)]) {
+            const int errore = archivio::rimuovi_se_leggibile(su_disco);
+            if (errore == 0) continue;
+            resta = true;
+            if (non_cancellati++ == 0) {
+                primo_errore = errore;
+                primo_nome = su_disco;
+            }
         }
-        // The file is still there (it could not be read, or not removed):
-        // its country keeps the status the file gives it, as the next
-        // start would find.
-        p->qsl = archivio::stato_del_file(nome);
-        if (non_cancellati++ == 0) {
-            primo_errore = errore;
-            primo_nome = nome;
-        }
+        // A file still there (it could not be read, or not removed) keeps
+        // its country's status as the next start would find it.
+        p->qsl = resta ? archivio::stato_del_file(nome) : 0;
     }
 
     console::finestra(10, 12, 5, 15);

@@ -20,8 +20,9 @@ void stampa_varie_opzioni();
 void considero_file_testo();
 // 1 when the wipe is confirmed twice, else 0.
 int confermi_delete();
-// Removes the QSO file of every country of the list and marks every
-// country not worked. country.lst and any other file stay.
+// Removes the QSO file of every country of the list, under every case of
+// its name, and marks every country not worked. country.lst and any other
+// file stay.
 void cancella_tutto(punt kp);
 
 // The command: the menu, then the sheet, the wipe or nothing.

@@ -20,8 +20,8 @@ std::string visibile(std::string_view s) {
     return v;
 }
 
-// " il 12/05/2025 alle 17:40 su 27205 USB in Italia"
-std::string quando_e_dove(std::string_view r, const record_lista* paese) {
+// " il 05/03/1998 alle 14:07 su 27155 USB", for the duplicate.
+std::string quando(std::string_view r) {
     // Appended piece by piece: "text" + std::string is an overlapping copy
     // to GCC 12 at -O3.
     std::string s;
@@ -33,7 +33,36 @@ std::string quando_e_dove(std::string_view r, const record_lista* paese) {
     aggiungi(" alle ", parte(r, ora.inizio, ora.larghezza));
     aggiungi(" su ", parte(r, frequenza.inizio, frequenza.larghezza));
     aggiungi(" ", parte(r, modo.inizio, modo.larghezza));
-    if (paese) aggiungi(" in ", paese->country);
+    return s;
+}
+
+// Each piece that shows anything, after a blank.
+void accoda(std::string& s, std::initializer_list<std::string_view> pezzi) {
+    for (const std::string_view p : pezzi)
+        if (!p.empty()) {
+            s += ' ';
+            s += p;
+        }
+}
+
+// "Già collegato 2 volte, ultimo 03/04/2024 09:15 27405 LSB Francia". The
+// count, the date and the country's name are never cut: when a long name
+// needs the room, the time goes first, then the frequency and the mode.
+// Only a name longer than the country list takes is cut, at its end.
+std::string gia_collegato(long long qso, std::string_view r, const record_lista* paese) {
+    std::string inizio(cp437("Già collegato").vista());
+    accoda(inizio, {std::to_string(qso), qso == 1 ? "volta, il" : "volte, ultimo"});
+    const std::string data_ = visibile(parte(r, data.inizio, data.larghezza));
+    const std::string ora_ = visibile(parte(r, ora.inizio, ora.larghezza));
+    const std::string frequenza_ = visibile(parte(r, frequenza.inizio, frequenza.larghezza));
+    const std::string modo_ = visibile(parte(r, modo.inizio, modo.larghezza));
+    const std::string paese_ = paese ? visibile(paese->country) : std::string();
+    std::string s;
+    for (int tolti = 0; tolti <= 2; ++tolti) {
+        s = inizio;
+        accoda(s, {data_, tolti < 1 ? ora_ : "", tolti < 2 ? frequenza_ : "", tolti < 2 ? modo_ : "", paese_});
+        if (s.size() <= larghezza) break;
+    }
     return s;
 }
 
@@ -68,16 +97,14 @@ linea_storia testo_della_storia(const ricerca::storia_nominativo& s, std::string
     linea_storia l;
     if (!s.completa || chiave_nominativo(nominativo_).empty()) return l;
     if (!s.doppio.empty()) {
-        l.testo = std::string(cp437("Doppio: QSO già registrato").vista()) +
-                  quando_e_dove(s.doppio, nullptr);
+        l.testo = std::string(cp437("Doppio: QSO già registrato").vista()) + quando(s.doppio);
         l.colore = colore_doppio;
         l.doppio = true;
     } else if (s.qso == 0) {
         l.testo = "Nuovo nominativo";
         l.colore = colore_nuovo;
     } else {
-        l.testo = std::string(cp437("Già collegato ").vista()) + std::to_string(s.qso) +
-                  (s.qso == 1 ? " volta," : " volte, l'ultima") + quando_e_dove(s.ultimo, s.paese_ultimo);
+        l.testo = gia_collegato(s.qso, s.ultimo, s.paese_ultimo);
         l.colore = colore_gia_collegato;
     }
     if (l.testo.size() > larghezza) l.testo.resize(larghezza);

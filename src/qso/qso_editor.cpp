@@ -114,7 +114,8 @@ void mostra_nel_modulo(std::string_view r) {
 std::optional<std::string> qso_alla_posizione(int n, int p, int* errore) {
     if (errore) *errore = 0;
     if (p < 1) return std::nullopt;
-    archivio::lettore_token f(archivio::nome_del_file(n));
+    // Whole, however long: the record goes back into the file.
+    archivio::lettore_token f(archivio::nome_del_file(n), archivio::misura_token::intera);
     std::string_view t;
     for (int i = 1; i <= p; ++i) {
         if (!f.prossimo(t)) {
@@ -195,9 +196,10 @@ std::string modifica_campo(std::string& s1, int* p5) {
         conio::_setcursortype(1);
         conio::cputs(v.maschera);
         const std::string valore = battuta_del_campo(k);
-        // A hand-made record of another length becomes a whole one, so
-        // that the field lands at its place and the QSL stays last.
-        s1.resize(lunghezza_record, '_');
+        // A hand-made record too short is filled out to the layout, so
+        // that the field lands at its place; one longer keeps what lies
+        // past the layout as it was.
+        if (s1.size() < lunghezza_record) s1.resize(lunghezza_record, '_');
         inserisci_nella_stringa(s1, valore, v.parte.inizio, v.parte.larghezza);
         if (k == 8) *p5 = 1;
         conio::_setcursortype(0);

@@ -15,9 +15,9 @@ namespace qso {
 inline constexpr std::string_view niente = "#NULL";    // nothing to save, the cycle ends
 inline constexpr std::string_view cancella = "#DEL";   // the QSO is to be deleted
 
-// The record at 1-based position p of country n's file, or nothing when
-// the file is missing or ends before it, or can't be read: then *errore
-// (when given) is its errno, else 0. No screen.
+// The record at 1-based position p of country n's file, whole however
+// long, or nothing when the file is missing or ends before it, or can't be
+// read: then *errore (when given) is its errno, else 0. No screen.
 std::optional<std::string> qso_alla_posizione(int n, int p, int* errore = nullptr);
 
 // Shows the record at position p1 of <p2>.cnt in the entry form already

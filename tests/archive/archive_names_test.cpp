@@ -42,6 +42,34 @@ TEST(NomiDelleCartelle, IlFileSiTrovaInQualunqueCaso) {
     }
 }
 
+// Every name that is the file's but for case, the program's own first.
+TEST(NomiDelleCartelle, OgniCasoDelNome) {
+    struct caso {
+        std::vector<std::string> su_disco;
+        std::string cercato;
+        std::vector<std::string> trovati;
+    };
+    const std::vector<caso> casi = {
+        {{}, "1.cnt", {}},
+        {{"1.cnt"}, "1.cnt", {"1.cnt"}},
+        {{"1.CNT"}, "1.cnt", {"1.CNT"}},
+        {{"1.Cnt", "1.CNT", "1.cnt", "1.cNt"}, "1.cnt", {"1.cnt", "1.CNT", "1.Cnt", "1.cNt"}},
+        // Nothing else is taken for it.
+        {{"1.cnt_", "11.CNT", "1.CN", "10.cnt"}, "1.cnt", {}},
+        // Asked in upper case, the lower-case one is found too.
+        {{"1.cnt", "1.CNT"}, "1.CNT", {"1.CNT", "1.cnt"}},
+        {{"sub/1.CNT", "sub/1.cnt", "1.Cnt"}, "sub/1.cnt", {"sub/1.cnt", "sub/1.CNT"}},
+    };
+    for (const auto& c : casi) {
+        prova::cartella_temporanea dir;
+        for (const auto& nome : c.su_disco) {
+            std::filesystem::create_directories((dir.percorso() / nome).parent_path());
+            prova::scrivi_file(dir.percorso() / nome, "#FINE");
+        }
+        EXPECT_EQ(archivio::ogni_caso(c.cercato), c.trovati) << c.cercato << " among " << c.su_disco.size();
+    }
+}
+
 TEST(NomiDelleCartelle, UnFileArrivatoDopoSiTrovaAncora) {
     prova::cartella_temporanea dir;
     prova::scrivi_file("COUNTRY.LST", prova::lista_di(3));

@@ -31,7 +31,7 @@ TEST(E2EStoria, NominativoMinuscoloGiaCollegatoAltrove) {
     t.testo("1at123");
     EXPECT_EQ(t.riga(20).find("collegato"), std::string::npos) << t.schermo();
     t.tasti({"Enter"});
-    const std::string storia = "Già collegato 1 volta, il 12/05/2025 alle 17:40 su 27205 USB in Paese 3";
+    const std::string storia = "Già collegato 1 volta, il 12/05/2025 17:40 27205 USB Paese 3";
     ASSERT_TRUE(t.aspetta(storia)) << t.schermo();
     EXPECT_EQ(t.riga(20), " " + storia) << t.schermo();
     // In yellow on the black row.

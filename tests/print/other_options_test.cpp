@@ -261,6 +261,42 @@ TEST_F(AltreOpzioni, CancellaSoloIFileDeiQsoDeiPaesiDellaLista) {
     EXPECT_EQ(stati(), (std::vector<int>{0, 0, 0}));
 }
 
+// A country's file under several cases of its name (an archive copied
+// off a DOS disk into one that had it already): every one goes, and none
+// comes back at the next start.
+TEST_F(AltreOpzioni, CancellaOgniCasoDelNomeDelFile) {
+    archivio_di(3);
+    prova::scrivi_file("1.cnt", prova::file_archivio({sn}));
+    prova::scrivi_file("1.CNT", prova::file_archivio({ok, ok}));
+    prova::scrivi_file("1.Cnt", prova::file_archivio({ok}));
+    prova::scrivi_file("3.CNT", prova::file_archivio({sn}));
+    prova::scrivi_file("3.cNT", prova::file_archivio({ok}));
+    testa = archivio::crea_lista(elenco = {});
+    // Each read as the first of its names: 1.cnt, and 3.CNT before 3.cNT.
+    ASSERT_EQ(stati(), (std::vector<int>{1, 0, 1}));
+    EXPECT_TRUE(comando("2 s s ENTER"));
+    EXPECT_EQ(testo(11, 11, 58), "Archivio cancellato. Premi INVIO per ritornare ai prefissi");
+    EXPECT_EQ(c.beep(), 0);
+    EXPECT_EQ(file(), (std::map<std::string, std::string>{{"country.lst", prova::lista_di(3)}}));
+    EXPECT_EQ(stati(), (std::vector<int>{0, 0, 0}));
+    testa = archivio::crea_lista(elenco = {});
+    EXPECT_EQ(stati(), (std::vector<int>{0, 0, 0}));
+
+    // One of them that can't be removed is told by the name it has.
+    prova::scrivi_file("2.cnt", prova::file_archivio({ok}));
+    std::filesystem::create_directory("2.CNT");
+    prova::scrivi_file("2.CNT/dentro", "x");
+    testa = archivio::crea_lista(elenco = {});
+    EXPECT_FALSE(comando("2 s s"));
+    EXPECT_TRUE(prova::mostra("Archivio cancellato solo in parte. Premi INVIO per ritornare ai prefissi"))
+        << prova::schermata();
+    EXPECT_TRUE(prova::mostra(", il file 2.CNT " + std::string(cp437("non è stato cancellato").vista())))
+        << prova::schermata();
+    EXPECT_FALSE(prova::esiste("2.cnt"));
+    EXPECT_TRUE(std::filesystem::is_directory("2.CNT"));
+    EXPECT_EQ(stati(), (std::vector<int>{0, archivio::stato_del_file("2.cnt"), 0}));
+}
+
 // A QSO file that can't be removed is not reported as wiped: the operator
 // is told, and its country keeps the status the file still gives it.
 TEST_F(AltreOpzioni, UnFileCheNonSiPuoCancellareVieneSegnalato) {

@@ -114,7 +114,7 @@ void riga_20(const conio::schermo& a, const conio::schermo& b, const std::string
 TEST_F(RigaDellaStoria, LaRigaPerOgniStoriaEIlRestoComePrima) {
     const std::string altrove = qso_di("12/05/2025", "17:40", "27205", "USB", "1AT_123");
     const std::string una_volta =
-        t(cp437("Già collegato 1 volta, il 12/05/2025 alle 17:40 su 27205 USB in San Marino"));
+        t(cp437("Già collegato 1 volta, il 12/05/2025 17:40 27205 USB San Marino"));
     const struct caso {
         const char* nome;
         std::function<void()> archivio;
@@ -126,14 +126,14 @@ TEST_F(RigaDellaStoria, LaRigaPerOgniStoriaEIlRestoComePrima) {
          "Nuovo nominativo", qso::colore_nuovo, 1},
         {"once, upper case in another country", [&] { file_qso(2, {altrove}); }, "1at123", una_volta,
          qso::colore_gia_collegato, 1},
-        {"three times, the latest by date, cut to 78 columns",
+        {"three times, the latest by date",
          [&] {
              file_qso(2, {altrove});
              file_qso(3, {qso_di("13/05/2024", "18:00", "26000", "FM_", "1at123"),
                           qso_di("11/05/2025", "23:59", "26000", "FM_", "1AT123")});
          },
          "1AT SPACE 123",
-         t(cp437("Già collegato 3 volte, l'ultima il 12/05/2025 alle 17:40 su 27205 USB in San M")),
+         t(cp437("Già collegato 3 volte, ultimo 12/05/2025 17:40 27205 USB San Marino")),
          qso::colore_gia_collegato, 1},
         {"a duplicate in this country",
          [&] {
@@ -178,6 +178,52 @@ TEST_F(RigaDellaStoria, LaRigaPerOgniStoriaEIlRestoComePrima) {
     }
 }
 
+// The country's name, the count and the date are never cut: a long name
+// takes the room of the time, then of the frequency and the mode. Only a
+// name longer than a typed one can be (33) is cut.
+TEST(TestoDellaStoria, IlNomeDelCountryNonSiTaglia) {
+    const std::string lsb = qso_di("03/04/2024", "09:15", "27405", "LSB", "1AT123");
+    const std::string am = qso_di("03/04/2024", "09:15", "27405", "AM_", "1AT123");
+    const std::string piu_lungo_di_quanto_si_scrive(60, 'W');
+    const struct caso {
+        long long qso;
+        std::string record, paese, linea; // after "Già"
+    } casi[] = {
+        {2, lsb, "Francia", " collegato 2 volte, ultimo 03/04/2024 09:15 27405 LSB Francia"},
+        {2, am, "Italia", " collegato 2 volte, ultimo 03/04/2024 09:15 27405 AM Italia"},
+        // 78 columns with everything.
+        {2, lsb, "Stati_Uniti_d'America",
+         " collegato 2 volte, ultimo 03/04/2024 09:15 27405 LSB Stati Uniti d'America"},
+        {2, lsb, "Repubblica_Centrafricana",
+         " collegato 2 volte, ultimo 03/04/2024 27405 LSB Repubblica Centrafricana"},
+        {1, lsb, "Repubblica_Centrafricana",
+         " collegato 1 volta, il 03/04/2024 09:15 27405 LSB Repubblica Centrafricana"},
+        // The longest names of the list that comes with the program.
+        {2, lsb, "Sovrano_Militare_Ordine_di_Malta",
+         " collegato 2 volte, ultimo 03/04/2024 Sovrano Militare Ordine di Malta"},
+        {1, lsb, "Repubblica_Democratica_del_Congo",
+         " collegato 1 volta, il 03/04/2024 Repubblica Democratica del Congo"},
+        // The longest name that can be typed, with a five-digit count.
+        {99999, lsb, "Saint_Vincent_e_Grenadine_(Isole)",
+         " collegato 99999 volte, ultimo 03/04/2024 Saint Vincent e Grenadine (Isole)"},
+        {2, lsb, piu_lungo_di_quanto_si_scrive,
+         " collegato 2 volte, ultimo 03/04/2024 " + std::string(37, 'W')},
+    };
+    for (const caso& k : casi) {
+        SCOPED_TRACE(k.paese);
+        record_lista paese{k.paese};
+        ricerca::storia_nominativo s;
+        s.completa = true;
+        s.qso = k.qso;
+        s.ultimo = k.record;
+        s.paese_ultimo = &paese;
+        const qso::linea_storia l = qso::testo_della_storia(s, "1AT123");
+        EXPECT_EQ(l.testo, t(cp437("Già")) + k.linea);
+        EXPECT_LE(l.testo.size(), 78u);
+        EXPECT_EQ(l.colore, qso::colore_gia_collegato);
+    }
+}
+
 // The line as it reads on row 20, blanks after it up to column 79.
 std::string sulla_riga(std::string linea) {
     linea.resize(78, ' ');
@@ -192,7 +238,7 @@ TEST_F(RigaDellaStoria, NERContanoECancellano) {
     const std::string resto = nome_qth_qsl[0] + nome_qth_qsl[1] + nome_qth_qsl[2];
     const std::string primo = fino_al_call("1at123") + resto;
     const std::string due_volte =
-        sulla_riga(t(cp437("Già collegato 2 volte, l'ultima il 05/03/1998 alle 14:07 su 27155 USB in Italia")));
+        sulla_riga(t(cp437("Già collegato 2 volte, ultimo 05/03/1998 14:07 27155 USB Italia")));
 
     // At the choice the line is still there; after N or R the row is as
     // the entry screen left it.
@@ -200,7 +246,7 @@ TEST_F(RigaDellaStoria, NERContanoECancellano) {
     con(1, primo);
     EXPECT_EQ(testo(4, 22, 34), "E = Confermi e ritorni ai prefissi");
     EXPECT_EQ(testo(2, 20, 78),
-              sulla_riga(t(cp437("Già collegato 1 volta, il 12/05/1990 alle 17:40 su 27205 USB in San Marino"))));
+              sulla_riga(t(cp437("Già collegato 1 volta, il 12/05/1990 17:40 27205 USB San Marino"))));
     for (const char* scelta : {"r", "n"}) {
         const conio::schermo a = con(1, primo + scelta);
         for (int x = 1; x <= conio::colonne; ++x)

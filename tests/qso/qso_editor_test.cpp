@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -289,9 +290,12 @@ TEST_F(ModificaQso, RiscritturaFallitaDettaEFileInvariato) {
     }
 }
 
-TEST_F(ModificaQso, RecordFattoAManoPortatoA73) {
+// A hand-made record shorter than the layout is filled out to it, so that
+// the field typed lands at its place; one longer keeps what lies past the
+// layout as it was, as every other copy of the file does.
+TEST_F(ModificaQso, RecordFattoAManoCortoPortatoA73LungoConLaSuaCoda) {
     const std::string corto = "01/01/2000_10:00_27155_USB___AB";
-    const std::string lungo = esempio + "Xy";
+    const std::string coda_corta = "Xy", coda_lunga = std::string(40, 'q') + "\x8a!";
     const struct {
         std::string prima;
         std::string tasti;
@@ -299,13 +303,16 @@ TEST_F(ModificaQso, RecordFattoAManoPortatoA73) {
     } casi[] = {
         {corto, al_campo(8) + "ENTER 1", corto + std::string(73 - 31 - 2, '_') + "Ok"},
         {corto, al_campo(6) + "ENTER Bo ENTER", corto + "____________Bo__________" + std::string(18, '_')},
-        {lungo, al_campo(8) + "ENTER 0", esempio.substr(0, 71) + "Sn"},
         {"x", "ENTER 1 ENTER 1 ENTER 2000 ENTER", "01/01/2000" + std::string(63, '_')},
+        {esempio + coda_corta, al_campo(8) + "ENTER 0", esempio.substr(0, 71) + "Sn" + coda_corta},
+        // Past the reader's buffer too.
+        {esempio + coda_lunga, al_campo(6) + "ENTER Bo ENTER",
+         esempio.substr(0, 43) + "Bo__________" + esempio.substr(55) + coda_lunga},
     };
     for (const auto& k : casi) {
         prova::scrivi_file("2.cnt", "z " + k.prima + "\n#FINE");
         ASSERT_FALSE(modifica(2, k.tasti)) << k.tasti;
-        ASSERT_EQ(k.dopo.size(), 73u);
+        ASSERT_EQ(k.dopo.size(), std::max<std::size_t>(k.prima.size(), 73));
         EXPECT_EQ(prova::leggi_file("2.cnt"), prova::file_archivio({"z", k.dopo})) << k.tasti;
     }
 }
