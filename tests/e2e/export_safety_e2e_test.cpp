@@ -94,6 +94,11 @@ protected:
                                       "XDG_CONFIG_HOME=" + (casa / "config").string(),
                                       "XDG_STATE_HOME=" + (casa / "stato").string(),
                                       "XDG_CACHE_HOME=" + (casa / "cache").string()};
+        // The leak checker cannot work under ptrace.
+        if (argv[0] == "strace") {
+            const char* prima_asan = std::getenv("ASAN_OPTIONS");
+            a.push_back("ASAN_OPTIONS=" + std::string(prima_asan ? prima_asan : "") + ":detect_leaks=0");
+        }
         a.insert(a.end(), argv.begin(), argv.end());
         int stato = 0;
         esito e;
