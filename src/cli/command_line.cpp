@@ -4,11 +4,14 @@
 #include "cli/init.hpp"
 #include "exchange/command_support.hpp"
 #include "exchange/exchange_commands.hpp"
+#include "exchange/export_output.hpp"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <new>
 #include <unistd.h>
 #include <vector>
 
@@ -86,9 +89,39 @@ std::string abbreviata(const std::string& cartella) {
 
 bool entra(const std::string& cartella) {
     if (::chdir(cartella.c_str()) == 0) return true;
-    std::fprintf(stderr, "quivo: non riesco a entrare nella directory %s: %s\n", cartella.c_str(),
-                 scambio::causa(errno).c_str());
+    if (errno == ENOENT) std::fprintf(stderr, "quivo: la directory %s non esiste\n", cartella.c_str());
+    else
+        std::fprintf(stderr, "quivo: non riesco a entrare nella directory %s: %s\n", cartella.c_str(),
+                     scambio::causa(errno).c_str());
     return false;
+}
+
+// A standard descriptor left closed would be taken by the first file the
+// program opens, and what is printed would land in that file. Each one
+// closed gets /dev/null, opened the other way round, so that using it
+// still fails as it would on a closed one.
+void occupa_i_descrittori_standard() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int nulla = ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+        if (nulla >= 0 && nulla != fd) {
+            ::dup2(nulla, fd);
+            ::close(nulla);
+        }
+    }
+}
+
+// The exit code when memory runs out: the sub-command's, once it runs.
+int codice_senza_memoria = 1;
+
+// With no memory left nothing may allocate here.
+[[noreturn]] void memoria_esaurita() {
+    scambio::togli_copia_temporanea();
+    static constexpr char testo[] = "quivo: memoria esaurita, comando interrotto\n";
+    if (::write(STDERR_FILENO, testo, sizeof testo - 1) < 0) {
+        // Nowhere left to say it.
+    }
+    ::_exit(codice_senza_memoria);
 }
 
 } // namespace
@@ -98,9 +131,10 @@ std::span<const sottocomando> sottocomandi() {
     static const sottocomando tabella[] = {
         {"init", esegui_init, false, "[DIRECTORY]  crea un archivio con la lista dei paesi di QUIVO"},
         {"export", scambio::esegui_export, true,
-         "[--format F] [--country N] [--digital MODO] [-o FILE]  esporta i QSO", scambio::esito_senza_archivio},
+         "[--format F] [--country N] [--digital MODO] [-o FILE]  esporta i QSO", scambio::esito_senza_archivio,
+         scambio::esito_senza_memoria},
         {"import", scambio::esegui_import, true, "[--country N] [--dry-run] FILE...  importa QSO da ADIF",
-         scambio::esito_senza_archivio},
+         scambio::esito_senza_archivio, scambio::esito_senza_memoria},
     };
     return tabella;
 }
@@ -108,6 +142,9 @@ std::span<const sottocomando> sottocomandi() {
 const std::string& archivio_indicato() { return archivio_della_corsa; }
 
 int principale(int argc, char** argv, programma_interattivo interattivo) {
+    occupa_i_descrittori_standard();
+    // The screen program puts its own in place once it takes the terminal.
+    std::set_new_handler(memoria_esaurita);
     const std::vector<std::string> parole(argv + (argc > 0 ? 1 : 0), argv + argc);
     std::string archivio;
     std::size_t i = 0;
@@ -160,6 +197,7 @@ int principale(int argc, char** argv, programma_interattivo interattivo) {
         }
     }
     if (!s) return interattivo(se_manca_la_lista);
+    codice_senza_memoria = s->senza_memoria;
     return s->esegui(argomenti(parole).subspan(i + 1));
 }
 

@@ -26,6 +26,8 @@ struct sottocomando {
     // The exit code when the archive directory given with -C can't be
     // entered (each sub-command has its own for a missing archive).
     int senza_archivio = 1;
+    // The exit code when memory runs out while it runs.
+    int senza_memoria = 1;
 };
 
 // Every sub-command, in the order the usage lists them.

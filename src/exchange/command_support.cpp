@@ -98,7 +98,9 @@ bool opzione(std::span<const std::string> args, std::size_t& i, std::string_view
              std::string& valore, bool& mancante) {
     const std::string& a = args[i];
     if (a == lunga || (!corta.empty() && a == corta)) {
-        if (i + 1 == args.size()) {
+        // An empty value is no value: "-o ''" is not standard output, nor
+        // "--country=" every country.
+        if (i + 1 == args.size() || args[i + 1].empty()) {
             mancante = true;
             return true;
         }
@@ -107,6 +109,7 @@ bool opzione(std::span<const std::string> args, std::size_t& i, std::string_view
     }
     if (a.size() > lunga.size() && a.starts_with(lunga) && a[lunga.size()] == '=') {
         valore = a.substr(lunga.size() + 1);
+        mancante = valore.empty();
         return true;
     }
     return false;

@@ -15,6 +15,7 @@ inline constexpr int esito_non_adif = 3;       // a file missing, unreadable or 
 inline constexpr int esito_senza_archivio = 4; // no country.lst here
 inline constexpr int esito_archivio_in_uso = 5; // QUIVO holds the archive lock
 inline constexpr int esito_errore_file = 6; // an archive file or the output could not be read or written
+inline constexpr int esito_senza_memoria = 7; // memory ran out: the command stopped there
 
 int esegui_export(std::span<const std::string> args);
 int esegui_import(std::span<const std::string> args);

@@ -6,13 +6,13 @@
 #include "archive/write_error.hpp"
 #include "exchange/adif_modes.hpp"
 #include "exchange/command_support.hpp"
+#include "exchange/export_output.hpp"
 #include "exchange/log_writer.hpp"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace scambio {
@@ -24,10 +24,12 @@ constexpr const char* uso_export =
     "  --format      adi (il predefinito), adx (XML) o csv\n"
     "  --country N   solo il country numero N della lista\n"
     "  --digital M   il modo ADIF dei QSO DIGITALE (PKT se non indicato)\n"
-    "  -o FILE       il file da scrivere (altrimenti lo standard output)\n"
+    "  -o FILE       il file da scrivere (altrimenti lo standard output); sostituito\n"
+    "                solo a esportazione riuscita, mai se è un file dell'archivio\n"
     "Codici di uscita: 0 fatto; 1 qualche record non è stato scritto (non era un QSO,\n"
-    "  o la sua data non esiste in ADIF); 2 comando errato; 4 archivio mancante;\n"
-    "  6 errore di lettura o scrittura.\n";
+    "  o la sua data non esiste in ADIF); 2 comando errato, o FILE è dell'archivio;\n"
+    "  4 archivio mancante; 6 errore di lettura o scrittura (FILE resta com'era);\n"
+    "  7 memoria esaurita (FILE resta com'era).\n";
 
 int errore_uso(const std::string& testo) { return errore_di_uso(testo, uso_export); }
 
@@ -55,7 +57,7 @@ int esegui_export(std::span<const std::string> args) {
             !opzione(args, i, "--digital", "", digitale, mancante) &&
             !opzione(args, i, "--output", "-o", uscita, mancante))
             return errore_uso("export: argomento sconosciuto: " + args[i]);
-        if (mancante) return errore_uso("export: l'opzione " + args[i] + " vuole un valore");
+        if (mancante) return errore_uso("export: l'opzione " + args[i].substr(0, args[i].find('=')) + " vuole un valore");
     }
     formato_export f;
     if (formato == "adi") f = formato_export::adi;
@@ -74,16 +76,25 @@ int esegui_export(std::span<const std::string> args) {
     if (!paese.empty() && !(solo = numero_paese(paese, quanti)))
         return errore_uso("export: --country vuole un numero da 1 a " + std::to_string(quanti));
 
-    int fd = STDOUT_FILENO;
-    const std::string destinazione = uscita.empty() || uscita == "-" ? std::string() : percorso_utente(uscita);
-    if (!destinazione.empty()) {
-        do fd = ::open(destinazione.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        while (fd < 0 && errno == EINTR);
-        if (fd < 0) {
-            messaggio(uscita + ": " + causa(errno));
+    const bool su_file = !uscita.empty() && uscita != "-";
+    uscita_export destinazione;
+    if (su_file) {
+        if (const int e = destinazione.trova(percorso_utente(uscita))) {
+            messaggio(uscita + ": " + (e == ENOENT ? std::string("la directory non esiste") : causa(e)) +
+                      "; nulla è stato esportato");
+            return esito_errore_file;
+        }
+        // Checked before anything is opened: the log would take the
+        // archive's place.
+        if (const std::string suo = destinazione.file_dell_archivio(); !suo.empty())
+            return errore_uso("export: " + uscita + " è il file " + suo +
+                              " dell'archivio: l'esportazione non lo sovrascrive");
+        if (const int e = destinazione.apri()) {
+            messaggio(uscita + ": " + causa(e) + "; nulla è stato esportato");
             return esito_errore_file;
         }
     }
+    const int fd = su_file ? destinazione.fd() : STDOUT_FILENO;
 
     scrittore_log w(fd, f, digitale);
     w.inizio(adesso_utc());
@@ -120,17 +131,21 @@ int esegui_export(std::span<const std::string> args) {
     }
     w.fine();
     int errore = w.errore();
-    if (fd != STDOUT_FILENO && ::close(fd) != 0 && !errore) errore = errno;
-    if (errore) {
-        messaggio((destinazione.empty() ? std::string("standard output") : uscita) + ": " +
-                  causa(errore) + ", l'esportazione è incompleta");
+    if (su_file && !errore && !errore_lettura) errore = destinazione.conferma();
+    if (errore || errore_lettura) {
+        // A file that is replaced stays as it was; what went into a pipe
+        // or a device is gone.
+        if (su_file && !destinazione.diretta())
+            messaggio(uscita + ": " + (errore ? causa(errore) + "; " : std::string()) + "nulla è stato esportato");
+        else if (errore)
+            messaggio((su_file ? uscita : std::string("standard output")) + ": " + causa(errore) +
+                      ", l'esportazione è incompleta");
         return esito_errore_file;
     }
-    if (errore_lettura) return esito_errore_file;
     // On standard output the summary would mix with the log itself.
-    std::FILE* riepilogo = destinazione.empty() ? stderr : stdout;
-    std::fprintf(riepilogo, "Esportati %ld QSO di %d country%s%s\n", esportati, paesi,
-                 destinazione.empty() ? "" : " in ", destinazione.empty() ? "" : uscita.c_str());
+    std::FILE* riepilogo = su_file ? stdout : stderr;
+    std::fprintf(riepilogo, "Esportati %ld QSO di %d country%s%s\n", esportati, paesi, su_file ? " in " : "",
+                 su_file ? uscita.c_str() : "");
     if (scartati) std::fprintf(riepilogo, "Record non validi, non esportati: %ld\n", scartati);
     return scartati ? esito_rifiutati : esito_fatto;
 }

@@ -111,7 +111,7 @@ TEST_F(RigaDiComando, UnaDirectoryCheNonCeConIlCodiceDelComando) {
     for (const auto& c : casi) {
         const esito e = quivo(c.parole);
         EXPECT_EQ(e.codice, c.codice) << c.parole[2];
-        EXPECT_EQ(e.errori, "quivo: non riesco a entrare nella directory manca: file non trovato\n") << c.parole[2];
+        EXPECT_EQ(e.errori, "quivo: la directory manca non esiste\n") << c.parole[2];
     }
 }
 
