@@ -487,7 +487,8 @@ void backend_terminale::attendi_ms(unsigned ms) {
         const auto resto = std::chrono::duration_cast<std::chrono::milliseconds>(fine - orologio::now()).count();
         if (resto <= 0) return;
         // A signal that ends the program is answered at the next key read,
-        // once the pause is over, as before.
+        // once the pause is over: the command it interrupts may still have
+        // work to finish.
         if (segnale_ricevuto) {
             napms(static_cast<int>(resto));
             return;
