@@ -3,10 +3,10 @@
 #include "archive/regular_file.hpp"
 #include "archive/safe_rewrite.hpp"
 #include "cli/archive_choice.hpp"
+#include "exchange/command_support.hpp"
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
@@ -14,8 +14,9 @@
 namespace cli {
 namespace {
 
+// The cause in the program's own words, as every other message gives it.
 int errore(const std::string& cosa, int e) {
-    std::fprintf(stderr, "quivo: %s: %s\n", cosa.c_str(), std::strerror(e));
+    scambio::messaggio(cosa + ": " + scambio::causa(e));
     return 1;
 }
 
@@ -90,7 +91,7 @@ int esegui_init(argomenti args) {
 
     const std::string lista = lista_installata();
     if (lista.empty() || ::access(lista.c_str(), R_OK) != 0)
-        return errore("la lista dei paesi di QUIVO (" + lista + ")", errno);
+        return errore("la lista dei paesi di QUIVO (" + lista + ")", lista.empty() ? ENOENT : errno);
     if (ha_lista_dei_paesi(cartella)) {
         std::fprintf(stderr, "quivo init: %s ha già una lista dei paesi: non la tocco\n", nome.c_str());
         return 1;

@@ -29,11 +29,11 @@ void pagina_1() {
     apri_pagina("COME INSERIRE UN NUOVO QSO");
     corpo(9, "Porta la selezione sul country collegato e premi F4: compare la scheda del");
     corpo(10, cp437("nuovo QSO. Scrivi nell'ordine data, ora, frequenza, modo, nominativo (call),"));
-    corpo(11, cp437("nome dell'operatore, località (QTH) e stato della QSL, ognuno con INVIO."));
-    corpo(12, "Il modo e la QSL si scrivono come cifre, secondo la legenda sullo schermo.");
-    corpo(13, "Data, ora e frequenza sono controllate mentre le scrivi: un valore errato");
-    corpo(14, "suona, mostra il motivo e va scritto di nuovo. Le lettere accentate battute");
-    corpo(15, cp437("su una tastiera UTF-8 sono salvate come caratteri del code page 437."));
+    corpo(11, cp437("nome dell'operatore, località (QTH) e stato della QSL. La data è tre numeri"));
+    corpo(12, "(giorno, mese, anno) e l'ora due, ognuno chiuso da INVIO come gli altri");
+    corpo(13, "campi; il modo e la QSL invece sono un tasto solo, una cifra della legenda.");
+    corpo(14, "Data, ora e frequenza sono controllate: un valore errato suona, mostra il");
+    corpo(15, "motivo e va riscritto. Le lettere accentate sono salvate nel code page 437.");
     corpo(16, "Alla fine scegli con una lettera minuscola:");
     corpo(17, "  e = confermi il QSO e ritorni alla lista dei countries;");
     corpo(18, "  n = confermi il QSO e ne inserisci un altro per lo stesso country;");

@@ -2,6 +2,9 @@
 
 #include "platform/cp437.hpp"
 
+#include <charconv>
+#include <cstring>
+
 namespace tastiera {
 namespace {
 
@@ -151,13 +154,9 @@ tasto decodifica(std::u32string_view in, bool scaduto) {
         return codice < 0 ? scartato(1) : semplice(1, codice);
     }
     if (in.size() == 1) return scaduto ? semplice(1, 27) : tasto{};
-    // Alt with ESC, or with a key that sends a sequence: dropped whole.
-    if (in[1] == esc) {
-        if (in.size() == 2) return scaduto ? scartato(2) : tasto{};
-        if (in[2] != '[' && in[2] != 'O') return scartato(2);
-        const tasto dentro = sequenza(in.substr(1), scaduto);
-        return dentro.consumati ? scartato(dentro.consumati + 1) : tasto{};
-    }
+    // No sequence goes on with ESC: this one is a key of its own, however
+    // close the next one came (ESC pressed twice, or on a slow link).
+    if (in[1] == esc) return semplice(1, 27);
     if (in[1] == '[' || in[1] == 'O') return sequenza(in, scaduto);
     // Alt with a key: the PC's extended code for a letter, nothing for the
     // rest. Nor for the letters whose scan code is itself a key that the
@@ -166,6 +165,15 @@ tasto decodifica(std::u32string_view in, bool scaduto) {
     const int scan = scan_alt(in[1]);
     if (scan < 0 || scan == ' ' || (scan >= '0' && scan <= '9')) return scartato(2);
     return esteso(2, scan);
+}
+
+int ritardo_esc(const char* valore) {
+    if (!valore) return ritardo_esc_predefinito;
+    const char* fine = valore + std::strlen(valore);
+    int ms = -1;
+    const auto [dove, errore] = std::from_chars(valore, fine, ms);
+    if (errore != std::errc{} || dove != fine || ms < 0) return ritardo_esc_predefinito;
+    return ms;
 }
 
 } // namespace tastiera

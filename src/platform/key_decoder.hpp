@@ -21,4 +21,13 @@ struct tasto {
 // ESC.
 tasto decodifica(std::u32string_view ingresso, bool scaduto);
 
+// How long, in milliseconds, an ESC waits for the rest of a sequence
+// before it stands as ESC: the ESCDELAY environment variable (`valore`,
+// null when unset) when it is a whole number of milliseconds, as curses
+// programs read it. Otherwise 100 ms: a person does not notice so short a
+// wait, and the bytes of one key are seldom that far apart even when a
+// slow link splits them (a byte takes 33 ms at 300 baud).
+inline constexpr int ritardo_esc_predefinito = 100;
+int ritardo_esc(const char* valore);
+
 } // namespace tastiera

@@ -3,7 +3,9 @@
 #include "platform/cp437.hpp"
 #include "platform/key_decoder.hpp"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <clocale>
 #include <poll.h>
 #include <csignal>
@@ -30,7 +32,8 @@ volatile std::sig_atomic_t da_ridisegnare = 0;
 // same with a clear screen and a bell for the fatal stop, and what takes
 // the terminal again after a suspension.
 struct preparato {
-    char byte[512];
+    // Room for the pad characters of a slow line as well.
+    char byte[4096];
     std::size_t n = 0;
     void aggiungi(std::string_view s) {
         if (s.empty() || n + s.size() > sizeof byte) return;
@@ -102,11 +105,33 @@ void al_sospendi(int) {
     errno = errno_prima;
 }
 
+// A capability as the description writes it, padding ($<5>) and all.
 std::string_view capacita(const char* cap) {
     const char* s = tigetstr(const_cast<char*>(cap));
     if (!s || s == reinterpret_cast<char*>(-1)) return {};
     return s;
 }
+
+std::string* uscita_tputs = nullptr;
+int accoda(int c) {
+    uscita_tputs->push_back(static_cast<char>(c));
+    return c;
+}
+
+// The bytes that go to the terminal for a capability string: tputs turns
+// its padding into what the line needs (pad characters, or nothing), so
+// that no "$<50>" ever reaches the screen.
+std::string da_inviare(std::string_view cap) {
+    std::string out;
+    if (cap.empty()) return out;
+    const std::string stringa(cap);
+    uscita_tputs = &out;
+    tputs(stringa.c_str(), 1, accoda);
+    uscita_tputs = nullptr;
+    return out;
+}
+
+std::string da_inviare(const char* cap) { return da_inviare(capacita(cap)); }
 
 void installa(int s, void (*gestore)(int), int flag) {
     struct sigaction sa {};
@@ -145,8 +170,8 @@ void prepara_terminale() {
     const std::string_view ss = capacita("Ss");
     if (!ss.empty()) {
         const std::string modello(ss);
-        blocco_acceso = tiparm(modello.c_str(), 2);
-        blocco_spento = tiparm(modello.c_str(), 0);
+        blocco_acceso = da_inviare(std::string_view(tiparm(modello.c_str(), 2)));
+        blocco_spento = da_inviare(std::string_view(tiparm(modello.c_str(), 0)));
     } else if (nome.starts_with("linux")) {
         blocco_da_cvvis = true;
     } else {
@@ -154,16 +179,16 @@ void prepara_terminale() {
         blocco_spento = "\033[0 q";
     }
     for (auto* p : {&ripristino, &arresto}) {
-        p->aggiungi(capacita("sgr0"));
-        p->aggiungi(capacita("cnorm"));
+        p->aggiungi(da_inviare("sgr0"));
+        p->aggiungi(da_inviare("cnorm"));
         p->aggiungi(blocco_spento);
-        p->aggiungi(capacita("rmkx"));
-        p->aggiungi(capacita("rmcup"));
+        p->aggiungi(da_inviare("rmkx"));
+        p->aggiungi(da_inviare("rmcup"));
     }
-    arresto.aggiungi(capacita("clear"));
+    arresto.aggiungi(da_inviare("clear"));
     arresto.aggiungi("\a");
-    ripresa.aggiungi(capacita("smcup"));
-    ripresa.aggiungi(capacita("smkx"));
+    ripresa.aggiungi(da_inviare("smcup"));
+    ripresa.aggiungi(da_inviare("smkx"));
 }
 
 // Signals that would stop the process in the middle of a sequence wait
@@ -293,11 +318,14 @@ void scrivi_stdout(std::string_view s) {
     }
 }
 
-void scrivi_cap(const char* cap) { scrivi_stdout(capacita(cap)); }
+void scrivi_cap(const char* cap) { scrivi_stdout(da_inviare(cap)); }
 
-// Keys wait this long for the rest of their sequence: a lone ESC only
-// briefly, so that ESC answers at once; a sequence already begun longer.
-constexpr int attesa_esc_ms = 25, attesa_sequenza_ms = 200, attesa_tasto_ms = 100;
+// Keys wait this long for the rest of their sequence: a lone ESC the ESC
+// delay, short so that ESC answers at once; a sequence already begun at
+// least 200 ms. Waits for a key, and pauses, look at the signals' flags
+// this often.
+int attesa_esc_ms = tastiera::ritardo_esc_predefinito, attesa_sequenza_ms = 200;
+constexpr int attesa_tasto_ms = 100;
 
 [[noreturn]] void terminale_inadatto() {
     std::fputs("QUIVO: terminale sconosciuto (controlla la variabile TERM).\n", stderr);
@@ -342,6 +370,8 @@ backend_terminale::backend_terminale() {
     }
     prepara_colori();
     prepara_terminale();
+    attesa_esc_ms = tastiera::ritardo_esc(std::getenv("ESCDELAY"));
+    attesa_sequenza_ms = std::max(attesa_esc_ms, 200);
     scrivi_cap("smkx");
     installa_segnali();
 }
@@ -417,32 +447,59 @@ int backend_terminale::leggi_tasto(const conio::schermo& s) {
         wint_t w;
         const int r = wget_wch(stdscr, &w);
         if (segnale_ricevuto) termina(128 + segnale_ricevuto, s, false, {});
-        if (da_ridisegnare) {
-            da_ridisegnare = 0;
-            // The terminal was given back meanwhile: curses' idea of it no
-            // longer holds.
-            curs_set(1);
-            curs_set(0);
-            forma_mostrata_ = -1;
-            clearok(curscr, TRUE);
-            mostra(s);
-        }
-        if (r == ERR) {
-            scaduto = !in_arrivo_.empty();
-            continue;
-        }
-        if (r == KEY_CODE_YES) {
-            if (w == KEY_RESIZE) {
-                clearok(curscr, TRUE);
-                mostra(s);
-            }
-            continue;
-        }
-        in_arrivo_ += static_cast<char32_t>(w);
+        if (r == ERR) scaduto = !in_arrivo_.empty();
+        accogli(r, w, s);
     }
 }
 
-void backend_terminale::attendi_ms(unsigned ms) { napms(static_cast<int>(ms)); }
+// What a read of the terminal brought: a character for the keys to come,
+// or a request to draw the screen again.
+void backend_terminale::accogli(int r, std::wint_t w, const conio::schermo& s) {
+    if (da_ridisegnare) {
+        da_ridisegnare = 0;
+        // The terminal was given back meanwhile: curses' idea of it no
+        // longer holds.
+        curs_set(1);
+        curs_set(0);
+        forma_mostrata_ = -1;
+        clearok(curscr, TRUE);
+        mostra(s);
+    }
+    if (r == ERR) return;
+    if (r == KEY_CODE_YES) {
+        if (w == KEY_RESIZE) {
+            clearok(curscr, TRUE);
+            mostra(s);
+        }
+        return;
+    }
+    in_arrivo_ += static_cast<char32_t>(w);
+}
+
+// A pause that still answers the terminal: back from a suspension or
+// resized, the screen is drawn again at once, and the pause goes on for
+// the rest of its time. Keys typed meanwhile wait for the next read, as
+// they would in the terminal's own buffer.
+void backend_terminale::attendi_ms(unsigned ms) {
+    using orologio = std::chrono::steady_clock;
+    const auto fine = orologio::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        const auto resto = std::chrono::duration_cast<std::chrono::milliseconds>(fine - orologio::now()).count();
+        if (resto <= 0) return;
+        // A signal that ends the program is answered at the next key read,
+        // once the pause is over: the command it interrupts may still have
+        // work to finish.
+        if (segnale_ricevuto) {
+            napms(static_cast<int>(resto));
+            return;
+        }
+        timeout(static_cast<int>(std::min<long long>(resto, attesa_tasto_ms)));
+        wint_t w;
+        const int r = wget_wch(stdscr, &w);
+        // The screen being paused on: conio's, just shown.
+        accogli(r, w, conio::stato());
+    }
+}
 
 void backend_terminale::suona() { beep(); }
 

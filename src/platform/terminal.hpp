@@ -4,6 +4,7 @@
 
 #include "platform/conio.hpp"
 
+#include <cwchar>
 #include <string>
 
 namespace terminale {
@@ -26,6 +27,8 @@ public:
 
 private:
     void rilascia();
+    // What one read of the terminal gave: r and w as wget_wch left them.
+    void accogli(int r, std::wint_t w, const conio::schermo& s);
 
     bool attivo_ = false;
     int in_sospeso_ = -1; // the scan code still owed after a 0

@@ -1,5 +1,6 @@
 // The real binary in a real terminal when things go wrong: a second
 // program on the same archive, signals, hostile bytes in the files.
+#include "program_pid.hpp"
 #include "support/temp_dir.hpp"
 #include "support/tmux_session.hpp"
 
@@ -23,24 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using prova::sessione_tmux;
 
-// The pid of the QUIVO whose working directory is `cartella`, or -1.
-pid_t pid_di_quivo(const fs::path& cartella, int millisecondi = 5000) {
-    const auto binario = fs::canonical(QUIVO_BINARY);
-    const auto dir = fs::canonical(cartella);
-    const auto fine = std::chrono::steady_clock::now() + std::chrono::milliseconds(millisecondi);
-    do {
-        for (const auto& e : fs::directory_iterator("/proc")) {
-            const std::string nome = e.path().filename().string();
-            if (nome.find_first_not_of("0123456789") != std::string::npos) continue;
-            std::error_code ec;
-            if (fs::read_symlink(e.path() / "exe", ec) == binario && !ec &&
-                fs::read_symlink(e.path() / "cwd", ec) == dir && !ec)
-                return static_cast<pid_t>(std::stoi(nome));
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    } while (std::chrono::steady_clock::now() < fine);
-    return -1;
-}
+using prova::pid_di_quivo;
 
 // The program inside a shell that records, once it is gone, its exit
 // code and the terminal's modes.

@@ -2,6 +2,7 @@
 // prompts whatever the terminal's description, the keys a terminal sends
 // (Alt, unknown sequences, the keypad in both modes), flow control,
 // terminals that cannot be used, and the fatal stop.
+#include "program_pid.hpp"
 #include "qso_typing.hpp"
 #include "support/temp_dir.hpp"
 #include "support/tmux_session.hpp"
@@ -124,7 +125,7 @@ TEST_F(TerminaleE2E, AltEDSequenzeSconosciuteNonFannoNulla) {
     sessione_tmux t(dir.percorso(), QUIVO_BINARY);
     ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
     // Alt+s, Alt+Enter, Ctrl+Up, an unknown function key, a terminal's answer.
-    t.tasti({"M-s", "M-Enter", "M-Escape", "C-Up", "F12"});
+    t.tasti({"M-s", "M-Enter", "C-Up", "F12"});
     t.testo("\x1b[99~");
     t.testo("\x1b[?1;2c");
     pausa(300);
@@ -208,6 +209,126 @@ TEST_F(TerminaleE2E, UnTerminaleSenzaIndirizzamentoERifiutato) {
         EXPECT_EQ(t.aspetta_fine(), 1) << t.schermo();
         EXPECT_TRUE(t.aspetta("QUIVO: terminale sconosciuto (controlla la variabile TERM).")) << t.schermo();
     }
+}
+
+// Two ESC in one write are two keys: the first asks to leave, the
+// second waits on the question like any key it does not take.
+TEST_F(TerminaleE2E, DueEscInsiemeSonoDueTasti) {
+    lista_di_serie();
+    sessione_tmux t(dir.percorso(), QUIVO_BINARY);
+    ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
+    t.testo("\x1b\x1b");
+    ASSERT_TRUE(t.aspetta("Confermi (S/N) ?")) << t.schermo();
+    // Past the ESC delay, so that the second ESC and "n" are not Alt+n.
+    pausa(300);
+    t.testo("n");
+    ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
+    pausa(100);
+    EXPECT_EQ(t.schermo().find("Confermi (S/N) ?"), std::string::npos) << t.schermo();
+    EXPECT_EQ(t.esci(), 0) << t.schermo();
+}
+
+// A sequence split after its ESC, as a slow link delivers it, is still
+// its key within the ESC delay that ESCDELAY sets; a lone ESC is ESC
+// once the delay has run out.
+TEST_F(TerminaleE2E, UnaSequenzaSpezzataDopoLEscRestaIlSuoTasto) {
+    lista_di_serie();
+    sessione_tmux t(dir.percorso(), std::string("env ESCDELAY=1000 ") + QUIVO_BINARY);
+    ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
+    // Down as ESC, then "[B" a good while later.
+    t.testo("\x1b");
+    pausa(300);
+    t.testo("[B");
+    ASSERT_TRUE(t.aspetta("►")) << t.schermo();
+    pausa(200);
+    EXPECT_EQ(riga_del_segno(t), 8) << t.schermo();
+    EXPECT_EQ(t.schermo().find("Confermi (S/N) ?"), std::string::npos) << t.schermo();
+
+    // Split inside a field, the digits of F5's sequence do not land in it.
+    t.tasti({"IC"});
+    t.testo("\x1b");
+    pausa(300);
+    t.testo("[15~");
+    t.testo("3");
+    t.tasti({"Enter"});
+    ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
+    pausa(200);
+    EXPECT_EQ(riga_del_segno(t), 9) << t.schermo();
+
+    EXPECT_EQ(t.esci(), 0) << t.schermo();
+}
+
+// The padding of a description ($<50> after vt100's clear, $<2> after its
+// sgr0) is the terminal's timing, never text: not at the end, not at the
+// stop for a missing country list, not after a crash.
+TEST_F(TerminaleE2E, IlPaddingDelTerminaleNonSiVedeMai) {
+    const std::string vt100 = std::string("env TERM=vt100 ") + QUIVO_BINARY;
+    auto senza_padding = [](const sessione_tmux& t) {
+        EXPECT_EQ(t.schermo().find("$<"), std::string::npos) << t.schermo();
+    };
+    {
+        SCOPED_TRACE("missing country list");
+        sessione_tmux t(dir.percorso(), vt100);
+        EXPECT_EQ(t.aspetta_fine(), 1) << t.schermo();
+        ASSERT_TRUE(t.aspetta("ERRORE!!!  Non trovo il file COUNTRY.LST")) << t.schermo();
+        pausa(100);
+        senza_padding(t);
+    }
+    lista_di_serie();
+    {
+        SCOPED_TRACE("normal end");
+        sessione_tmux t(dir.percorso(), vt100);
+        ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
+        EXPECT_EQ(t.esci(), 0) << t.schermo();
+        pausa(100);
+        EXPECT_EQ(t.schermo().find("Exit to DOS"), std::string::npos) << "cleared\n" << t.schermo();
+        senza_padding(t);
+    }
+    {
+        SCOPED_TRACE("crash");
+        sessione_tmux t(dir.percorso(), "sh -c 'ulimit -c 0; exec " + vt100 + "'");
+        ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
+        const pid_t pid = prova::pid_di_quivo(dir.percorso());
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(kill(pid, SIGSEGV), 0);
+        EXPECT_EQ(t.aspetta_fine(), 128 + SIGSEGV) << t.schermo();
+        pausa(100);
+        senza_padding(t);
+    }
+}
+
+// Ctrl-Z and fg during a pause (here the wait after a printout): the
+// screen comes back at once, and the pause then runs out its time.
+TEST_F(TerminaleE2E, SospesoDuranteUnaPausaRidisegnaSubito) {
+    lista_di_serie();
+    sessione_tmux t(dir.percorso(), "env PS1='pronto$ ' bash --norc --noprofile -i");
+    ASSERT_TRUE(t.aspetta("pronto$")) << t.schermo();
+    t.testo(QUIVO_BINARY);
+    t.tasti({"Enter"});
+    ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
+    t.tasti({"F3"});
+    ASSERT_TRUE(t.aspetta("M = modifica il country selezionato")) << t.schermo();
+    t.testo("s");
+    ASSERT_TRUE(t.aspetta("Accendere la stampante e preparare la carta.")) << t.schermo();
+    t.tasti({"Enter"});
+    ASSERT_TRUE(t.aspetta("Stampa in corso.....")) << t.schermo();
+    const auto inizio = std::chrono::steady_clock::now();
+
+    t.tasti({"C-z"});
+    ASSERT_TRUE(t.aspetta("Stopped")) << t.schermo();
+    t.testo("fg");
+    t.tasti({"Enter"});
+    ASSERT_TRUE(t.aspetta("Stampa in corso.....", 2000)) << t.schermo();
+    const std::string ripreso = t.schermo();
+    // Still in the pause of four seconds: its box has not come yet.
+    ASSERT_LT(std::chrono::steady_clock::now() - inizio, std::chrono::milliseconds(3500));
+    EXPECT_EQ(ripreso.find("Premi INVIO per ritornare ai prefissi"), std::string::npos) << ripreso;
+    EXPECT_NE(ripreso.find("QUIVO * Quinzaretto Log"), std::string::npos) << ripreso;
+
+    ASSERT_TRUE(t.aspetta("Premi INVIO per ritornare ai prefissi", 6000)) << t.schermo();
+    EXPECT_GE(std::chrono::steady_clock::now() - inizio, std::chrono::milliseconds(3500));
+    t.tasti({"Enter"});
+    ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
 }
 
 } // namespace

@@ -193,6 +193,24 @@ TEST(Help, ColoriDelCorpo) {
     }
 }
 
+// Page 1 tells how each field of the form ends, as the form reads it: the
+// date and the time as numbers each closed by INVIO, mode and QSL as one
+// key alone.
+TEST(Help, LaPagina1DiceComeFinisceOgniCampo) {
+    prova::console_scriptata c;
+    conio::azzera_schermo();
+    help::pagina_1();
+    // The body as one text, a row's end as a blank.
+    std::string corpo_1;
+    for (int r = 9; r <= 20; ++r) {
+        const std::string riga = visibile(4, r, 76);
+        corpo_1 += riga.substr(0, riga.find_last_not_of(' ') + 1) + " ";
+    }
+    for (const char* detto : {"tre numeri (giorno, mese, anno)", "chiuso da INVIO", "un tasto solo"})
+        EXPECT_NE(corpo_1.find(detto), std::string::npos) << detto << "\n" << prova::schermata();
+    EXPECT_EQ(corpo_1.find("ognuno con INVIO"), std::string::npos) << prova::schermata();
+}
+
 TEST(Help, LaPagina9ParlaDelProgetto) {
     prova::console_scriptata c;
     conio::azzera_schermo();

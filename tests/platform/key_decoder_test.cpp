@@ -90,7 +90,25 @@ TEST(Tastiera, EscDaSoloResta27) {
         {{U"\x1b", U"\x1b"}, {27, 27}},
         {{U"\x1b", U"s"}, {27, 's'}},
         {{U"\x1b", U"\x1b[A"}, {27, 0, 72}},
+        // Each ESC is a key, also when the next one comes in the same read;
+        // what follows the last one is read afresh.
+        {{U"\x1b\x1b"}, {27, 27}}, {{U"\x1b\x1b\x1b"}, {27, 27, 27}},
+        {{U"\x1b\x1b[A"}, {27, 0, 72}}, {{U"\x1b\x1bOP"}, {27, 0, 59}},
+        {{U"\x1b\x1b[15~x"}, {27, 0, 63, 'x'}}, {{U"\x1b\x1bx"}, {27, 0, 45}},
     });
+}
+
+// The delay that makes a lone ESC a key: ESCDELAY in milliseconds, as
+// curses programs take it, and a short one otherwise.
+TEST(Tastiera, RitardoDiEscDaESCDELAY) {
+    const struct {
+        const char* valore;
+        int ms;
+    } casi[] = {
+        {nullptr, 100}, {"", 100}, {"0", 0}, {"25", 25}, {"1000", 1000},
+        {"-5", 100}, {"abc", 100}, {"50ms", 100}, {" 50", 100}, {"99999999999", 100},
+    };
+    for (const auto& c : casi) EXPECT_EQ(tastiera::ritardo_esc(c.valore), c.ms) << (c.valore ? c.valore : "unset");
 }
 
 TEST(Tastiera, AltConUnaLetteraEIlCodiceEstesoDelPc) {
@@ -105,9 +123,6 @@ TEST(Tastiera, AltConUnaLetteraEIlCodiceEstesoDelPc) {
         // Alt with anything else gives nothing at all.
         {{U"\x1b\r"}, {}}, {{U"\x1b\x7f"}, {}}, {{U"\x1b" "1"}, {}}, {{U"\x1b" "è"}, {}}, {{U"\x1b "}, {}},
         {{U"\x1b["}, {}},
-        // Alt with ESC, or with a key of its own sequence.
-        {{U"\x1b\x1b"}, {}}, {{U"\x1b\x1b[A"}, {}}, {{U"\x1b\x1bOP"}, {}}, {{U"\x1b\x1b[15~x"}, {'x'}},
-        {{U"\x1b\x1bx"}, {'x'}},
     });
 }
 
