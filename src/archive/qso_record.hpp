@@ -21,10 +21,6 @@ inline constexpr campo nominativo{29, 13}, nome{43, 12}, qth{56, 13}, qsl{71, 2}
 // record may be short; nothing beyond its end is ever read).
 std::string_view parte(std::string_view s1, int i1, int i2);
 
-// With i6 1 writes the slice at the cursor, each '_' as a blank; returns
-// the slice's first character as stored ('\0' when the record is shorter).
-char stampa_parti_di_stringa(std::string_view s1, int i1, int i2, int i6);
-
 // The mode codes by the digit typed (0 USB ... 5 DIG), and back from a
 // stored code's first character; -1 for a digit or character not in use.
 std::string_view codice_modo(int cifra);

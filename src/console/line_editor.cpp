@@ -1,6 +1,5 @@
 #include "console/line_editor.hpp"
 
-#include "archive/constants.hpp"
 #include "platform/conio.hpp"
 
 #include <algorithm>

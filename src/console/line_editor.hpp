@@ -6,6 +6,9 @@
 
 namespace console {
 
+// The most characters one typed line holds (its buffer has one more byte).
+inline constexpr unsigned long LNC = 40;
+
 // True for a code page 437 byte the editor accepts; at the start of a
 // value only letters and digits are.
 bool carattere_accettato(int c, bool primo);

@@ -1,8 +1,8 @@
 #include "exchange/qso_mapping.hpp"
 
 #include "archive/qso_record.hpp"
+#include "archive/qso_rules.hpp"
 #include "exchange/exchange_text.hpp"
-#include "qso/field_entry.hpp"
 
 #include <algorithm>
 #include <array>

@@ -8,12 +8,6 @@
 
 namespace qso {
 
-// The checks behind the date, time and frequency fields. Every year
-// divisible by 4 is a leap year here, 1900 included.
-bool data_valida(int giorno, int mese, int anno);
-bool ora_valida(int ore, int minuti);
-bool frequenza_valida(unsigned long khz); // the 11-metre band, 25000 to 29000
-
 std::string inserimento_data();      // dd/mm/yyyy
 std::string inserimento_ora();       // hh:mm
 std::string inserimento_frequenza(); // five digits, kHz

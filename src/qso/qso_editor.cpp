@@ -5,6 +5,7 @@
 #include "archive/token_reader.hpp"
 #include "archive/write_error.hpp"
 #include "console/confirm.hpp"
+#include "console/stored_text.hpp"
 #include "platform/conio.hpp"
 #include "platform/cp437.hpp"
 #include "print/printer_dialogue.hpp"
@@ -102,11 +103,11 @@ void mostra_nel_modulo(std::string_view r) {
     } testi[] = {{11, data}, {12, ora}, {13, frequenza}, {15, nominativo}, {16, nome}, {17, qth}};
     for (const auto& t : testi) {
         conio::gotoxy(10, t.riga);
-        stampa_parti_di_stringa(r, t.c.inizio, t.c.larghezza, 1);
+        console::stampa_parti_di_stringa(r, t.c.inizio, t.c.larghezza, 1);
     }
     // Mode and QSL as the digits typed for them, by their first character.
-    cifra_al_posto(14, cifra_del_modo(stampa_parti_di_stringa(r, modo.inizio, modo.larghezza, 0)));
-    cifra_al_posto(18, cifra_del_qsl(stampa_parti_di_stringa(r, qsl.inizio, 1, 0)));
+    cifra_al_posto(14, cifra_del_modo(console::stampa_parti_di_stringa(r, modo.inizio, modo.larghezza, 0)));
+    cifra_al_posto(18, cifra_del_qsl(console::stampa_parti_di_stringa(r, qsl.inizio, 1, 0)));
 }
 
 } // namespace

@@ -99,7 +99,7 @@ int ricerca_e_stampa(punt pl1, const std::string& s1, int a1, int a2, int a3) {
             riscrive_finestra_2(++pagina, a3);
             riga = 1;
         }
-        const char q = qso::stampa_parti_di_stringa(r, qso::qsl.inizio, 1, 0);
+        const char q = console::stampa_parti_di_stringa(r, qso::qsl.inizio, 1, 0);
         int colore;
         if (a3 != per_qsl && q == 'S') colore = 6;
         else if (a3 != per_qsl && q == '-') colore = 7;
@@ -111,13 +111,13 @@ int ricerca_e_stampa(punt pl1, const std::string& s1, int a1, int a2, int a3) {
         conio::textbackground(1);
         const int y = riga + 9;
         conio::gotoxy(4, y);
-        qso::stampa_parti_di_stringa(r, qso::nominativo.inizio, qso::nominativo.larghezza, 1);
+        console::stampa_parti_di_stringa(r, qso::nominativo.inizio, qso::nominativo.larghezza, 1);
         conio::gotoxy(20, y);
-        qso::stampa_parti_di_stringa(r, qso::nome.inizio, qso::nome.larghezza, 1);
+        console::stampa_parti_di_stringa(r, qso::nome.inizio, qso::nome.larghezza, 1);
         conio::gotoxy(35, y);
         console::farscrivi(std::string_view(paese.country).substr(0, larghezza_paese), 1);
         conio::gotoxy(70, y);
-        qso::stampa_parti_di_stringa(r, qso::qsl.inizio, qso::qsl.larghezza, 1);
+        console::stampa_parti_di_stringa(r, qso::qsl.inizio, qso::qsl.larghezza, 1);
         return true;
     });
     if (interrotta) return 0;

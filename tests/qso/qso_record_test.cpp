@@ -1,4 +1,5 @@
 #include "archive/qso_record.hpp"
+#include "console/stored_text.hpp"
 #include "platform/conio.hpp"
 
 #include "support/scripted_console.hpp"
@@ -27,7 +28,7 @@ TEST(RecordQso, EsempioCostruitoCampoPerCampo) {
     // Shown from column 4, the fields stand at their columns.
     prova::console_scriptata c;
     conio::gotoxy(4, 10);
-    qso::stampa_parti_di_stringa(r, 0, 73, 1);
+    console::stampa_parti_di_stringa(r, 0, 73, 1);
     EXPECT_EQ(prova::testo(4, 10, 73),
               "05/03/1998 14:07 27155 USB   AB 12         XY           ZZ ZZ          Ok");
 }
@@ -40,14 +41,14 @@ TEST(RecordQso, CampiDiTestoVuotiEConBlanchi) {
 
     prova::console_scriptata c;
     conio::gotoxy(1, 5);
-    EXPECT_EQ(qso::stampa_parti_di_stringa(vuoto, 43, 12, 1), '_'); // the stored first character
+    EXPECT_EQ(console::stampa_parti_di_stringa(vuoto, 43, 12, 1), '_'); // the stored first character
     EXPECT_EQ(prova::testo(1, 5, 12), std::string(12, ' '));
     conio::gotoxy(1, 6);
-    qso::stampa_parti_di_stringa(vuoto, 23, 3, 1);
+    console::stampa_parti_di_stringa(vuoto, 23, 3, 1);
     EXPECT_EQ(prova::testo(1, 6, 4), "AM  ");
     // Switch 0: nothing written, the first character returned.
     conio::gotoxy(1, 7);
-    EXPECT_EQ(qso::stampa_parti_di_stringa(vuoto, 71, 1, 0), '-');
+    EXPECT_EQ(console::stampa_parti_di_stringa(vuoto, 71, 1, 0), '-');
     EXPECT_EQ(conio::wherex(), 1);
     EXPECT_FALSE(qso::confermato(vuoto));
     EXPECT_FALSE(qso::in_attesa(vuoto));
@@ -73,10 +74,10 @@ TEST(RecordQso, UnTokenCortoNonVieneLettoOltreLaFine) {
     prova::console_scriptata c;
     const std::string corto = "05/03/1998_14";
     conio::gotoxy(1, 3);
-    EXPECT_EQ(qso::stampa_parti_di_stringa(corto, 11, 5, 1), '1');
+    EXPECT_EQ(console::stampa_parti_di_stringa(corto, 11, 5, 1), '1');
     EXPECT_EQ(prova::testo(1, 3, 3), "14 ");
     EXPECT_EQ(conio::wherex(), 3);
-    EXPECT_EQ(qso::stampa_parti_di_stringa(corto, 71, 2, 1), '\0');
+    EXPECT_EQ(console::stampa_parti_di_stringa(corto, 71, 2, 1), '\0');
     EXPECT_EQ(conio::wherex(), 3);
 }
 
