@@ -39,7 +39,7 @@ const sottocomando* trova(std::string_view nome) {
 // closed pipe is a failure, not a silent success.
 int fine_della_stampa() {
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "quivo: errore di scrittura: %s\n", std::strerror(errno));
+        std::fprintf(stderr, "quivo: errore di scrittura: %s\n", scambio::causa(errno).c_str());
         return 1;
     }
     return 0;

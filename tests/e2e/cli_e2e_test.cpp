@@ -76,9 +76,12 @@ TEST_F(RigaDiComando, AiutoEVersioneSenzaSchermo) {
     EXPECT_EQ(init.codice, 0);
     EXPECT_TRUE(init.uscita.starts_with("Uso: quivo init [DIRECTORY]\n")) << init.uscita;
     EXPECT_FALSE(prova::esiste(dati));
-    // A full disk is a failure, not a silent success.
-    EXPECT_EQ(quivo({"--help"}, QUIVO_BINARY, ">/dev/full").codice, 1);
-    EXPECT_EQ(quivo({"--version"}, QUIVO_BINARY, ">/dev/full").codice, 1);
+    // A full disk is a failure, not a silent success, told in the program's words.
+    for (const char* opzione : {"--help", "--version"}) {
+        const esito pieno = quivo({opzione}, QUIVO_BINARY, ">/dev/full");
+        EXPECT_EQ(pieno.codice, 1) << opzione;
+        EXPECT_EQ(pieno.errori, "quivo: errore di scrittura: disco pieno\n") << opzione;
+    }
 }
 
 TEST_F(RigaDiComando, OpzioneSconosciutaUnaRigaSuStderrECodice2) {
