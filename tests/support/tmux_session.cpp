@@ -78,7 +78,11 @@ sessione_tmux::sessione_tmux(const std::filesystem::path& cartella, const std::s
     esegui_comando({"tmux", "-S", socket_.string(), "-f", conf.string(), "new-session", "-d",
                     "-x", std::to_string(colonne), "-y", std::to_string(righe), "-c", cartella.string(), comando},
                    &stato, false);
-    if (stato != 0) throw std::runtime_error("tmux did not start");
+    if (stato != 0) {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+        throw std::runtime_error("tmux did not start");
+    }
 }
 
 sessione_tmux::~sessione_tmux() {
