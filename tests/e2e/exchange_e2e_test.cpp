@@ -38,19 +38,6 @@ struct esito {
     std::string uscita, errori;
 };
 
-// quivo ARGS in `cartella`, standard input from `ingresso` (or nothing).
-esito quivo(const fs::path& cartella, const std::string& argomenti, const fs::path& ingresso = "/dev/null") {
-    const fs::path out = cartella.parent_path() / "uscita.txt", err = cartella.parent_path() / "errori.txt";
-    const std::string comando = "cd '" + cartella.string() + "' && '" + QUIVO_BINARY + "' " + argomenti + " <'" +
-                                ingresso.string() + "' >'" + out.string() + "' 2>'" + err.string() + "'";
-    const int s = std::system(comando.c_str());
-    esito e;
-    e.codice = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
-    e.uscita = leggi_file(out);
-    e.errori = leggi_file(err);
-    return e;
-}
-
 // A count of the report, by the start of its line.
 long conteggio(const std::string& rapporto, const std::string& voce) {
     std::smatch m;
@@ -105,6 +92,22 @@ protected:
     prova::cartella_temporanea dir;
     fs::path archivio = dir.percorso() / "archivio";
     fs::path nuovo = dir.percorso() / "nuovo";
+
+    // quivo ARGS in `cartella`, standard input from `ingresso` (or
+    // nothing); what it prints goes through two files of the test's own
+    // directory, wherever `cartella` is.
+    esito quivo(const fs::path& cartella, const std::string& argomenti, const fs::path& ingresso = "/dev/null") {
+        const fs::path out = dir.percorso() / "uscita.txt", err = dir.percorso() / "errori.txt";
+        const std::string comando = "cd '" + cartella.string() + "' && '" + QUIVO_BINARY + "' " + argomenti +
+                                    " <'" + ingresso.string() + "' >'" + out.string() + "' 2>'" + err.string() + "'";
+        const int s = std::system(comando.c_str());
+        esito e;
+        e.codice = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+        e.uscita = leggi_file(out);
+        e.errori = leggi_file(err);
+        return e;
+    }
+
     void SetUp() override {
         scrivi_esempio(archivio);
         fs::create_directories(nuovo);

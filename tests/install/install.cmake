@@ -1,9 +1,9 @@
 # The installed program, through the install rules, the Makefile and the
 # package; the manual pages linted.
 foreach(prova tree make-install package manual)
-  add_test(NAME Installazione.${prova}
-    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/install/install_test.sh ${prova}
-            ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
+  quivo_add_test(Installazione.${prova}
+    ${CMAKE_CURRENT_SOURCE_DIR}/install/install_test.sh ${prova}
+    ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
   set_tests_properties(Installazione.${prova} PROPERTIES SKIP_RETURN_CODE 77)
 endforeach()
 # Both write the install's files from one build tree, where the manual

@@ -7,6 +7,8 @@ set -eu
 check=$1 src=$2 build=$3 version=$4
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/quivo-install-XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
+# The tools' own scratch files go with it: lintian leaves one behind.
+export TMPDIR=$tmp
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 skip() { echo "SKIP: $*"; exit 77; }

@@ -2,6 +2,7 @@
 #include "platform/cp437.hpp"
 
 #include "support/scripted_console.hpp"
+#include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -114,19 +115,14 @@ TEST(Cp437, ConcordaConIconv) {
     std::string tutti;
     for (int b = 32; b < 256; ++b)
         if (b != 127) tutti += static_cast<char>(b);
-    char nome[] = "/tmp/quivo-cp437-XXXXXX";
-    const int fd = mkstemp(nome);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(write(fd, tutti.data(), tutti.size()), static_cast<ssize_t>(tutti.size()));
-    close(fd);
-    const std::string comando = std::string("iconv -f CP437 -t UTF-32LE ") + nome;
-    FILE* p = popen(comando.c_str(), "r");
+    prova::cartella_temporanea dir;
+    prova::scrivi_file("cp437.txt", tutti);
+    FILE* p = popen("iconv -f CP437 -t UTF-32LE cp437.txt", "r");
     ASSERT_NE(p, nullptr);
     std::u32string uscita;
     char32_t u;
     while (std::fread(&u, sizeof u, 1, p) == 1) uscita += u;
     const int stato = pclose(p);
-    unlink(nome);
     if (stato != 0) GTEST_SKIP() << "iconv not available";
     ASSERT_EQ(uscita.size(), tutti.size());
     for (std::size_t i = 0; i < tutti.size(); ++i) {

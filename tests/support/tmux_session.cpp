@@ -68,19 +68,21 @@ sessione_tmux::sessione_tmux(const std::filesystem::path& cartella, const std::s
     // terminal, so the program's last output is not lost to the hangup
     // that follows a session leader's exit.
     // The exit code goes to a file: tmux itself does not always learn it.
-    // An empty data directory of its own: the user's own archive under
-    // ~/.local/share never takes part (a test names one with env). The
-    // shell then stays, as a user's would: a pane that dies at once may
-    // lose the last output that tmux had not read yet, and a dead pane no
-    // longer shows the terminal's modes.
-    const std::string comando = "env LANG=C.UTF-8 LC_ALL=C.UTF-8 XDG_DATA_HOME=" + (dir / "dati").string() +
-                                " " + programma + "; echo $? > " + (dir / "codice").string() +
-                                "; exec sleep 600";
+    // The home and data directory are the test's own (the test main's).
+    // The shell then stays, as a user's would: a pane that dies at once
+    // may lose the last output that tmux had not read yet, and a dead pane
+    // no longer shows the terminal's modes.
+    const std::string comando = "env LANG=C.UTF-8 LC_ALL=C.UTF-8 " + programma + "; echo $? > " +
+                                (dir / "codice").string() + "; exec sleep 600";
     int stato = 0;
     esegui_comando({"tmux", "-S", socket_.string(), "-f", conf.string(), "new-session", "-d",
                     "-x", std::to_string(colonne), "-y", std::to_string(righe), "-c", cartella.string(), comando},
                    &stato, false);
-    if (stato != 0) throw std::runtime_error("tmux did not start");
+    if (stato != 0) {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+        throw std::runtime_error("tmux did not start");
+    }
 }
 
 sessione_tmux::~sessione_tmux() {
