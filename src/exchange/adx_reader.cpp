@@ -21,6 +21,9 @@ std::string in_maiuscolo(std::string_view s) {
 
 bool spazio(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// The longest reference understood, without '&' and ';': "#1114111".
+constexpr std::size_t lunghezza_riferimento = 9;
+
 // Character data with its references resolved; an unknown reference
 // stays as it is written.
 void testo_xml(std::string_view s, std::string& fuori) {
@@ -32,7 +35,9 @@ void testo_xml(std::string_view s, std::string& fuori) {
             i = fine;
             continue;
         }
-        const std::size_t pv = s.find(';', i);
+        // A reference is short: its ';' is looked for only that far, so a
+        // text of many '&' is not searched to its end for each.
+        const std::size_t pv = s.substr(0, i + 2 + lunghezza_riferimento).find(';', i);
         const std::string_view rif = pv == std::string_view::npos ? std::string_view{} : s.substr(i + 1, pv - i - 1);
         if (rif == "lt") fuori += '<';
         else if (rif == "gt") fuori += '>';

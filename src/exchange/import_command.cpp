@@ -47,6 +47,9 @@ int esegui_import(std::span<const std::string> args) {
         } else if (a.starts_with("-") && a != "-") return errore_uso("import: opzione sconosciuta: " + a);
         else file.push_back(a);
     }
+    // Before the files: "--country log.adi" took the file for the number.
+    if (!paese.empty() && paese.find_first_not_of("0123456789") != std::string::npos)
+        return errore_uso("import: --country vuole il numero di un country, non " + paese);
     if (file.empty()) return errore_uso("import: manca il file da importare");
 
     std::vector<std::string> nomi;
@@ -72,9 +75,8 @@ int esegui_import(std::span<const std::string> args) {
     for (const std::string& nome : file) {
         const std::string mostrato = nome == "-" ? "standard input" : nome;
         file_letto contenuto;
-        if (const int errore = contenuto.leggi(nome)) {
-            messaggio(mostrato + ": " + (errore == ENOENT ? std::string("file non trovato") : causa(errore)) +
-                      "; nulla è stato importato");
+        if (const std::string perche = contenuto.leggi(nome); !perche.empty()) {
+            messaggio(mostrato + ": " + perche + "; nulla è stato importato");
             return esito_non_adif;
         }
         const std::string problema = imp.leggi(mostrato, contenuto.testo());

@@ -36,6 +36,7 @@ bool leggi_record(std::string_view record, qso_letto& q);
 
 // ADIF's dates begin in 1930 and know the Gregorian leap years only: a
 // QSO of 29/02/1900 (the form takes it) or of 1925 has no ADIF date.
+bool data_adif(int giorno, int mese, int anno);
 bool data_per_adif(const qso_letto& q);
 
 // ADIF's MODE and SUBMODE of a stored mode (the DIG one is `digitale`).
@@ -57,6 +58,7 @@ struct qso_importato {
     bool tagliato = false;  // a call sign, name or location cut to its field
     bool adattato = false;  // a character had no code page 437 byte
     bool ssb_in_usb = false; // SSB without a side band, taken as USB
+    bool in_caratteri = false; // a length of the file read as characters
     std::string testo;   // work space, kept from record to record
 };
 
