@@ -15,7 +15,7 @@ namespace {
 constexpr const char* uso_import =
     "uso: quivo import [--country N] [--dry-run] FILE...\n"
     "  Aggiunge all'archivio i QSO degli 11 metri di file ADIF (ADI o ADX, riconosciuti\n"
-    "  dal contenuto; - per lo standard input).\n"
+    "  dal contenuto; - per lo standard input; una pipe o un dispositivo fino a 1 GiB).\n"
     "  --country N   il country dei QSO che non ne indicano uno della lista\n"
     "  --dry-run     mostra che cosa sarebbe importato, senza scrivere nulla\n"
     "Codici di uscita: 0 fatto; 1 qualche QSO rifiutato (gli altri importati); 2 comando\n"
