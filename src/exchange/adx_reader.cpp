@@ -21,7 +21,8 @@ std::string in_maiuscolo(std::string_view s) {
 
 bool spazio(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// The longest reference understood, without '&' and ';': "#1114111".
+// The longest reference understood, '&' and ';' left out: a number of
+// up to nine characters ("#x10FFFF", "#00000233").
 constexpr std::size_t lunghezza_riferimento = 9;
 
 // Character data with its references resolved; an unknown reference
@@ -44,7 +45,7 @@ void testo_xml(std::string_view s, std::string& fuori) {
         else if (rif == "amp") fuori += '&';
         else if (rif == "quot") fuori += '"';
         else if (rif == "apos") fuori += '\'';
-        else if (rif.size() > 1 && rif[0] == '#' && rif.size() < 10) {
+        else if (rif.size() > 1 && rif[0] == '#' && rif.size() <= lunghezza_riferimento) {
             const bool esa = rif[1] == 'x' || rif[1] == 'X';
             const std::string_view cifre = rif.substr(esa ? 2 : 1);
             unsigned long u = 0;

@@ -115,6 +115,9 @@ bool data_gregoriana(int giorno, int mese, int anno) {
            (mese != 2 || giorno != 29 || (anno % 4 == 0 && (anno % 100 != 0 || anno % 400 == 0)));
 }
 
+// A date of ADIF, which begins in 1930: what an export can write.
+bool data_adif(int giorno, int mese, int anno) { return anno >= 1930 && data_gregoriana(giorno, mese, anno); }
+
 // MHz as written ("27.155", "27.1555", "27", "27,155" with a decimal
 // comma) to kHz: the whole kHz, whether anything smaller follows, and
 // whether that rounds up; false when it is not a plain decimal number.
@@ -303,8 +306,6 @@ bool leggi_record(std::string_view r, qso_letto& q) {
     q.qsl = parte(qso::qsl.inizio, qso::qsl.larghezza);
     return true;
 }
-
-bool data_adif(int giorno, int mese, int anno) { return anno >= 1930 && data_gregoriana(giorno, mese, anno); }
 
 bool data_per_adif(const qso_letto& q) {
     return data_adif(numero(q.data_adif_giorno), numero(q.data_adif_mese), numero(q.data_adif_anno));

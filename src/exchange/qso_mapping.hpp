@@ -36,7 +36,6 @@ bool leggi_record(std::string_view record, qso_letto& q);
 
 // ADIF's dates begin in 1930 and know the Gregorian leap years only: a
 // QSO of 29/02/1900 (the form takes it) or of 1925 has no ADIF date.
-bool data_adif(int giorno, int mese, int anno);
 bool data_per_adif(const qso_letto& q);
 
 // ADIF's MODE and SUBMODE of a stored mode (the DIG one is `digitale`).

@@ -167,6 +167,30 @@ TEST(DaAdif, FuoriBandaERifiuti) {
     EXPECT_EQ(q.paese, 4);
 }
 
+// The import and the export agree on ADIF's dates: from 1930, leap days
+// of the calendar only.
+TEST(DaAdif, LeDateAdifSonoQuelleDellExport) {
+    const std::vector<std::pair<std::string, bool>> casi = {
+        {"19000229", false}, {"19291231", false}, {"19300101", true}, {"20000229", true},
+        {"21000229", false}, {"21000228", true},  {"19960229", true}, {"19990229", false},
+    };
+    for (const auto& [data, adif] : casi) {
+        const std::string r = rec(data.substr(6, 2) + "/" + data.substr(4, 2) + "/" + data.substr(0, 4), "27155", "USB");
+        scambio::qso_letto l;
+        const bool del_modulo = scambio::leggi_record(r, l);
+        // The form takes 29/02/1999 no more than the import does.
+        if (!del_modulo) {
+            EXPECT_FALSE(adif) << data;
+            continue;
+        }
+        EXPECT_EQ(scambio::data_per_adif(l), adif) << data;
+        qso_importato q;
+        auto elenco = paesi();
+        scambio::da_adif(record(base({{"QSO_DATE", data}})), elenco, q);
+        EXPECT_EQ(q.esito == esito_qso::importato, adif) << data << " " << q.motivo;
+    }
+}
+
 TEST(DaAdif, LeCoseCambiateSonoContate) {
     qso_importato q;
     auto elenco = paesi();
