@@ -138,8 +138,9 @@ TEST_F(ImportDifficile, UnFileCheSiAccorciaOUnDiscoCheSbagliaNonSonoUnSegnale) {
         {"error=EIO", "log.adi: errore di I/O sul disco; nulla è stato importato"},
     };
     for (const auto& [risposta, messaggio] : casi) {
-        const esito e = quivo("import log.adi", "strace -f -qq -o /dev/null -P '" + percorso +
-                                                    "' -e trace=read -e inject=read:" + risposta);
+        // The leak checker of a sanitizer build can't work under ptrace.
+        const esito e = quivo("import log.adi", "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" strace -f -qq -o "
+                                                "/dev/null -P '" + percorso + "' -e trace=read -e inject=read:" + risposta);
         EXPECT_EQ(e.codice, 3) << risposta << "\n" << e.errori;
         EXPECT_NE(e.errori.find(messaggio), std::string::npos) << e.errori;
         EXPECT_TRUE(file_qso().empty()) << risposta;
