@@ -28,6 +28,8 @@ for b in "${bersagli[@]}"; do
   mkdir -p "$lavoro" "$build/findings"
   [ -d "$semi" ] && cp -n "$semi"/* "$lavoro"/ 2>/dev/null || true
   echo "== $b: $secondi s"
+  # -timeout: an input that takes longer is a finding, as a crash is (the
+  # readers are linear; reader_time_fuzz gives them texts of megabytes).
   if ! "$build/$b" -max_total_time="$secondi" -timeout=10 -rss_limit_mb=2048 -max_len=1100000 \
        -print_final_stats=1 -artifact_prefix="$build/findings/$b-" "$lavoro" 2>"$build/$b.log"; then
     echo "!! $b found a fault: see $build/$b.log and $build/findings/"

@@ -1,9 +1,11 @@
 // ADI: an optional header up to <EOH>, then fields <NAME:LENGTH[:TYPE]>
 // followed by exactly LENGTH bytes of data, each record ended by <EOR>.
-// Anything between fields is text and ignored.
+// Anything between fields is text and ignored. One pass: every byte is
+// looked at a bounded number of times, whatever the text.
 #include "exchange/adif_reader.hpp"
 
 #include "exchange/exchange_text.hpp"
+#include "platform/cp437.hpp"
 
 #include <array>
 #include <bit>
@@ -60,6 +62,21 @@ constexpr std::array<unsigned char, 256> classi = [] {
     return c;
 }
 
+// The bytes that may follow a field's data.
+bool fine_di_campo(char c) { return c == '<' || c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// How many bytes the first `caratteri` UTF-8 characters from `da` take (a
+// byte that is not UTF-8 counts as one character); past the end of the
+// text when there are not so many.
+std::size_t byte_dei_caratteri(std::string_view testo, std::size_t da, std::size_t caratteri) {
+    std::size_t i = da;
+    for (std::size_t k = 0; k < caratteri; ++k) {
+        if (i >= testo.size()) return testo.size() - da + 1;
+        codepage::decodifica_utf8(testo, i);
+    }
+    return i - da;
+}
+
 std::string al_byte(std::size_t pos) { return " (al byte " + std::to_string(pos + 1) + ")"; }
 
 } // namespace
@@ -84,11 +101,17 @@ esito_lettura leggi_adi(std::string_view testo, const per_record& ciascuno) {
         unsigned minuscole = 0; // 2 when the name has a lower-case letter
         c = fine_del_nome(c, fine, minuscole);
         bool nome_buono = true;
-        while (c < fine && classi[static_cast<unsigned char>(*c)] != 2) {
+        // A tag holds no '<': one met first makes this '<' text, and the
+        // scan goes on from it, so that no byte is looked at twice.
+        while (c < fine && classi[static_cast<unsigned char>(*c)] != 2 && *c != '<') {
             nome_buono = false;
             ++c;
         }
         if (c == fine) break; // a '<' in the text at the end
+        if (*c == '<') {
+            pos = static_cast<std::size_t>(c - inizio);
+            continue;
+        }
         const std::string_view nome(a + 1, static_cast<std::size_t>(c - a - 1));
         if (*c == '>') {
             pos = static_cast<std::size_t>(c - inizio) + 1;
@@ -121,6 +144,23 @@ esito_lettura leggi_adi(std::string_view testo, const per_record& ciascuno) {
             return {"la lunghezza del campo " + std::string(nome) + " non è un numero" + al_byte(apre)};
         pos = static_cast<std::size_t>(c - inizio) + 1;
         if (l > n - pos) return {"il campo " + std::string(nome) + " va oltre la fine del file" + al_byte(apre)};
+        std::size_t lunghezza = l;
+        // Some logbooks count the length in characters: bytes that end
+        // where no field can (inside a UTF-8 character, or before a byte
+        // that is neither '<' nor a blank) are read again as characters.
+        if (pos + l < n && !fine_di_campo(testo[pos + l])) {
+            const std::size_t byte = byte_dei_caratteri(testo, pos, l);
+            if (byte != l && byte <= n - pos) {
+                lunghezza = byte;
+                r.in_caratteri = true;
+            }
+        }
+        const std::string_view valore = testo.substr(pos, lunghezza);
+        pos += lunghezza;
+        segni = true;
+        // ADI is ASCII: an _INTL field has no place in it, and the plain
+        // one is the one to take.
+        if (nome.size() >= 5 && uguale_a(nome.substr(nome.size() - 5), "_INTL")) continue;
         campo_adif& f = r.nuovo();
         f.nome = nome;
         if (minuscole & 2) { // a lower-case name: an upper-case copy
@@ -128,9 +168,7 @@ esito_lettura leggi_adi(std::string_view testo, const per_record& ciascuno) {
             for (const char x : nome) m += maiuscola(x);
             f.nome = m;
         }
-        f.valore = testo.substr(pos, l);
-        pos += l;
-        segni = true;
+        f.valore = valore;
     }
     // A last record that lost its <EOR> to a cut file is still a QSO.
     if (r.valore("CALL") || r.valore("QSO_DATE")) ciascuno(r);

@@ -1,8 +1,10 @@
 // Readers of the two ADIF forms: ADI (tagged text) and ADX (XML). Each
 // hands over one record at a time, fields by upper-case name; an
 // application field of ADX comes as APP_<PROGRAMID>_<FIELDNAME>, as ADI
-// writes it. A reader never reads past its text, and a file it can't
-// make sense of is refused whole with the reason.
+// writes it. A reader never reads past its text, takes time in proportion
+// to it, and refuses a file it can't make sense of whole, with the reason.
+// ADI's _INTL fields are left out (they belong to ADX), and an ADI length
+// that can only be a count of characters is read as one.
 #pragma once
 
 #include <deque>
@@ -22,6 +24,7 @@ struct campo_adif {
 struct record_adif {
     std::vector<campo_adif> campi;
     std::size_t quanti = 0;
+    bool in_caratteri = false; // a length of ADI read as characters, not bytes
 
     // The value of the first field of that (upper-case) name, or null.
     const std::string_view* valore(std::string_view nome) const;
@@ -34,6 +37,7 @@ struct record_adif {
     void svuota() {
         quanti = 0;
         usati_ = 0;
+        in_caratteri = false;
     }
 
 private:

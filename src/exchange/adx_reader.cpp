@@ -21,6 +21,10 @@ std::string in_maiuscolo(std::string_view s) {
 
 bool spazio(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// The longest reference understood, '&' and ';' left out: a number of
+// up to nine characters ("#x10FFFF", "#00000233").
+constexpr std::size_t lunghezza_riferimento = 9;
+
 // Character data with its references resolved; an unknown reference
 // stays as it is written.
 void testo_xml(std::string_view s, std::string& fuori) {
@@ -32,14 +36,16 @@ void testo_xml(std::string_view s, std::string& fuori) {
             i = fine;
             continue;
         }
-        const std::size_t pv = s.find(';', i);
+        // A reference is short: its ';' is looked for only that far, so a
+        // text of many '&' is not searched to its end for each.
+        const std::size_t pv = s.substr(0, i + 2 + lunghezza_riferimento).find(';', i);
         const std::string_view rif = pv == std::string_view::npos ? std::string_view{} : s.substr(i + 1, pv - i - 1);
         if (rif == "lt") fuori += '<';
         else if (rif == "gt") fuori += '>';
         else if (rif == "amp") fuori += '&';
         else if (rif == "quot") fuori += '"';
         else if (rif == "apos") fuori += '\'';
-        else if (rif.size() > 1 && rif[0] == '#' && rif.size() < 10) {
+        else if (rif.size() > 1 && rif[0] == '#' && rif.size() <= lunghezza_riferimento) {
             const bool esa = rif[1] == 'x' || rif[1] == 'X';
             const std::string_view cifre = rif.substr(esa ? 2 : 1);
             unsigned long u = 0;

@@ -9,8 +9,6 @@
 #include <climits>
 #include <cstdio>
 #include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace scambio {
@@ -38,48 +36,6 @@ std::string percorso_utente(const std::string& p) {
     if (p.empty() || p[0] == '/' || p == "-" || cartella_di_partenza.empty()) return p;
     return cartella_di_partenza + "/" + p;
 }
-
-file_letto::~file_letto() { libera(); }
-
-void file_letto::libera() {
-    if (mappa_) ::munmap(mappa_, n_);
-    mappa_ = nullptr;
-    copia_.clear();
-}
-
-int file_letto::leggi(const std::string& nome) {
-    libera();
-    int fd = STDIN_FILENO;
-    if (nome != "-") {
-        do fd = ::open(percorso_utente(nome).c_str(), O_RDONLY | O_CLOEXEC);
-        while (fd < 0 && errno == EINTR);
-        if (fd < 0) return errno;
-    }
-    struct stat st;
-    int errore = 0;
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        errore = EISDIR;
-    } else if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-        n_ = static_cast<std::size_t>(st.st_size);
-        // Every page at once: the whole file is read, and a fault per
-        // page costs more than the mapping.
-        void* m = ::mmap(nullptr, n_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-        if (m == MAP_FAILED) errore = errno;
-        else mappa_ = m;
-    } else {
-        char b[65536];
-        for (;;) {
-            const ssize_t k = ::read(fd, b, sizeof b);
-            if (k < 0 && errno == EINTR) continue;
-            if (k < 0) errore = errno;
-            if (k <= 0) break;
-            copia_.append(b, static_cast<std::size_t>(k));
-        }
-    }
-    if (fd != STDIN_FILENO) ::close(fd);
-    return errore;
-}
-
 
 int lista_dei_paesi(std::vector<std::string>& nomi) {
     const int errore = nomi_dei_paesi(nomi);

@@ -13,25 +13,6 @@ namespace scambio {
 // directory the program was started in, not to the archive it entered.
 std::string percorso_utente(const std::string& p);
 
-// A whole file named on the command line (or standard input for "-"):
-// a regular file is mapped, anything else read to its end.
-class file_letto {
-public:
-    file_letto() = default;
-    ~file_letto();
-    file_letto(const file_letto&) = delete;
-    file_letto& operator=(const file_letto&) = delete;
-    // 0, or the errno of what failed.
-    int leggi(const std::string& nome);
-    std::string_view testo() const { return mappa_ ? std::string_view(static_cast<const char*>(mappa_), n_) : copia_; }
-
-private:
-    void libera();
-    void* mappa_ = nullptr;
-    std::size_t n_ = 0;
-    std::string copia_;
-};
-
 // The names of country.lst, from country 1; when it fails, the message
 // and the exit code (0 when it is read). A list read only in part is not
 // used: its numbering would be wrong.

@@ -15,7 +15,7 @@ namespace {
 constexpr const char* uso_import =
     "uso: quivo import [--country N] [--dry-run] FILE...\n"
     "  Aggiunge all'archivio i QSO degli 11 metri di file ADIF (ADI o ADX, riconosciuti\n"
-    "  dal contenuto; - per lo standard input).\n"
+    "  dal contenuto; - per lo standard input; una pipe o un dispositivo fino a 1 GiB).\n"
     "  --country N   il country dei QSO che non ne indicano uno della lista\n"
     "  --dry-run     mostra che cosa sarebbe importato, senza scrivere nulla\n"
     "Codici di uscita: 0 fatto; 1 qualche QSO rifiutato (gli altri importati); 2 comando\n"
@@ -47,6 +47,9 @@ int esegui_import(std::span<const std::string> args) {
         } else if (a.starts_with("-") && a != "-") return errore_uso("import: opzione sconosciuta: " + a);
         else file.push_back(a);
     }
+    // Before the files: "--country log.adi" took the file for the number.
+    if (!paese.empty() && paese.find_first_not_of("0123456789") != std::string::npos)
+        return errore_uso("import: --country vuole il numero di un country, non " + paese);
     if (file.empty()) return errore_uso("import: manca il file da importare");
 
     std::vector<std::string> nomi;
@@ -72,9 +75,8 @@ int esegui_import(std::span<const std::string> args) {
     for (const std::string& nome : file) {
         const std::string mostrato = nome == "-" ? "standard input" : nome;
         file_letto contenuto;
-        if (const int errore = contenuto.leggi(nome)) {
-            messaggio(mostrato + ": " + (errore == ENOENT ? std::string("file non trovato") : causa(errore)) +
-                      "; nulla è stato importato");
+        if (const std::string perche = contenuto.leggi(nome); !perche.empty()) {
+            messaggio(mostrato + ": " + perche + "; nulla è stato importato");
             return esito_non_adif;
         }
         const std::string problema = imp.leggi(mostrato, contenuto.testo());

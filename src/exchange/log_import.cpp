@@ -9,10 +9,14 @@
 #include "exchange/command_support.hpp"
 #include "exchange/exchange_text.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace scambio {
 namespace {
@@ -84,7 +88,62 @@ private:
     std::vector<std::uint64_t> impronte_;
 };
 
+// A bound as the operator reads it.
+std::string misura(std::size_t n) {
+    constexpr std::size_t gib = std::size_t{1} << 30;
+    return n % gib == 0 ? std::to_string(n / gib) + " GiB" : std::to_string(n) + " byte";
+}
+
 } // namespace
+
+std::string file_letto::leggi(const std::string& nome, std::size_t massimo) {
+    dati_.reset();
+    n_ = 0;
+    int fd = STDIN_FILENO;
+    if (nome != "-") {
+        do fd = ::open(percorso_utente(nome).c_str(), O_RDONLY | O_CLOEXEC);
+        while (fd < 0 && errno == EINTR);
+        if (fd < 0) return errno == ENOENT ? std::string("file non trovato") : causa(errno);
+    }
+    std::string perche = leggi_da(fd, massimo);
+    if (fd != STDIN_FILENO) ::close(fd);
+    return perche;
+}
+
+std::string file_letto::leggi_da(int fd, std::size_t massimo) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return causa(errno);
+    if (S_ISDIR(st.st_mode)) return causa(EISDIR);
+    // A regular file in one piece of the size it has now (an empty one may
+    // be a file of /proc, read as a stream); anything else in pieces that
+    // double, one byte past the bound at most.
+    const bool regolare = S_ISREG(st.st_mode) && st.st_size > 0;
+    std::size_t spazio = 0;
+    if (regolare) {
+        spazio = static_cast<std::size_t>(st.st_size);
+        dati_ = std::make_unique_for_overwrite<char[]>(spazio);
+    }
+    for (;;) {
+        if (n_ == spazio) {
+            if (regolare) return {};
+            if (spazio > massimo)
+                return "più lungo di " + misura(massimo) +
+                       ", il massimo che si legge da una pipe o da un dispositivo; salvalo prima in un file";
+            std::size_t nuovo = std::max<std::size_t>(2 * spazio, 65536);
+            if (nuovo >= massimo) nuovo = massimo + 1;
+            auto piu_grande = std::make_unique_for_overwrite<char[]>(nuovo);
+            if (n_) std::memcpy(piu_grande.get(), dati_.get(), n_);
+            dati_ = std::move(piu_grande);
+            spazio = nuovo;
+        }
+        const ssize_t k = ::read(fd, dati_.get() + n_, std::min<std::size_t>(spazio - n_, std::size_t{1} << 30));
+        if (k < 0 && errno == EINTR) continue;
+        if (k < 0) return causa(errno);
+        // The end before the size it had: cut while it was read.
+        if (k == 0) return regolare ? std::string("il file si è accorciato mentre era letto") : std::string();
+        n_ += static_cast<std::size_t>(k);
+    }
+}
 
 importazione::importazione(const std::vector<std::string>& nomi, int riserva)
     : nomi_(nomi), per_paese_(nomi.size()) {
@@ -96,41 +155,39 @@ std::string importazione::leggi(const std::string& nome_file, std::string_view t
     std::vector<std::string> refusi;
     long numero = 0;
     qso_importato q;
-    struct conti {
-        long fuori_banda = 0, rifiutati = 0, tagliati = 0, adattati = 0, ssb_in_usb = 0;
-    } c;
+    long fuori_banda = 0, rifiutati = 0;
     // A file refused half way leaves nothing behind.
     std::vector<std::size_t> prima;
-    for (const auto& p : per_paese_) prima.push_back(p.nuovi.size());
+    for (const auto& p : per_paese_) prima.push_back(p.cambi.size());
     const esito_lettura e = leggi_adif(testo, [&](const record_adif& r) {
         ++numero;
         da_adif(r, paesi_, q);
         if (q.esito == esito_qso::fuori_banda) {
-            ++c.fuori_banda;
+            ++fuori_banda;
             return;
         }
         if (q.esito == esito_qso::rifiutato) {
-            ++c.rifiutati;
+            ++rifiutati;
             refusi.push_back(nome_file + ", QSO " + std::to_string(numero) + " rifiutato: " + q.motivo);
             return;
         }
-        c.tagliati += q.tagliato;
-        c.adattati += q.adattato;
-        c.ssb_in_usb += q.ssb_in_usb;
-        per_paese_[static_cast<std::size_t>(q.paese - 1)].nuovi += q.record;
+        paese_import& p = per_paese_[static_cast<std::size_t>(q.paese - 1)];
+        p.nuovi += q.record;
+        p.cambi.push_back(static_cast<unsigned char>(q.tagliato << cambio_tagliato | q.adattato << cambio_adattato |
+                                                     q.ssb_in_usb << cambio_ssb_in_usb |
+                                                     q.in_caratteri << cambio_in_caratteri));
     });
     if (!e.buono()) {
-        for (std::size_t i = 0; i < per_paese_.size(); ++i) per_paese_[i].nuovi.resize(prima[i]);
+        for (std::size_t i = 0; i < per_paese_.size(); ++i) {
+            per_paese_[i].nuovi.resize(prima[i] * qso::lunghezza_record);
+            per_paese_[i].cambi.resize(prima[i]);
+        }
         return e.errore;
     }
     for (const auto& r : refusi) messaggio(r);
     file_letti_.push_back(nome_file + ": " + std::to_string(numero) + " QSO nel file");
-    letti_ += numero;
-    fuori_banda_ += c.fuori_banda;
-    rifiutati_ += c.rifiutati;
-    tagliati_ += c.tagliati;
-    adattati_ += c.adattati;
-    ssb_in_usb_ += c.ssb_in_usb;
+    fuori_banda_ += fuori_banda;
+    rifiutati_ += rifiutati;
     return {};
 }
 
@@ -160,8 +217,12 @@ bool importazione::scrivi(bool prova) {
         std::vector<std::string_view> nuovi;
         for (std::size_t k = 0; k + l <= p.nuovi.size(); k += l) {
             const std::string_view r(p.nuovi.data() + k, l);
-            if (visti.aggiungi(r)) nuovi.push_back(r);
-            else ++doppi_;
+            if (!visti.aggiungi(r)) {
+                ++doppi_;
+                continue;
+            }
+            nuovi.push_back(r);
+            for (int c = 0; c < cambi_noti; ++c) p.cambiati[c] += p.cambi[k / l] >> c & 1;
         }
         p.importati = static_cast<long>(nuovi.size());
         if (prova || nuovi.empty()) continue;
@@ -193,9 +254,19 @@ void importazione::rapporto(bool prova) const {
     std::printf("Doppi (già nell'archivio): %ld\n", doppi_);
     std::printf("Fuori dagli 11 metri: %ld\n", fuori_banda_);
     std::printf("Rifiutati: %ld\n", rifiutati_);
-    if (tagliati_) std::printf("Nominativo, nome o QTH tagliati alla lunghezza del campo: %ld\n", tagliati_);
-    if (adattati_) std::printf("Con caratteri sostituiti (assenti nel code page 437): %ld\n", adattati_);
-    if (ssb_in_usb_) std::printf("SSB senza banda laterale, registrati come USB: %ld\n", ssb_in_usb_);
+    // What was changed on the way in, of the QSOs that went in alone.
+    long cambiati[cambi_noti] = {};
+    for (const auto& p : per_paese_)
+        if (prova || p.scritto)
+            for (int c = 0; c < cambi_noti; ++c) cambiati[c] += p.cambiati[c];
+    static constexpr const char* voci[cambi_noti] = {
+        "Nominativo, nome o QTH tagliati alla lunghezza del campo",
+        "Con caratteri sostituiti (assenti nel code page 437)",
+        "SSB senza banda laterale, registrati come USB",
+        "Con le lunghezze dei campi contate in caratteri, non in byte",
+    };
+    for (int c = 0; c < cambi_noti; ++c)
+        if (cambiati[c]) std::printf("%s: %ld\n", voci[c], cambiati[c]);
 }
 
 } // namespace scambio

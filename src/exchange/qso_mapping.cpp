@@ -33,13 +33,14 @@ int numero(std::string_view s) {
 // The fields the import reads, found in one pass over the record.
 enum indice : int {
     f_call, f_qso_date, f_time_on, f_freq, f_band, f_mode, f_submode, f_name, f_name_intl, f_qth, f_qth_intl,
-    f_qsl_sent, f_qsl_rcvd, f_country, f_country_intl, f_numero_paese, f_modo, f_call_intl, f_cbcall, f_quanti
+    f_qsl_sent, f_qsl_rcvd, f_country, f_country_intl, f_numero_paese, f_modo, f_call_intl, f_cbcall, f_cbqso,
+    f_quanti
 };
 
 constexpr std::string_view nomi_dei_campi[f_quanti] = {
     "CALL", "QSO_DATE", "TIME_ON", "FREQ", "BAND", "MODE", "SUBMODE", "NAME", "NAME_INTL", "QTH", "QTH_INTL",
     "QSL_SENT", "QSL_RCVD", "COUNTRY", "COUNTRY_INTL", campo_numero_paese, campo_modo, campo_call_intl,
-    "APP_DRAGONLOG_CBCALL",
+    "APP_DRAGONLOG_CBCALL", "APP_DRAGONLOG_CBQSO",
 };
 
 // A field not in the record reads as empty; only the mask is cleared
@@ -58,7 +59,7 @@ struct campi_noti {
 // that no two of the names above share (checked below): one compare per
 // field of the record.
 constexpr std::size_t dispersione(std::string_view n) {
-    return (n.size() * 6 + static_cast<unsigned char>(n[0]) + static_cast<unsigned char>(n.back()) * 3 +
+    return (n.size() * 3 + static_cast<unsigned char>(n[0]) + static_cast<unsigned char>(n.back()) * 5 +
             static_cast<unsigned char>(n[n.size() / 2])) & 63;
 }
 
@@ -107,11 +108,21 @@ void trova_campi(const record_adif& r, campi_noti& c) {
     }
 }
 
-// MHz as written ("27.155", "27.1555", "27") to kHz: the whole kHz, and
-// whether anything smaller follows; false when it is not a plain decimal
-// number.
-bool khz_da_mhz(std::string_view s, long& khz, bool& resto) {
-    const std::size_t punto = s.find('.');
+// A date the form takes that was a day of the calendar: the form's leap
+// years include 1900 and 2100.
+bool data_gregoriana(int giorno, int mese, int anno) {
+    return qso::data_valida(giorno, mese, anno) &&
+           (mese != 2 || giorno != 29 || (anno % 4 == 0 && (anno % 100 != 0 || anno % 400 == 0)));
+}
+
+// A date of ADIF, which begins in 1930: what an export can write.
+bool data_adif(int giorno, int mese, int anno) { return anno >= 1930 && data_gregoriana(giorno, mese, anno); }
+
+// MHz as written ("27.155", "27.1555", "27", "27,155" with a decimal
+// comma) to kHz: the whole kHz, whether anything smaller follows, and
+// whether that rounds up; false when it is not a plain decimal number.
+bool khz_da_mhz(std::string_view s, long& khz, bool& resto, bool& in_su) {
+    const std::size_t punto = s.find_first_of(".,");
     const std::string_view intera = s.substr(0, punto);
     const std::string_view frazione = punto == std::string_view::npos ? std::string_view{} : s.substr(punto + 1);
     if ((intera.empty() && frazione.empty()) || (!intera.empty() && !cifre(intera)) ||
@@ -121,6 +132,7 @@ bool khz_da_mhz(std::string_view s, long& khz, bool& resto) {
     for (const char c : intera) khz = khz * 10 + (c - '0');
     for (std::size_t i = 0; i < 3; ++i) khz = khz * 10 + (i < frazione.size() ? frazione[i] - '0' : 0);
     resto = frazione.size() > 3 && frazione.substr(3).find_first_not_of('0') != std::string_view::npos;
+    in_su = resto && frazione[3] >= '5';
     return true;
 }
 
@@ -296,12 +308,7 @@ bool leggi_record(std::string_view r, qso_letto& q) {
 }
 
 bool data_per_adif(const qso_letto& q) {
-    const char* a = q.data_adif_anno.data();
-    const int anno = (a[0] - '0') * 1000 + (a[1] - '0') * 100 + (a[2] - '0') * 10 + (a[3] - '0');
-    if (anno < 1930) return false;
-    const auto e = [](std::string_view s, char x, char y) { return s.size() == 2 && s[0] == x && s[1] == y; };
-    if (!e(q.data_adif_mese, '0', '2') || !e(q.data_adif_giorno, '2', '9')) return true;
-    return anno % 4 == 0 && (anno % 100 != 0 || anno % 400 == 0);
+    return data_adif(numero(q.data_adif_giorno), numero(q.data_adif_mese), numero(q.data_adif_anno));
 }
 
 modo_adif_di modo_per_adif(std::string_view modo, std::string_view digitale) {
@@ -328,6 +335,7 @@ void da_adif(const record_adif& r, paesi_import& paesi, qso_importato& q) {
     q.motivo.clear();
     q.record.clear();
     q.tagliato = q.adattato = q.ssb_in_usb = false;
+    q.in_caratteri = r.in_caratteri;
     const auto rifiuta = [&](std::string motivo) {
         q.esito = esito_qso::rifiutato;
         q.motivo = std::move(motivo);
@@ -338,7 +346,10 @@ void da_adif(const record_adif& r, paesi_import& paesi, qso_importato& q) {
 
     // The band first: a QSO of another band is no concern of a CB log.
     const std::string_view freq = c[f_freq], banda = c[f_band];
-    const bool banda_11m = uguale_a(banda, "11M");
+    // The CB-aware peer marks its CB QSOs, and in ADX writes no BAND
+    // (ADIF has no 11-metre band): the mark names the band as well.
+    const bool segnato_cb = uguale_a(c[f_cbqso], "Y");
+    const bool banda_11m = uguale_a(banda, "11M") || segnato_cb;
     // A QSO that names another band is of that band, even on 28 MHz
     // (the 10-metre band runs inside the range the form accepts).
     if (!banda.empty() && !banda_11m) {
@@ -346,8 +357,8 @@ void da_adif(const record_adif& r, paesi_import& paesi, qso_importato& q) {
         return;
     }
     long khz = -1;
-    bool resto = false;
-    if (!freq.empty() && !khz_da_mhz(freq, khz, resto))
+    bool resto = false, in_su = false;
+    if (!freq.empty() && !khz_da_mhz(freq, khz, resto, in_su))
         return rifiuta("frequenza non valida: " + std::string(freq));
     // The band's limits hold for the exact value; inside them it is
     // rounded to the kHz the record keeps.
@@ -357,10 +368,10 @@ void da_adif(const record_adif& r, paesi_import& paesi, qso_importato& q) {
             q.esito = esito_qso::fuori_banda;
             return;
         }
-        if (khz < 0) return rifiuta("banda 11M senza frequenza");
+        if (khz < 0) return rifiuta(uguale_a(banda, "11M") ? "banda 11M senza frequenza" : "QSO CB senza frequenza");
         return rifiuta("frequenza fuori dagli 11 metri: " + std::string(freq));
     }
-    if (resto && freq[freq.find('.') + 4] >= '5') ++khz;
+    if (in_su) ++khz;
 
     std::string_view call = c[f_call_intl];
     if (call.empty()) call = c[f_call];
@@ -369,9 +380,13 @@ void da_adif(const record_adif& r, paesi_import& paesi, qso_importato& q) {
 
     const std::string_view data = c[f_qso_date];
     if (data.empty()) return rifiuta("manca la data");
+    // Only what an export can give back: a day of the calendar, and one
+    // that ADIF's dates reach.
     if (data.size() != 8 || !cifre(data) ||
-        !qso::data_valida(numero(data.substr(6, 2)), numero(data.substr(4, 2)), numero(data.substr(0, 4))))
+        !data_gregoriana(numero(data.substr(6, 2)), numero(data.substr(4, 2)), numero(data.substr(0, 4))))
         return rifiuta("data non valida: " + std::string(data));
+    if (!data_adif(numero(data.substr(6, 2)), numero(data.substr(4, 2)), numero(data.substr(0, 4))))
+        return rifiuta("data prima del 1930, dove le date ADIF non arrivano: " + std::string(data));
 
     const std::string_view ora = c[f_time_on];
     if (ora.empty()) return rifiuta("manca l'ora");

@@ -57,6 +57,7 @@ struct qso_importato {
     bool tagliato = false;  // a call sign, name or location cut to its field
     bool adattato = false;  // a character had no code page 437 byte
     bool ssb_in_usb = false; // SSB without a side band, taken as USB
+    bool in_caratteri = false; // a length of the file read as characters
     std::string testo;   // work space, kept from record to record
 };
 

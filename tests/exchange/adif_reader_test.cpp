@@ -15,6 +15,7 @@ using campi = std::map<std::string, std::string>;
 struct letto {
     esito_lettura esito;
     std::vector<campi> record;
+    std::vector<bool> in_caratteri; // of each record
 };
 
 letto leggi(std::string_view testo) {
@@ -23,6 +24,7 @@ letto leggi(std::string_view testo) {
         campi c;
         for (std::size_t i = 0; i < r.quanti; ++i) c.emplace(r.campi[i].nome, r.campi[i].valore);
         l.record.push_back(c);
+        l.in_caratteri.push_back(r.in_caratteri);
     });
     return l;
 }
@@ -46,12 +48,43 @@ TEST(LetturaAdi, FormeDiAltriProgrammi) {
         {"<EOH><CALL:1>Z<QSO_DATE:8>20240101", {{{"CALL", "Z"}, {"QSO_DATE", "20240101"}}}},
         // A zero length.
         {"<EOH><CALL:1>Z<NAME:0><EOR>", {{{"CALL", "Z"}, {"NAME", ""}}}},
+        // A '<' of text right before a tag leaves the tag whole.
+        {"<EOH><CALL:1>Z<<EOR><CALL:1>Y<EOR>", {{{"CALL", "Z"}}, {{"CALL", "Y"}}}},
+        // A length in bytes that ends on data, but in characters where a
+        // field can end, is read as characters; plain ASCII is the same
+        // either way.
+        {"<EOH><CALL:3>AB1x<EOR>", {{{"CALL", "AB1"}}}},
+        // _INTL fields are ADX's: in ADI the plain field is taken.
+        {"<EOH><NAME:4>Nico<NAME_INTL:7>Nicolò<qth_intl:3>Pè<QTH:2>Pe<EOR>", {{{"NAME", "Nico"}, {"QTH", "Pe"}}}},
     };
     for (const auto& [testo, attesi] : casi) {
         const letto l = leggi(testo);
         EXPECT_TRUE(l.esito.buono()) << testo << ": " << l.esito.errore;
         EXPECT_EQ(l.record, attesi) << testo;
+        EXPECT_EQ(l.in_caratteri, std::vector<bool>(attesi.size(), false)) << testo;
     }
+}
+
+// The CB-aware peer counts lengths in characters: a length that ends
+// inside a UTF-8 character, or before a byte that no field can end on,
+// is a count of characters, and the record says so.
+TEST(LetturaAdi, LunghezzeInCaratteri) {
+    const std::vector<std::pair<std::string, std::vector<campi>>> casi = {
+        {"<EOH><NAME:7>Niccolò <EOR>", {{{"NAME", "Niccolò"}}}},
+        {"<EOH><CALL:2>K1<NAME:6>Jürgen<QTH:6>Köln a<EOR><CALL:2>K2<NAME:6>Mèrio<EOR>",
+         {{{"CALL", "K1"}, {"NAME", "Jürgen"}, {"QTH", "Köln a"}}, {{"CALL", "K2"}, {"NAME", "Mèrio"}}}},
+        // At the end of the file, with no <EOR>.
+        {"<EOH><CALL:2>K1<NAME:7>Niccolò", {{{"CALL", "K1"}, {"NAME", "Niccolò"}}}},
+    };
+    for (const auto& [testo, attesi] : casi) {
+        const letto l = leggi(testo);
+        EXPECT_TRUE(l.esito.buono()) << testo << ": " << l.esito.errore;
+        EXPECT_EQ(l.record, attesi) << testo;
+        ASSERT_FALSE(l.in_caratteri.empty()) << testo;
+        EXPECT_TRUE(l.in_caratteri[0]) << testo;
+    }
+    // Only the record whose lengths were characters.
+    EXPECT_EQ(leggi(casi[1].first).in_caratteri, (std::vector<bool>{true, false}));
 }
 
 TEST(LetturaAdi, FileCattiviRifiutatiConLaRagione) {

@@ -75,8 +75,12 @@ TEST(DaAdif, RecordCostruitiComeDalModulo) {
         {{{"MODE", "FM"}, {"QSL_SENT", "Y"}}, rec("05/03/1998", "27155", "FM_", "Sn")},
         {{{"MODE", "CW"}, {"QSL_SENT", "Y"}, {"QSL_RCVD", "y"}}, rec("05/03/1998", "27155", "CW_", "Ok")},
         {{{"QSL_SENT", "Q"}, {"QSL_RCVD", "R"}}, rec_base},
-        // The form's leap-year rule: 29/02/1900 is a date there.
-        {{{"QSO_DATE", "19000229"}}, rec("29/02/1900", "27155", "USB")},
+        // A decimal comma, as some digital-mode programs write it.
+        {{{"FREQ", "27,155"}}, rec_base},
+        {{{"FREQ", "27,1546"}}, rec_base},
+        // ADIF's first day, and a leap day of the calendar.
+        {{{"QSO_DATE", "19300101"}}, rec("01/01/1930", "27155", "USB")},
+        {{{"QSO_DATE", "20000229"}}, rec("29/02/2000", "27155", "USB")},
         // Blanks become fillers, text is cut to its field.
         {{{"CALL", " ab 12 "}, {"NAME", "Giovanni Battista"}, {"QTH", "Reggio Calabria"}},
          rec("05/03/1998", "27155", "USB", "--", "ab_12", "Giovanni_Bat", "Reggio_Calabr")},
@@ -88,6 +92,8 @@ TEST(DaAdif, RecordCostruitiComeDalModulo) {
         // The CB-aware peer's call sign field, when CALL is missing.
         {{{"CALL", "-"}, {"APP_DRAGONLOG_CBCALL", "Lupo 1"}, {"BAND", "11M"}},
          rec("05/03/1998", "27155", "USB", "--", "Lupo_1")},
+        // Its CB mark without a band, as its ADX has it.
+        {{{"APP_DRAGONLOG_CBQSO", "Y"}}, rec_base},
         // The country: our number when its name agrees, else the name.
         {{{"COUNTRY", "San Marino"}, {"APP_QUIVO_COUNTRY_NUMBER", "2"}}, rec_base, 2},
         {{{"COUNTRY", "San Marino"}, {"APP_QUIVO_COUNTRY_NUMBER", "4"}}, rec_base, 2},
@@ -119,13 +125,25 @@ TEST(DaAdif, FuoriBandaERifiuti) {
         {{{"FREQ", "28.400"}, {"BAND", "10m"}}, esito_qso::fuori_banda, ""},
         {{{"FREQ", "-"}, {"BAND", "11m"}}, esito_qso::rifiutato, "senza frequenza"},
         {{{"FREQ", "7.1"}, {"BAND", "11M"}}, esito_qso::rifiutato, "fuori dagli 11 metri"},
-        {{{"FREQ", "27,155"}}, esito_qso::rifiutato, "frequenza non valida"},
+        {{{"FREQ", "27,155.5"}}, esito_qso::rifiutato, "frequenza non valida"},
+        {{{"FREQ", "27.1.5"}}, esito_qso::rifiutato, "frequenza non valida"},
+        // A QSO marked as CB is of the 11 metres, with or without a band.
+        {{{"FREQ", "-"}, {"APP_DRAGONLOG_CBQSO", "Y"}}, esito_qso::rifiutato, "QSO CB senza frequenza"},
+        {{{"FREQ", "-"}, {"APP_DRAGONLOG_CBQSO", "Y"}, {"BAND", "11M"}}, esito_qso::rifiutato,
+         "banda 11M senza frequenza"},
+        {{{"FREQ", "14.074"}, {"APP_DRAGONLOG_CBQSO", "y"}}, esito_qso::rifiutato, "fuori dagli 11 metri"},
+        {{{"FREQ", "-"}, {"APP_DRAGONLOG_CBQSO", "N"}}, esito_qso::fuori_banda, ""},
         {{{"CALL", "-"}}, esito_qso::rifiutato, "manca il nominativo"},
         {{{"CALL", "  "}}, esito_qso::rifiutato, "manca il nominativo"},
         {{{"CALL", "\x01\t"}}, esito_qso::rifiutato, "manca il nominativo"},
         {{{"QSO_DATE", "-"}}, esito_qso::rifiutato, "manca la data"},
         {{{"QSO_DATE", "20230229"}}, esito_qso::rifiutato, "data non valida"},
         {{{"QSO_DATE", "18991231"}}, esito_qso::rifiutato, "data non valida"},
+        // What no export could give back: a day the calendar never had
+        // (the form takes it), a date before ADIF's.
+        {{{"QSO_DATE", "19000229"}}, esito_qso::rifiutato, "data non valida: 19000229"},
+        {{{"QSO_DATE", "21000229"}}, esito_qso::rifiutato, "data non valida: 21000229"},
+        {{{"QSO_DATE", "19291231"}}, esito_qso::rifiutato, "data prima del 1930"},
         {{{"QSO_DATE", "1998035"}}, esito_qso::rifiutato, "data non valida"},
         {{{"TIME_ON", "2400"}}, esito_qso::rifiutato, "ora non valida"},
         {{{"TIME_ON", "14"}}, esito_qso::rifiutato, "ora non valida"},
@@ -147,6 +165,30 @@ TEST(DaAdif, FuoriBandaERifiuti) {
     scambio::da_adif(record(base({{"COUNTRY", "Atlantide"}})), con_riserva, q);
     EXPECT_EQ(q.esito, esito_qso::importato);
     EXPECT_EQ(q.paese, 4);
+}
+
+// The import and the export agree on ADIF's dates: from 1930, leap days
+// of the calendar only.
+TEST(DaAdif, LeDateAdifSonoQuelleDellExport) {
+    const std::vector<std::pair<std::string, bool>> casi = {
+        {"19000229", false}, {"19291231", false}, {"19300101", true}, {"20000229", true},
+        {"21000229", false}, {"21000228", true},  {"19960229", true}, {"19990229", false},
+    };
+    for (const auto& [data, adif] : casi) {
+        const std::string r = rec(data.substr(6, 2) + "/" + data.substr(4, 2) + "/" + data.substr(0, 4), "27155", "USB");
+        scambio::qso_letto l;
+        const bool del_modulo = scambio::leggi_record(r, l);
+        // The form takes 29/02/1999 no more than the import does.
+        if (!del_modulo) {
+            EXPECT_FALSE(adif) << data;
+            continue;
+        }
+        EXPECT_EQ(scambio::data_per_adif(l), adif) << data;
+        qso_importato q;
+        auto elenco = paesi();
+        scambio::da_adif(record(base({{"QSO_DATE", data}})), elenco, q);
+        EXPECT_EQ(q.esito == esito_qso::importato, adif) << data << " " << q.motivo;
+    }
 }
 
 TEST(DaAdif, LeCoseCambiateSonoContate) {

@@ -1,0 +1,259 @@
+// quivo import, the real binary, where files are hostile or odd: texts
+// built to make a reader go back over them, a file that shrinks or a disk
+// that fails while it is read, an endless stream, and the files of other
+// logbooks that count, mark and write things their own way.
+#include "archive/qso_record.hpp"
+#include "support/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using prova::leggi_file;
+using prova::scrivi_file;
+
+const fs::path fixture = fs::path(QUIVO_DATA_DIR).parent_path() / "tests" / "exchange" / "fixtures";
+
+struct esito {
+    int codice = -1;
+    std::string uscita, errori;
+};
+
+std::string record(std::string_view data, std::string_view ora, std::string_view khz, std::string_view modo,
+                   std::string_view call, std::string_view nome = "", std::string_view qth = "",
+                   std::string_view qsl = "--") {
+    return qso::costruisci_record(data, ora, khz, modo, qso::campo_di_testo(call, 13), qso::campo_di_testo(nome, 12),
+                                  qso::campo_di_testo(qth, 13), qsl);
+}
+
+std::string file_di(const std::vector<std::string>& r) {
+    std::string s;
+    for (const auto& x : r) s += x + "\r\n";
+    return s + "#FINE";
+}
+
+// A count of the report, by the start of its line; -1 when the line is not there.
+long conteggio(const std::string& rapporto, const std::string& voce) {
+    std::smatch m;
+    if (!std::regex_search(rapporto, m, std::regex("(^|\n)" + voce + "[^\n]*: ([0-9]+)"))) return -1;
+    return std::stol(m[2]);
+}
+
+class ImportDifficile : public ::testing::Test {
+protected:
+    prova::cartella_temporanea dir;
+    fs::path archivio = dir.percorso() / "archivio";
+    void SetUp() override { nuovo_archivio(); }
+
+    void nuovo_archivio() {
+        fs::remove_all(archivio);
+        fs::create_directories(archivio);
+        fs::copy_file(fs::path(QUIVO_DATA_DIR) / "country.lst", archivio / "country.lst");
+    }
+
+    // `davanti` QUIVO -C archivio ARGS in the test's directory, standard
+    // input from `ingresso`; `davanti` is a shell limit ("ulimit -t 10;")
+    // or a program that runs it (strace).
+    esito quivo(const std::string& argomenti, const std::string& davanti = "",
+                const fs::path& ingresso = "/dev/null") const {
+        const fs::path out = dir.percorso() / "uscita.txt", err = dir.percorso() / "errori.txt";
+        const std::string comando = "cd '" + dir.percorso().string() + "' && " + davanti + " '" + QUIVO_BINARY +
+                                    "' -C archivio " + argomenti + " <'" + ingresso.string() + "' >'" + out.string() +
+                                    "' 2>'" + err.string() + "'";
+        const int s = std::system(comando.c_str());
+        esito e;
+        e.codice = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+        e.uscita = leggi_file(out);
+        e.errori = leggi_file(err);
+        return e;
+    }
+
+    // The archive's files but country.lst and the lock file.
+    std::map<std::string, std::string> file_qso() const {
+        std::map<std::string, std::string> a;
+        for (const auto& e : fs::directory_iterator(archivio)) {
+            const std::string n = e.path().filename().string();
+            if (n != "quivo.lck" && n != "country.lst" && e.is_regular_file()) a[n] = leggi_file(e.path());
+        }
+        return a;
+    }
+};
+
+bool con_address_sanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#endif
+#endif
+    return false;
+}
+
+// Texts that made a reader start over after each piece: 800,000 '<' and a
+// ':' (every '<' scanned to the ':'), an ADX field of 4 MB of '&' (every
+// '&' searched to the end for its ';'). Read once each, they take
+// milliseconds; going back over them, minutes, past the CPU limit.
+TEST_F(ImportDifficile, TestiOstiliLettiInTempoLineare) {
+    struct caso {
+        std::string nome, testo;
+        int codice;
+        std::string atteso; // in the output or the errors
+    };
+    const std::vector<caso> casi = {
+        {"angoli.adi", std::string(800'000, '<') + ":", 3, "non è un file ADIF (nessun campo)"},
+        {"e_commerciali.adx",
+         "<ADX><RECORDS><RECORD><CALL>" + std::string(4'000'000, '&') + "</CALL></RECORD></RECORDS></ADX>", 0,
+         "Fuori dagli 11 metri: 1"},
+    };
+    for (const caso& c : casi) {
+        scrivi_file(dir.percorso() / c.nome, c.testo);
+        for (const char* prova_ : {"--dry-run ", ""}) {
+            const esito e = quivo(std::string("import ") + prova_ + c.nome, "ulimit -t 10;");
+            EXPECT_EQ(e.codice, c.codice) << c.nome << " " << prova_ << "(over 128: killed past the CPU limit)\n"
+                                          << e.errori;
+            EXPECT_NE((e.uscita + e.errori).find(c.atteso), std::string::npos) << e.uscita << e.errori;
+        }
+    }
+    EXPECT_TRUE(file_qso().empty());
+}
+
+// A regular file is read, not mapped: a read that ends before the size
+// the file had (it was cut meanwhile) or that fails on the disk is a
+// message and exit 3, with nothing imported, never a SIGBUS. strace gives
+// the import's reads of that file exactly those answers.
+TEST_F(ImportDifficile, UnFileCheSiAccorciaOUnDiscoCheSbagliaNonSonoUnSegnale) {
+    if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+    const fs::path log = dir.percorso() / "log.adi";
+    scrivi_file(log, "<CALL:2>K1<QSO_DATE:8>20240101<TIME_ON:4>1200<FREQ:6>27.125<MODE:2>AM<COUNTRY:6>Italia<EOR>");
+    const std::string percorso = fs::canonical(log).string();
+    const std::vector<std::pair<std::string, std::string>> casi = {
+        {"retval=0", "log.adi: il file si è accorciato mentre era letto; nulla è stato importato"},
+        {"error=EIO", "log.adi: errore di I/O sul disco; nulla è stato importato"},
+    };
+    for (const auto& [risposta, messaggio] : casi) {
+        // The leak checker of a sanitizer build can't work under ptrace.
+        const esito e = quivo("import log.adi", "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" strace -f -qq -o "
+                                                "/dev/null -P '" + percorso + "' -e trace=read -e inject=read:" + risposta);
+        EXPECT_EQ(e.codice, 3) << risposta << "\n" << e.errori;
+        EXPECT_NE(e.errori.find(messaggio), std::string::npos) << e.errori;
+        EXPECT_TRUE(file_qso().empty()) << risposta;
+    }
+    // Read to its end, the same file goes in.
+    EXPECT_EQ(quivo("import log.adi").codice, 0);
+    EXPECT_EQ(file_qso().size(), 1u);
+}
+
+// What is not a regular file is read up to 1 GiB and refused past it, as
+// a file named on the command line and as standard input, under a memory
+// limit that an endless read would hit first.
+TEST_F(ImportDifficile, UnFlussoSenzaFineSiFermaAlLimite) {
+    if (con_address_sanitizer()) GTEST_SKIP() << "the address sanitizer cannot run under an address space limit";
+    const std::string limite = "ulimit -v 3000000;";
+    for (const auto& [argomenti, ingresso] :
+         std::vector<std::pair<std::string, fs::path>>{{"/dev/zero", "/dev/null"}, {"-", "/dev/zero"}}) {
+        const esito e = quivo("import --dry-run " + argomenti, limite, ingresso);
+        EXPECT_EQ(e.codice, 3) << argomenti << "\n" << e.errori;
+        EXPECT_NE(e.errori.find(": più lungo di 1 GiB, il massimo che si legge da una pipe o da un dispositivo"),
+                  std::string::npos)
+            << e.errori;
+        EXPECT_NE(e.errori.find("nulla è stato importato"), std::string::npos) << e.errori;
+    }
+}
+
+// The files of other logbooks: the CB-aware peer counts ADI lengths in
+// characters and writes _INTL fields into ADI; it marks a CB QSO, and its
+// ADX has no BAND; digital-mode programs write a decimal comma; a date
+// that no ADIF export can give back is refused at the door.
+TEST_F(ImportDifficile, FileDiAltriLogbook) {
+    struct caso {
+        const char* file;
+        int codice;
+        long importati, rifiutati, in_caratteri;
+        std::map<std::string, std::string> attesi; // country file -> its records
+        std::vector<std::string> motivi;            // on standard error
+    };
+    const std::vector<caso> casi = {
+        {"cb_char_lengths.adi", 0, 3, 0, 2,
+         {{"1.cnt", file_di({record("01/07/2021", "10:00", "27125", "AM_", "Lupo 31", "Niccol\x95", "Forl\x8D"),
+                             record("03/07/2021", "12:00", "27405", "LSB", "Lupo 33", "Gino")})},
+          {"70.cnt", file_di({record("02/07/2021", "11:00", "27205", "FM_", "Lupo 32", "J\x81rgen", "K\x94ln a")})}},
+         {}},
+        {"cb_no_freq.adx", 1, 0, 1, -1, {}, {"cb_no_freq.adx, QSO 1 rifiutato: QSO CB senza frequenza"}},
+        {"comma_freq.adi", 0, 2, 0, -1,
+         {{"1.cnt", file_di({record("10/05/2023", "20:15", "27185", "DIG", "IK2XYZ"),
+                             record("11/05/2023", "20:16", "27046", "DIG", "IK2XYW")})}},
+         {}},
+        {"old_dates.adi", 1, 1, 2, -1,
+         {{"1.cnt", file_di({record("01/01/1930", "12:00", "27125", "AM_", "I1OLD")})}},
+         {"old_dates.adi, QSO 1 rifiutato: data non valida: 19000229",
+          "old_dates.adi, QSO 2 rifiutato: data prima del 1930, dove le date ADIF non arrivano: 19291231"}},
+    };
+    for (const caso& c : casi) {
+        SCOPED_TRACE(c.file);
+        nuovo_archivio();
+        const esito e = quivo("import '" + (fixture / c.file).string() + "'");
+        EXPECT_EQ(e.codice, c.codice) << e.uscita << e.errori;
+        EXPECT_EQ(conteggio(e.uscita, "Importati"), c.importati) << e.uscita;
+        EXPECT_EQ(conteggio(e.uscita, "Rifiutati"), c.rifiutati) << e.uscita;
+        EXPECT_EQ(conteggio(e.uscita, "Con le lunghezze dei campi contate in caratteri"), c.in_caratteri) << e.uscita;
+        EXPECT_EQ(file_qso(), c.attesi);
+        for (const auto& m : c.motivi) EXPECT_NE(e.errori.find(m), std::string::npos) << e.errori;
+        // What came in goes out again, every QSO of it.
+        const esito x = quivo("export -o ../ritorno.adi");
+        EXPECT_EQ(x.codice, 0) << x.errori;
+    }
+    // The same QSO without a frequency in the peer's ADI (BAND 11M) is
+    // refused just as in its ADX (only the CB mark).
+    nuovo_archivio();
+    const esito adi = quivo("import '" + (fixture / "cb_band_11m.adi").string() + "'");
+    EXPECT_NE(adi.errori.find("cb_band_11m.adi, QSO 2 rifiutato: banda 11M senza frequenza"), std::string::npos)
+        << adi.errori;
+}
+
+// The report tells what happened: the changes made on the way in are
+// counted for the QSOs that went into the archive only, not for those a
+// failed write left out nor for duplicates; and a --country that took the
+// file's name for its number says so.
+TEST_F(ImportDifficile, IlRapportoDiceCheCosaEAccaduto) {
+    std::string log;
+    for (int i = 0; i < 3; ++i)
+        log += "<CALL:2>K" + std::to_string(i) + "<QSO_DATE:8>20240101<TIME_ON:4>120" + std::to_string(i) +
+               "<FREQ:6>27.125<MODE:3>SSB<COUNTRY:6>Italia<EOR>\n";
+    scrivi_file(dir.percorso() / "ssb.adi", log);
+    const std::string ssb = "SSB senza banda laterale, registrati come USB";
+
+    // The copy can't be made: a directory stands at its temporary name.
+    fs::create_directories(archivio / "$$$$$$$$.tmp" / "dentro");
+    const esito fallito = quivo("import ssb.adi");
+    EXPECT_EQ(fallito.codice, 6) << fallito.errori;
+    EXPECT_NE(fallito.errori.find("i QSO di Italia non sono stati importati"), std::string::npos) << fallito.errori;
+    EXPECT_EQ(conteggio(fallito.uscita, "Importati"), 0) << fallito.uscita;
+    EXPECT_EQ(conteggio(fallito.uscita, ssb), -1) << fallito.uscita;
+    EXPECT_TRUE(file_qso().empty());
+    fs::remove_all(archivio / "$$$$$$$$.tmp");
+
+    // A trial counts what would go in; the import itself, what went in.
+    EXPECT_EQ(conteggio(quivo("import --dry-run ssb.adi").uscita, ssb), 3);
+    const esito fatto = quivo("import ssb.adi");
+    EXPECT_EQ(fatto.codice, 0) << fatto.errori;
+    EXPECT_EQ(conteggio(fatto.uscita, ssb), 3) << fatto.uscita;
+    // A second time: three duplicates, nothing changed on the way in.
+    const esito doppi = quivo("import ssb.adi");
+    EXPECT_EQ(conteggio(doppi.uscita, "Doppi"), 3) << doppi.uscita;
+    EXPECT_EQ(conteggio(doppi.uscita, ssb), -1) << doppi.uscita;
+
+    const esito paese = quivo("import --country ssb.adi");
+    EXPECT_EQ(paese.codice, 2);
+    EXPECT_NE(paese.errori.find("quivo: import: --country vuole il numero di un country, non ssb.adi\n"),
+              std::string::npos)
+        << paese.errori;
+}
+
+} // namespace
