@@ -20,7 +20,8 @@ constexpr const char* uso_import =
     "  --dry-run     mostra che cosa sarebbe importato, senza scrivere nulla\n"
     "Codici di uscita: 0 fatto; 1 qualche QSO rifiutato (gli altri importati); 2 comando\n"
     "  errato; 3 un file mancante, illeggibile o non ADIF (nulla importato); 4 archivio\n"
-    "  mancante; 5 archivio in uso da QUIVO; 6 errore di lettura o scrittura.\n";
+    "  mancante; 5 archivio in uso da QUIVO; 6 errore di lettura o scrittura;\n"
+    "  7 memoria esaurita.\n";
 
 int errore_uso(const std::string& testo) { return errore_di_uso(testo, uso_import); }
 
