@@ -5,6 +5,7 @@
 #include "archive/country_list.hpp"
 #include "exchange/command_support.hpp"
 #include "exchange/log_import.hpp"
+#include "exchange/parallel_work.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -70,12 +71,13 @@ int esegui_import(std::span<const std::string> args) {
     if (!paese.empty() && !(riserva = numero_paese(paese, quanti)))
         return errore_uso("import: --country vuole un numero da 1 a " + std::to_string(quanti));
 
-    importazione imp(nomi, riserva);
+    const unsigned fili = fili_di_lavoro();
+    importazione imp(nomi, riserva, fili);
     // Every file is read and judged before anything is written: a bad one
     // changes nothing.
     for (const std::string& nome : file) {
         const std::string mostrato = nome == "-" ? "standard input" : nome;
-        file_letto contenuto;
+        file_letto contenuto(fili);
         if (const std::string perche = contenuto.leggi(nome); !perche.empty()) {
             messaggio(mostrato + ": " + perche + "; nulla è stato importato");
             return esito_non_adif;

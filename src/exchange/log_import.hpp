@@ -1,9 +1,13 @@
 // The import itself: the records of each file judged against the
 // archive, then appended to each country's file through one safe rewrite
-// per file, and the report.
+// per file, and the report. The records between two <EOR> are
+// independent: a file is read in pieces on the machine's cores, each
+// piece's QSOs going straight into its countries' records, and the pieces
+// are put together in the order of the file, so that the result is the
+// one of a reading on one thread, byte for byte.
 #pragma once
 
-#include "exchange/qso_mapping.hpp"
+#include "exchange/qso_from_adif.hpp"
 
 #include <cstddef>
 #include <memory>
@@ -21,15 +25,19 @@ inline constexpr std::size_t massimo_da_flusso = std::size_t{1} << 30;
 // A whole file named on the command line ("-" for standard input), in
 // memory: a regular file as long as it was when opened, anything else
 // up to `massimo` bytes. Read rather than mapped, so that a file that
-// shrinks meanwhile or a failing disk is an error, not a signal.
+// shrinks meanwhile or a failing disk is an error, not a signal. A large
+// regular file is read in parts at once, on up to `fili` threads.
 class file_letto {
 public:
+    explicit file_letto(unsigned fili = 1) : fili_(fili) {}
     // Empty when read, else why not (UTF-8).
     std::string leggi(const std::string& nome, std::size_t massimo = massimo_da_flusso);
     std::string_view testo() const { return {dati_.get(), n_}; }
 
 private:
     std::string leggi_da(int fd, std::size_t massimo);
+    std::string leggi_regolare(int fd, std::size_t misura);
+    unsigned fili_;
     std::unique_ptr<char[]> dati_;
     std::size_t n_ = 0;
 };
@@ -37,8 +45,9 @@ private:
 class importazione {
 public:
     // `nomi` the names of country.lst; `riserva` the country of a QSO that
-    // names none of the list (0: such a QSO is refused).
-    importazione(const std::vector<std::string>& nomi, int riserva);
+    // names none of the list (0: such a QSO is refused); `fili` the
+    // threads to work with.
+    importazione(const std::vector<std::string>& nomi, int riserva, unsigned fili = 1);
 
     // Reads one file's text; the reason when it is not ADIF, else empty.
     std::string leggi(const std::string& nome_file, std::string_view testo);
@@ -52,12 +61,19 @@ public:
 
     long rifiutati() const { return rifiutati_; }
 
-private:
-    // What may change in a QSO on its way in: a bit of paese_import::cambi each.
+    // What may change in a QSO on its way in: a bit of each of its
+    // qso_di_un_pezzo::cambi.
     enum cambio { cambio_tagliato, cambio_adattato, cambio_ssb_in_usb, cambio_in_caratteri, cambi_noti };
+
+private:
+    // The records of one piece of a file for one country, one after the
+    // other, and what changed in each of them.
+    struct qso_di_un_pezzo {
+        std::string record;
+        std::vector<unsigned char> cambi;
+    };
     struct paese_import {
-        std::string nuovi; // the records taken, one after the other, in the order of the files
-        std::vector<unsigned char> cambi; // what changed in each of them
+        std::vector<qso_di_un_pezzo> nuovi; // in the order of the files
         long importati = 0;
         long cambiati[cambi_noti] = {}; // of the QSOs imported (duplicates left out), per change
         bool scritto = false;
@@ -67,6 +83,7 @@ private:
     std::vector<paese_import> per_paese_;
     std::vector<std::string> file_letti_; // "name: n record"
     long fuori_banda_ = 0, rifiutati_ = 0, doppi_ = 0;
+    unsigned fili_;
 };
 
 } // namespace scambio

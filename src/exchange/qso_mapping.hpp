@@ -2,8 +2,6 @@
 // which field carries what.
 #pragma once
 
-#include "exchange/adif_reader.hpp"
-
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +36,12 @@ bool leggi_record(std::string_view record, qso_letto& q);
 // QSO of 29/02/1900 (the form takes it) or of 1925 has no ADIF date.
 bool data_per_adif(const qso_letto& q);
 
+// A date the form takes that was a day of the calendar (the form's leap
+// years include 1900 and 2100), and one of ADIF, which begins in 1930:
+// what an export can write and an import takes.
+bool data_gregoriana(int giorno, int mese, int anno);
+bool data_adif(int giorno, int mese, int anno);
+
 // ADIF's MODE and SUBMODE of a stored mode (the DIG one is `digitale`).
 struct modo_adif_di {
     std::string_view modo, sottomodo;
@@ -45,32 +49,5 @@ struct modo_adif_di {
 modo_adif_di modo_per_adif(std::string_view modo, std::string_view digitale);
 // QSL_SENT and QSL_RCVD.
 std::pair<char, char> qsl_per_adif(std::string_view qsl);
-
-// What became of one record of a file being imported.
-enum class esito_qso { importato, fuori_banda, rifiutato };
-
-struct qso_importato {
-    esito_qso esito = esito_qso::rifiutato;
-    int paese = 0;       // from 1, when imported
-    std::string record;  // the 73 characters, when imported
-    std::string motivo;  // why refused (UTF-8)
-    bool tagliato = false;  // a call sign, name or location cut to its field
-    bool adattato = false;  // a character had no code page 437 byte
-    bool ssb_in_usb = false; // SSB without a side band, taken as USB
-    bool in_caratteri = false; // a length of the file read as characters
-    std::string testo;   // work space, kept from record to record
-};
-
-// The countries of the list as the import matches them.
-struct paesi_import {
-    std::vector<std::string> chiavi; // chiave_paese_cp437 of each name, from country 1
-    int riserva = 0; // --country: the country of a QSO that names none of the list
-    // The last names matched and their country: a file names the same
-    // few countries over and over.
-    std::string ultimi[3];
-    int ultimo = -1;
-};
-
-void da_adif(const record_adif& r, paesi_import& paesi, qso_importato& q);
 
 } // namespace scambio

@@ -127,7 +127,8 @@ TEST_F(ImportDifficile, TestiOstiliLettiInTempoLineare) {
 // A regular file is read, not mapped: a read that ends before the size
 // the file had (it was cut meanwhile) or that fails on the disk is a
 // message and exit 3, with nothing imported, never a SIGBUS. strace gives
-// the import's reads of that file exactly those answers.
+// the import's reads of that file (read, or pread for a part of it)
+// exactly those answers.
 TEST_F(ImportDifficile, UnFileCheSiAccorciaOUnDiscoCheSbagliaNonSonoUnSegnale) {
     if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
     const fs::path log = dir.percorso() / "log.adi";
@@ -140,7 +141,8 @@ TEST_F(ImportDifficile, UnFileCheSiAccorciaOUnDiscoCheSbagliaNonSonoUnSegnale) {
     for (const auto& [risposta, messaggio] : casi) {
         // The leak checker of a sanitizer build can't work under ptrace.
         const esito e = quivo("import log.adi", "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" strace -f -qq -o "
-                                                "/dev/null -P '" + percorso + "' -e trace=read -e inject=read:" + risposta);
+                                                "/dev/null -P '" + percorso + "' -e trace=read,pread64 -e inject=read,pread64:" +
+                                                risposta);
         EXPECT_EQ(e.codice, 3) << risposta << "\n" << e.errori;
         EXPECT_NE(e.errori.find(messaggio), std::string::npos) << e.errori;
         EXPECT_TRUE(file_qso().empty()) << risposta;
@@ -206,7 +208,7 @@ TEST_F(ImportDifficile, FileDiAltriLogbook) {
         EXPECT_EQ(file_qso(), c.attesi);
         for (const auto& m : c.motivi) EXPECT_NE(e.errori.find(m), std::string::npos) << e.errori;
         // What came in goes out again, every QSO of it.
-        const esito x = quivo("export -o ../ritorno.adi");
+        const esito x = quivo("export -o ritorno.adi");
         EXPECT_EQ(x.codice, 0) << x.errori;
     }
     // The same QSO without a frequency in the peer's ADI (BAND 11M) is

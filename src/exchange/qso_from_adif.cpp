@@ -1,0 +1,284 @@
+#include "exchange/qso_from_adif.hpp"
+
+#include "archive/qso_record.hpp"
+#include "archive/qso_rules.hpp"
+#include "exchange/exchange_text.hpp"
+#include "exchange/qso_mapping.hpp"
+
+#include <algorithm>
+#include <charconv>
+
+namespace scambio {
+namespace {
+
+using campo = campi_qso::campo;
+
+bool cifre(std::string_view s) {
+    if (s.empty()) return false;
+    for (const char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+int numero(std::string_view s) {
+    int n = 0;
+    for (const char c : s) n = n * 10 + (c - '0');
+    return n;
+}
+
+// The field a name is: by its length, then by compares that the compiler
+// makes of the length known.
+constexpr campo campo_di(std::string_view n) {
+    switch (n.size()) {
+    case 3:
+        if (n == "QTH") return campi_qso::f_qth;
+        break;
+    case 4:
+        if (n == "CALL") return campi_qso::f_call;
+        if (n == "FREQ") return campi_qso::f_freq;
+        if (n == "MODE") return campi_qso::f_mode;
+        if (n == "NAME") return campi_qso::f_name;
+        if (n == "BAND") return campi_qso::f_band;
+        break;
+    case 7:
+        if (n == "TIME_ON") return campi_qso::f_time_on;
+        if (n == "SUBMODE") return campi_qso::f_submode;
+        if (n == "COUNTRY") return campi_qso::f_country;
+        break;
+    case 8:
+        if (n == "QSO_DATE") return campi_qso::f_qso_date;
+        if (n == "QSL_SENT") return campi_qso::f_qsl_sent;
+        if (n == "QSL_RCVD") return campi_qso::f_qsl_rcvd;
+        if (n == "QTH_INTL") return campi_qso::f_qth_intl;
+        break;
+    case 9:
+        if (n == "NAME_INTL") return campi_qso::f_name_intl;
+        break;
+    case 12:
+        if (n == "COUNTRY_INTL") return campi_qso::f_country_intl;
+        break;
+    case campo_modo.size():
+        if (n == campo_modo) return campi_qso::f_modo;
+        break;
+    case campo_call_intl.size(): // and the CB mark's
+        if (n == campo_call_intl) return campi_qso::f_call_intl;
+        if (n == "APP_DRAGONLOG_CBQSO") return campi_qso::f_cbqso;
+        break;
+    case 20:
+        if (n == "APP_DRAGONLOG_CBCALL") return campi_qso::f_cbcall;
+        break;
+    case campo_numero_paese.size():
+        if (n == campo_numero_paese) return campi_qso::f_numero_paese;
+        break;
+    default: break;
+    }
+    return campi_qso::f_quanti;
+}
+
+// Every field has its name, and only one.
+static_assert([] {
+    constexpr std::string_view nomi[] = {
+        "CALL", "QSO_DATE", "TIME_ON", "FREQ", "BAND", "MODE", "SUBMODE", "NAME", "NAME_INTL", "QTH", "QTH_INTL",
+        "QSL_SENT", "QSL_RCVD", "COUNTRY", "COUNTRY_INTL", campo_numero_paese, campo_modo, campo_call_intl,
+        "APP_DRAGONLOG_CBCALL", "APP_DRAGONLOG_CBQSO"};
+    static_assert(std::size(nomi) == campi_qso::f_quanti);
+    for (std::size_t i = 0; i < std::size(nomi); ++i)
+        if (campo_di(nomi[i]) != static_cast<campo>(i)) return false;
+    return campo_di("CALLS") == campi_qso::f_quanti && campo_di("") == campi_qso::f_quanti;
+}());
+
+// MHz as written ("27.155", "27.1555", "27", "27,155" with a decimal
+// comma) to kHz: the whole kHz, whether anything smaller follows, and
+// whether that rounds up; false when it is not a plain decimal number.
+bool khz_da_mhz(std::string_view s, long& khz, bool& resto, bool& in_su) {
+    const std::size_t punto = s.find_first_of(".,");
+    const std::string_view intera = s.substr(0, punto);
+    const std::string_view frazione = punto == std::string_view::npos ? std::string_view{} : s.substr(punto + 1);
+    if ((intera.empty() && frazione.empty()) || (!intera.empty() && !cifre(intera)) ||
+        (!frazione.empty() && !cifre(frazione)) || intera.size() > 6)
+        return false;
+    khz = 0;
+    for (const char c : intera) khz = khz * 10 + (c - '0');
+    for (std::size_t i = 0; i < 3; ++i) khz = khz * 10 + (i < frazione.size() ? frazione[i] - '0' : 0);
+    resto = frazione.size() > 3 && frazione.substr(3).find_first_not_of('0') != std::string_view::npos;
+    in_su = resto && frazione[3] >= '5';
+    return true;
+}
+
+// `testo` into the field `posto` of `record`, cut to the field.
+void metti_nel_campo(std::span<char> record, qso::campo posto, std::string_view testo) {
+    const auto campo_ = record.subspan(static_cast<std::size_t>(posto.inizio), static_cast<std::size_t>(posto.larghezza));
+    std::copy_n(testo.begin(), std::min(testo.size(), campo_.size()), campo_.begin());
+}
+
+// A text field in its stored form; notes a cut and a character changed.
+void testo(std::string_view valore, std::span<char> record, qso::campo posto, qso_importato& q) {
+    if (da_esterno(valore, q.testo) > 0) q.adattato = true;
+    if (q.testo.size() > static_cast<std::size_t>(posto.larghezza)) q.tagliato = true;
+    metti_nel_campo(record, posto, q.testo);
+}
+
+int paese_di(const campi_qso& c, paesi_import& paesi, std::string& nome_dato) {
+    const std::string_view dati[3] = {c[campi_qso::f_country_intl], c[campi_qso::f_country],
+                                      c[campi_qso::f_numero_paese]};
+    if (paesi.ultimo >= 0 && dati[0] == paesi.ultimi[0] && dati[1] == paesi.ultimi[1] && dati[2] == paesi.ultimi[2]) {
+        if (paesi.ultimo == 0) nome_dato = dati[0].empty() ? dati[1] : dati[0];
+        return paesi.ultimo ? paesi.ultimo : paesi.riserva;
+    }
+    std::string chiavi[2];
+    std::string t;
+    int k = 0;
+    for (int i = 0; i < 2; ++i) {
+        if (dati[i].empty()) continue;
+        if (nome_dato.empty()) nome_dato = dati[i];
+        da_esterno(dati[i], t);
+        chiavi[k++] = chiave_paese_cp437(t);
+    }
+    const int quanti = static_cast<int>(paesi.chiavi.size());
+    int trovato = 0;
+    const std::string_view n = dati[2];
+    if (cifre(n) && n.size() < 6) {
+        const int p = numero(n);
+        if (p >= 1 && p <= quanti)
+            for (int i = 0; i < k && !trovato; ++i)
+                if (!chiavi[i].empty() && paesi.chiavi[p - 1] == chiavi[i]) trovato = p;
+    }
+    for (int i = 0; i < k && !trovato; ++i)
+        for (int p = 1; p <= quanti && !trovato; ++p)
+            if (!chiavi[i].empty() && paesi.chiavi[p - 1] == chiavi[i]) trovato = p;
+    for (int i = 0; i < 3; ++i) paesi.ultimi[i] = dati[i];
+    paesi.ultimo = trovato;
+    return trovato ? trovato : paesi.riserva;
+}
+
+} // namespace
+
+campo campi_qso::di(std::string_view n) { return campo_di(n); }
+
+void campi_qso::metti(std::string_view nome, std::string_view valore) {
+    const campo c = di(nome);
+    if (c == f_quanti || visti[c]) return;
+    visti.set(c);
+    valori[c] = senza_blank(valore);
+}
+
+void da_adif(const campi_qso& c, paesi_import& paesi, std::span<std::string> per_paese, qso_importato& q) {
+    q.esito = esito_qso::rifiutato;
+    q.paese = 0;
+    q.motivo.clear();
+    q.record = {};
+    q.tagliato = q.adattato = q.ssb_in_usb = false;
+    q.in_caratteri = c.in_caratteri;
+    const auto rifiuta = [&](std::string motivo) {
+        q.esito = esito_qso::rifiutato;
+        q.motivo = std::move(motivo);
+        q.record = {};
+    };
+
+    // The band first: a QSO of another band is no concern of a CB log.
+    const std::string_view freq = c[campi_qso::f_freq], banda = c[campi_qso::f_band];
+    // The CB-aware peer marks its CB QSOs, and in ADX writes no BAND
+    // (ADIF has no 11-metre band): the mark names the band as well.
+    const bool segnato_cb = uguale_a(c[campi_qso::f_cbqso], "Y");
+    const bool banda_11m = uguale_a(banda, "11M") || segnato_cb;
+    // A QSO that names another band is of that band, even on 28 MHz
+    // (the 10-metre band runs inside the range the form accepts).
+    if (!banda.empty() && !banda_11m) {
+        q.esito = esito_qso::fuori_banda;
+        return;
+    }
+    long khz = -1;
+    bool resto = false, in_su = false;
+    if (!freq.empty() && !khz_da_mhz(freq, khz, resto, in_su))
+        return rifiuta("frequenza non valida: " + std::string(freq));
+    // The band's limits hold for the exact value; inside them it is
+    // rounded to the kHz the record keeps.
+    const bool in_banda = khz >= 25000 && (khz < 29000 || (khz == 29000 && !resto));
+    if (!in_banda) {
+        if (!banda_11m) {
+            q.esito = esito_qso::fuori_banda;
+            return;
+        }
+        if (khz < 0) return rifiuta(uguale_a(banda, "11M") ? "banda 11M senza frequenza" : "QSO CB senza frequenza");
+        return rifiuta("frequenza fuori dagli 11 metri: " + std::string(freq));
+    }
+    if (in_su) ++khz;
+
+    std::string_view call = c[campi_qso::f_call_intl];
+    if (call.empty()) call = c[campi_qso::f_call];
+    if (call.empty()) call = c[campi_qso::f_cbcall];
+    if (call.empty()) return rifiuta("manca il nominativo");
+
+    const std::string_view data = c[campi_qso::f_qso_date];
+    if (data.empty()) return rifiuta("manca la data");
+    // Only what an export can give back: a day of the calendar, and one
+    // that ADIF's dates reach.
+    if (data.size() != 8 || !cifre(data))
+        return rifiuta("data non valida: " + std::string(data));
+    const std::string_view anno = data.substr(0, 4), mese = data.substr(4, 2), giorno = data.substr(6, 2);
+    if (!data_gregoriana(numero(giorno), numero(mese), numero(anno)))
+        return rifiuta("data non valida: " + std::string(data));
+    if (!data_adif(numero(giorno), numero(mese), numero(anno)))
+        return rifiuta("data prima del 1930, dove le date ADIF non arrivano: " + std::string(data));
+
+    const std::string_view ora = c[campi_qso::f_time_on];
+    if (ora.empty()) return rifiuta("manca l'ora");
+    if ((ora.size() != 4 && ora.size() != 6) || !cifre(ora) ||
+        !qso::ora_valida(numero(ora.substr(0, 2)), numero(ora.substr(2, 2))) ||
+        (ora.size() == 6 && numero(ora.substr(4, 2)) > 59))
+        return rifiuta("ora non valida: " + std::string(ora));
+
+    std::string_view modo;
+    const std::string_view m = c[campi_qso::f_mode], sm = c[campi_qso::f_submode];
+    if (uguale_a(c[campi_qso::f_modo], "DIG")) modo = "DIG";
+    else if (m.empty()) return rifiuta("manca il modo");
+    else if (uguale_a(m, "SSB")) {
+        if (uguale_a(sm, "LSB")) modo = "LSB";
+        else {
+            modo = "USB";
+            q.ssb_in_usb = !uguale_a(sm, "USB");
+        }
+    } else if (uguale_a(m, "USB") || uguale_a(m, "LSB")) modo = uguale_a(m, "USB") ? "USB" : "LSB";
+    else if (uguale_a(m, "AM")) modo = "AM_";
+    else if (uguale_a(m, "FM")) modo = "FM_";
+    else if (uguale_a(m, "CW")) modo = "CW_";
+    else modo = "DIG"; // FT8, PSK31, RTTY, JS8...: every other mode is a digital one
+
+    std::string nome_dato;
+    q.paese = paese_di(c, paesi, nome_dato);
+    if (q.paese == 0)
+        return rifiuta(nome_dato.empty() ? std::string("nessun paese indicato")
+                                         : "paese sconosciuto: " + nome_dato);
+
+    const std::string_view ricevuta = c[campi_qso::f_qsl_rcvd], spedita = c[campi_qso::f_qsl_sent];
+    const std::string_view qsl = uguale_a(ricevuta, "Y") || uguale_a(ricevuta, "V") ? "Ok"
+                                 : uguale_a(spedita, "Y")                           ? "Sn"
+                                                                                    : "--";
+    // The record as the form builds it, at the end of its country's:
+    // every field at its place, '_' in between.
+    std::string& uscita = per_paese[static_cast<std::size_t>(q.paese - 1)];
+    const std::size_t inizio = uscita.size();
+    uscita.append(qso::lunghezza_record, '_');
+    const std::span<char> rec(uscita.data() + inizio, qso::lunghezza_record);
+    const char data_del_record[] = {giorno[0], giorno[1], '/', mese[0], mese[1], '/',
+                                    anno[0],   anno[1],   anno[2], anno[3]};
+    metti_nel_campo(rec, qso::data, {data_del_record, sizeof data_del_record});
+    const char ora_del_record[] = {ora[0], ora[1], ':', ora[2], ora[3]};
+    metti_nel_campo(rec, qso::ora, {ora_del_record, sizeof ora_del_record});
+    const auto frequenza = rec.subspan(static_cast<std::size_t>(qso::frequenza.inizio),
+                                       static_cast<std::size_t>(qso::frequenza.larghezza));
+    std::to_chars(frequenza.data(), frequenza.data() + frequenza.size(), khz);
+    metti_nel_campo(rec, qso::modo, modo);
+    metti_nel_campo(rec, qso::qsl, qsl);
+    testo(call, rec, qso::nominativo, q);
+    if (rec[static_cast<std::size_t>(qso::nominativo.inizio)] == '_') {
+        uscita.resize(inizio);
+        return rifiuta("manca il nominativo");
+    }
+    testo(c[campi_qso::f_name_intl].empty() ? c[campi_qso::f_name] : c[campi_qso::f_name_intl], rec, qso::nome, q);
+    testo(c[campi_qso::f_qth_intl].empty() ? c[campi_qso::f_qth] : c[campi_qso::f_qth_intl], rec, qso::qth, q);
+    q.record = std::string_view(rec.data(), rec.size());
+    q.esito = esito_qso::importato;
+}
+
+} // namespace scambio
