@@ -86,13 +86,19 @@ pezzo_adi leggi_pezzo_adi(std::string_view testo, std::size_t da, std::size_t fi
     const std::size_t n = testo.size();
     std::size_t pos = da;
     while (pos < n) {
-        const auto* a = static_cast<const char*>(std::memchr(testo.data() + pos, '<', n - pos));
-        if (!a) break;
-        const auto apre = static_cast<std::size_t>(a - testo.data());
+        // Fields mostly follow one another a blank apart: a look at the
+        // next two bytes before the library's search.
+        std::size_t apre = pos;
+        if (testo[apre] != '<' && (++apre == n || testo[apre] != '<')) {
+            const auto* a = static_cast<const char*>(std::memchr(testo.data() + apre, '<', n - apre));
+            if (!a) break;
+            apre = static_cast<std::size_t>(a - testo.data());
+        }
         // One pass over the tag: the name up to ':' or '>'.
         std::size_t c = apre + 1;
-        bool minuscole = false;
-        for (unsigned char k; c < n && ((k = classe(testo[c])) & 1); ++c) minuscole = minuscole || k == 3;
+        unsigned classi_del_nome = 0; // 3 with a lower-case letter
+        for (unsigned char k; c < n && ((k = classe(testo[c])) & 1); ++c) classi_del_nome |= k;
+        const bool minuscole = classi_del_nome == 3;
         bool nome_buono = true;
         // A tag holds no '<': one met first makes this '<' text, and the
         // scan goes on from it, so that no byte is looked at twice.

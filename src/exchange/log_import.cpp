@@ -13,11 +13,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <memory_resource>
+#include <mutex>
 #include <unordered_set>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -168,17 +171,6 @@ std::string leggi_a_pezzi(std::string_view testo, const paesi_import& paesi, uns
     return {};
 }
 
-// A country's file judged: the QSOs already there, kept for the copy,
-// which keeps every token whole, however long, and the new ones that are
-// not there yet.
-struct paese_giudicato {
-    std::string vecchi;               // the old tokens, one after the other
-    std::vector<std::size_t> fine_dei_vecchi; // where each ends
-    std::vector<std::string_view> nuovi;
-    int errore = 0;                   // of the reading
-    long doppi = 0;
-};
-
 } // namespace
 
 std::string file_letto::leggi(const std::string& nome, std::size_t massimo) {
@@ -251,7 +243,7 @@ std::string file_letto::leggi_regolare(int fd, std::size_t misura_file) {
 }
 
 importazione::importazione(const std::vector<std::string>& nomi, int riserva, unsigned fili)
-    : nomi_(nomi), per_paese_(nomi.size()), fili_(fili) {
+    : nomi_(nomi), per_paese_(nomi.size()), fili_(std::max(1u, fili)) {
     for (const auto& n : nomi) paesi_.chiavi.push_back(chiave_paese_cp437(n));
     paesi_.riserva = riserva;
 }
@@ -275,85 +267,127 @@ std::string importazione::leggi(const std::string& nome_file, std::string_view t
     return {};
 }
 
-bool importazione::scrivi(bool prova) {
-    bool tutto = true;
+void importazione::giudica(paese_giudicato& g, std::size_t paese) {
     constexpr std::size_t l = qso::lunghezza_record;
+    paese_import& p = per_paese_[paese];
+    std::size_t nuovi = 0;
+    for (const auto& pezzo : p.nuovi) nuovi += pezzo.cambi.size();
+    // Its memory in a few large blocks, given back at once.
+    std::pmr::monotonic_buffer_resource memoria;
+    std::pmr::unordered_set<std::string_view, hash_qso, stesso_qso> visti(&memoria);
+    visti.reserve(g.fine_dei_vecchi.size() + nuovi);
+    for (std::size_t k = 0, da = 0; k < g.fine_dei_vecchi.size(); da = g.fine_dei_vecchi[k++])
+        visti.emplace(std::string_view(g.vecchi).substr(da, g.fine_dei_vecchi[k] - da));
+    g.nuovi.reserve(nuovi);
+    for (const auto& pezzo : p.nuovi)
+        for (std::size_t k = 0; k < pezzo.cambi.size(); ++k) {
+            const std::string_view r = std::string_view(pezzo.record).substr(k * l, l);
+            if (!visti.emplace(r).second) {
+                ++g.doppi;
+                continue;
+            }
+            g.nuovi.push_back(r);
+            for (int c = 0; c < cambi_noti; ++c) p.cambiati[c] += pezzo.cambi[k] >> c & 1;
+        }
+}
+
+bool importazione::scrivi(bool prova) {
     std::vector<std::size_t> con_nuovi; // the countries that get QSOs, in order
     for (std::size_t i = 0; i < per_paese_.size(); ++i)
         if (!per_paese_[i].nuovi.empty()) con_nuovi.push_back(i);
-    // A few countries at a time are judged at once (the old file read, the
-    // duplicates dropped), then written in order through the one
-    // temporary name; only those few are in memory together.
-    const std::size_t insieme = std::max(1u, fili_);
-    for (std::size_t primo = 0; primo < con_nuovi.size(); primo += insieme) {
-        const std::size_t quanti = std::min(insieme, con_nuovi.size() - primo);
-        std::vector<paese_giudicato> giudicati(quanti);
-        // The archive's files are read on this thread: finding a file
-        // whatever the case of its name is no work for many at once.
-        for (std::size_t j = 0; j < quanti; ++j) {
-            paese_giudicato& g = giudicati[j];
-            archivio::lettore_token f(archivio::nome_del_file(static_cast<int>(con_nuovi[primo + j] + 1)),
-                                      archivio::misura_token::intera);
-            std::string_view t;
-            while (f.prossimo(t)) {
-                g.vecchi += t;
-                g.fine_dei_vecchi.push_back(g.vecchi.size());
-            }
-            // Only a missing file opens without an error, and then holds nothing.
-            g.errore = f.errore();
+    const std::size_t n = con_nuovi.size();
+    std::vector<paese_giudicato> giudicati(n);
+    // The QSOs already there, first of all and on this thread: the archive
+    // finds a file whatever the case of its name by a list of its folder,
+    // which every rewrite makes it read again.
+    for (std::size_t j = 0; j < n; ++j) {
+        paese_giudicato& g = giudicati[j];
+        archivio::lettore_token f(archivio::nome_del_file(static_cast<int>(con_nuovi[j] + 1)),
+                                  archivio::misura_token::intera);
+        std::string_view t;
+        while (f.prossimo(t)) {
+            g.vecchi += t;
+            g.fine_dei_vecchi.push_back(g.vecchi.size());
         }
-        in_parallelo(quanti, fili_, [&](std::size_t j) {
-            paese_import& p = per_paese_[con_nuovi[primo + j]];
-            paese_giudicato& g = giudicati[j];
-            if (g.errore) return;
-            std::size_t nuovi = 0;
-            for (const auto& pezzo : p.nuovi) nuovi += pezzo.cambi.size();
-            // Its memory in a few large blocks, given back at once.
-            std::pmr::monotonic_buffer_resource memoria;
-            std::pmr::unordered_set<std::string_view, hash_qso, stesso_qso> visti(&memoria);
-            visti.reserve(g.fine_dei_vecchi.size() + nuovi);
-            for (std::size_t k = 0, da = 0; k < g.fine_dei_vecchi.size(); da = g.fine_dei_vecchi[k++])
-                visti.emplace(std::string_view(g.vecchi).substr(da, g.fine_dei_vecchi[k] - da));
-            g.nuovi.reserve(nuovi);
-            for (const auto& pezzo : p.nuovi)
-                for (std::size_t k = 0; k < pezzo.cambi.size(); ++k) {
-                    const std::string_view r = std::string_view(pezzo.record).substr(k * l, l);
-                    if (!visti.emplace(r).second) {
-                        ++g.doppi;
-                        continue;
-                    }
-                    g.nuovi.push_back(r);
-                    for (int c = 0; c < cambi_noti; ++c) p.cambiati[c] += pezzo.cambi[k] >> c & 1;
-                }
-        });
-        for (std::size_t j = 0; j < quanti; ++j) {
-            const std::size_t i = con_nuovi[primo + j];
-            paese_import& p = per_paese_[i];
-            const paese_giudicato& g = giudicati[j];
-            const std::string file = archivio::nome_del_file(static_cast<int>(i + 1));
-            if (g.errore) {
-                messaggio(file + ": " + causa(g.errore) + "; i QSO di " + nome_leggibile(nomi_[i]) +
-                          " non sono stati importati");
-                tutto = false;
-                continue;
+        // Only a missing file opens without an error, and then holds nothing.
+        g.errore = f.errore();
+    }
+    // The countries are judged by the other threads, the largest first,
+    // while this one writes them through the one temporary name as they
+    // come, judging one itself when none is ready; the messages go out in
+    // the order of the list.
+    std::vector<std::size_t> ordine(n);
+    std::vector<std::size_t> quanti(n, 0);
+    for (std::size_t j = 0; j < n; ++j) {
+        ordine[j] = j;
+        for (const auto& pezzo : per_paese_[con_nuovi[j]].nuovi) quanti[j] += pezzo.cambi.size();
+    }
+    std::stable_sort(ordine.begin(), ordine.end(), [&](std::size_t a, std::size_t b) { return quanti[a] > quanti[b]; });
+    std::atomic<std::size_t> prossimo{0};
+    std::mutex m;
+    std::condition_variable giudicato;
+    std::vector<std::size_t> pronti; // judged, not written yet
+    const auto giudica_il_prossimo = [&] {
+        const std::size_t k = prossimo.fetch_add(1);
+        if (k >= n) return false;
+        const std::size_t j = ordine[k];
+        if (!giudicati[j].errore) giudica(giudicati[j], con_nuovi[j]);
+        {
+            const std::lock_guard<std::mutex> chiave(m);
+            pronti.push_back(j);
+        }
+        giudicato.notify_one();
+        return true;
+    };
+    squadra altri(std::min<std::size_t>(fili_ - 1, n), [&] {
+        while (giudica_il_prossimo()) {}
+    });
+    std::vector<std::string> avvisi(n);
+    for (std::size_t scritti = 0; scritti < n; ++scritti) {
+        std::size_t j;
+        {
+            std::unique_lock<std::mutex> chiave(m);
+            while (pronti.empty()) {
+                chiave.unlock();
+                const bool giudicato_qui = giudica_il_prossimo();
+                chiave.lock();
+                if (!giudicato_qui) giudicato.wait(chiave, [&] { return !pronti.empty(); });
             }
-            doppi_ += g.doppi;
-            p.importati = static_cast<long>(g.nuovi.size());
-            if (prova || g.nuovi.empty()) continue;
+            j = pronti.back();
+            pronti.pop_back();
+        }
+        const std::size_t i = con_nuovi[j];
+        paese_import& p = per_paese_[i];
+        paese_giudicato& g = giudicati[j];
+        const std::string file = archivio::nome_del_file(static_cast<int>(i + 1));
+        if (g.errore) {
+            avvisi[j] = file + ": " + causa(g.errore) + "; i QSO di " + nome_leggibile(nomi_[i]) +
+                        " non sono stati importati";
+            continue;
+        }
+        doppi_ += g.doppi;
+        p.importati = static_cast<long>(g.nuovi.size());
+        if (!prova && !g.nuovi.empty()) {
             const int errore = archivio::riscrivi_file(file, temporaneo, [&](archivio::scrittore_archivio& w) {
                 for (std::size_t k = 0, da = 0; k < g.fine_dei_vecchi.size(); da = g.fine_dei_vecchi[k++])
                     w.token(std::string_view(g.vecchi).substr(da, g.fine_dei_vecchi[k] - da));
                 for (const auto& r : g.nuovi) w.token(r);
             });
-            if (errore) {
-                messaggio(nome_leggibile(archivio::messaggio_errore(errore, file)) + "; i QSO di " +
-                          nome_leggibile(nomi_[i]) + " non sono stati importati");
-                tutto = false;
-                continue;
-            }
-            p.scritto = true;
+            if (errore)
+                avvisi[j] = nome_leggibile(archivio::messaggio_errore(errore, file)) + "; i QSO di " +
+                            nome_leggibile(nomi_[i]) + " non sono stati importati";
+            else
+                p.scritto = true;
         }
+        // What is written is done with.
+        g = {};
     }
+    bool tutto = true;
+    for (const std::string& a : avvisi)
+        if (!a.empty()) {
+            messaggio(a);
+            tutto = false;
+        }
     return tutto;
 }
 

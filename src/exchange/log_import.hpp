@@ -78,6 +78,20 @@ private:
         long cambiati[cambi_noti] = {}; // of the QSOs imported (duplicates left out), per change
         bool scritto = false;
     };
+    // A country's file judged: the QSOs already there, kept for the copy,
+    // which keeps every token whole, however long, and the new ones that
+    // are not there yet.
+    struct paese_giudicato {
+        std::string vecchi; // the old tokens, one after the other
+        std::vector<std::size_t> fine_dei_vecchi; // where each ends
+        std::vector<std::string_view> nuovi;
+        int errore = 0; // of the reading
+        long doppi = 0;
+    };
+    // Drops the new QSOs of country `paese` (from 0) that are there
+    // already, in the file or earlier in the files read.
+    void giudica(paese_giudicato& g, std::size_t paese);
+
     const std::vector<std::string>& nomi_;
     paesi_import paesi_;
     std::vector<paese_import> per_paese_;

@@ -3,6 +3,9 @@
 
 #include <cstddef>
 #include <functional>
+#include <vector>
+
+#include <pthread.h>
 
 namespace scambio {
 
@@ -11,10 +14,25 @@ namespace scambio {
 // the program may run on.
 unsigned fili_di_lavoro();
 
+// Threads that run `lavoro` beside this one, joined when the team ends.
+// pthread rather than std::thread: a thread that can't be started is an
+// answer to go on without it, not an exception; so the work must get done
+// without them, only later.
+class squadra {
+public:
+    squadra(std::size_t quanti, std::function<void()> lavoro);
+    ~squadra();
+    squadra(const squadra&) = delete;
+    squadra& operator=(const squadra&) = delete;
+
+private:
+    static void* avvia(void* s);
+    std::function<void()> lavoro_;
+    std::vector<pthread_t> fili_;
+};
+
 // Runs lavoro(0) ... lavoro(quanti - 1), each once, on up to `fili`
-// threads, this one among them, and returns when all are done. A thread
-// that can't be started leaves its share to the others: the jobs are
-// the same, only done later.
+// threads, this one among them, and returns when all are done.
 void in_parallelo(std::size_t quanti, unsigned fili, const std::function<void(std::size_t)>& lavoro);
 
 } // namespace scambio
