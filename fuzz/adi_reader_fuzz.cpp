@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
     // to eight "<EOR>" spread over the text: the same records, the same
     // fault.
     testi_dei_record tutti;
-    const scambio::pezzo_adi tutto = scambio::leggi_pezzo_adi(testo, 0, n, tutti);
+    const scambio::lettura_pezzo_adi tutto = scambio::leggi_pezzo_adi(testo, 0, n, tutti);
     if (!tutto.errore.empty()) FUZZ_VERO(intera.errore == tutto.errore);
     std::vector<std::size_t> tagli;
     for (std::size_t i = 0; i + 5 <= n; ++i)
@@ -53,13 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
     for (std::size_t k = 0; k < 8 && k < tagli.size(); ++k) {
         const std::size_t taglio = tagli[tagli.size() * k / std::min<std::size_t>(8, tagli.size())];
         testi_dei_record prima, dopo;
-        const scambio::pezzo_adi p = scambio::leggi_pezzo_adi(testo, 0, taglio, prima);
+        const scambio::lettura_pezzo_adi p = scambio::leggi_pezzo_adi(testo, 0, taglio, prima);
         if (!p.errore.empty()) {
             FUZZ_VERO(p.errore == tutto.errore);
             continue;
         }
         FUZZ_VERO(p.fine >= taglio);
-        const scambio::pezzo_adi d = scambio::leggi_pezzo_adi(testo, p.fine, n, dopo);
+        const scambio::lettura_pezzo_adi d = scambio::leggi_pezzo_adi(testo, p.fine, n, dopo);
         FUZZ_VERO(d.errore == tutto.errore);
         if (!d.errore.empty()) continue;
         prima.record.insert(prima.record.end(), dopo.record.begin(), dopo.record.end());

@@ -80,8 +80,8 @@ struct record_aperto {
 
 } // namespace
 
-pezzo_adi leggi_pezzo_adi(std::string_view testo, std::size_t da, std::size_t fino_a, record_in_costruzione& r) {
-    pezzo_adi esito;
+lettura_pezzo_adi leggi_pezzo_adi(std::string_view testo, std::size_t da, std::size_t fino_a, record_in_costruzione& r) {
+    lettura_pezzo_adi esito;
     record_aperto aperto(r);
     const std::size_t n = testo.size();
     std::size_t pos = da;
@@ -180,7 +180,7 @@ pezzo_adi leggi_pezzo_adi(std::string_view testo, std::size_t da, std::size_t fi
 }
 
 esito_lettura leggi_adi(std::string_view testo, record_in_costruzione& r) {
-    pezzo_adi p = leggi_pezzo_adi(testo, 0, testo.size(), r);
+    lettura_pezzo_adi p = leggi_pezzo_adi(testo, 0, testo.size(), r);
     if (!p.errore.empty()) return {std::move(p.errore)};
     if (!p.segni) return {std::string(nessun_campo_adi)};
     return {};

@@ -56,14 +56,14 @@ bool con_nul(std::string_view parte);
 // reads whole: leggi_pezzo_adi() reads from `da` (0, or just after an
 // <EOR>) and stops just after the first <EOR> that ends at or past
 // `fino_a`, or at the end of the text.
-struct pezzo_adi {
+struct lettura_pezzo_adi {
     std::string errore; // the text's fault, met in this piece
     std::size_t fine = 0; // where the reading stopped
     bool segni = false;   // a field, <EOH> or <EOR> was met
 };
 // What a text of ADI read to its end without a field, <EOH> or <EOR> is.
 inline constexpr std::string_view nessun_campo_adi = "non è un file ADIF (nessun campo)";
-pezzo_adi leggi_pezzo_adi(std::string_view testo, std::size_t da, std::size_t fino_a, record_in_costruzione& r);
+lettura_pezzo_adi leggi_pezzo_adi(std::string_view testo, std::size_t da, std::size_t fino_a, record_in_costruzione& r);
 // Up to `pezzi` starts of pieces, from 0: just after an "<EOR>" (in any
 // case) near each equal share of the text. Only a guess, since an <EOR>
 // may be a field's data: a start holds when the piece before stops there.

@@ -118,7 +118,7 @@ struct pezzo_letto final : record_in_costruzione {
     std::vector<std::vector<unsigned char>> cambi;    // what changed in each
     std::vector<std::pair<long, std::string>> rifiutati; // number in the piece, reason
     long numero = 0, fuori_banda = 0;
-    pezzo_adi esito;
+    lettura_pezzo_adi esito;
     bool binario = false;
 };
 

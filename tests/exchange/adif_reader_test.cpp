@@ -117,7 +117,7 @@ TEST(LetturaAdi, APezziComeIntera) {
             const std::size_t taglio = i + 5;
             letto prima, dopo;
             raccolta rp(prima), rd(dopo);
-            const scambio::pezzo_adi p = scambio::leggi_pezzo_adi(testo, 0, taglio, rp);
+            const scambio::lettura_pezzo_adi p = scambio::leggi_pezzo_adi(testo, 0, taglio, rp);
             EXPECT_TRUE(p.errore.empty()) << p.errore;
             EXPECT_GE(p.fine, taglio);
             if (p.fine != taglio) {
