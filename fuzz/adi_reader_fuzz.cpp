@@ -1,7 +1,8 @@
 // The ADI reader on any bytes: it ends, every value it hands over is a
-// piece of the input, the input read in pieces from its <EOR>s gives what
-// it gives whole, and the import makes of each record either nothing or
-// a record that goes out and comes back unchanged.
+// piece of the input, the input read in pieces from its <EOR>s (in the
+// text, or each in a buffer of its own) gives what it gives whole, and the
+// import makes of each record either nothing or a record that goes out
+// and comes back unchanged.
 #include "exchange_fuzz_check.hpp"
 
 #include <algorithm>
@@ -52,14 +53,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
         if (scambio::uguale_a(std::string_view(testo).substr(i, 5), "<EOR>")) tagli.push_back(i + 5);
     for (std::size_t k = 0; k < 8 && k < tagli.size(); ++k) {
         const std::size_t taglio = tagli[tagli.size() * k / std::min<std::size_t>(8, tagli.size())];
-        testi_dei_record prima, dopo;
+        testi_dei_record prima, dopo, parte, resto;
         const scambio::lettura_pezzo_adi p = scambio::leggi_pezzo_adi(testo, 0, taglio, prima);
+        // The text up to the cut alone, as a part of it: read as far, or
+        // left unread.
+        const std::string_view fino_al_taglio = std::string_view(testo).substr(0, taglio);
+        const scambio::lettura_pezzo_adi pp = scambio::leggi_pezzo_adi(fino_al_taglio, 0, taglio, parte, 0, true);
+        if (!pp.incompleto) {
+            FUZZ_VERO(pp.errore == p.errore);
+            if (pp.errore.empty()) FUZZ_VERO(p.fine == taglio && pp.fine == taglio && parte.record == prima.record);
+        }
         if (!p.errore.empty()) {
             FUZZ_VERO(p.errore == tutto.errore);
             continue;
         }
         FUZZ_VERO(p.fine >= taglio);
         const scambio::lettura_pezzo_adi d = scambio::leggi_pezzo_adi(testo, p.fine, n, dopo);
+        // The rest as a text of its own, from its place in the file.
+        const scambio::lettura_pezzo_adi dr =
+            scambio::leggi_pezzo_adi(std::string_view(testo).substr(p.fine), 0, n - p.fine, resto, p.fine);
+        FUZZ_VERO(dr.errore == d.errore && resto.record == dopo.record);
         FUZZ_VERO(d.errore == tutto.errore);
         if (!d.errore.empty()) continue;
         prima.record.insert(prima.record.end(), dopo.record.begin(), dopo.record.end());

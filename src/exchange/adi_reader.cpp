@@ -7,7 +7,9 @@
 #include "exchange/exchange_text.hpp"
 #include "platform/cp437.hpp"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <cstring>
 
 namespace scambio {
@@ -33,10 +35,14 @@ bool fine_di_campo(char c) { return c == '<' || c == ' ' || c == '\t' || c == '\
 
 // How many bytes the first `caratteri` UTF-8 characters from `da` take (a
 // byte that is not UTF-8 counts as one character); past the end of the
-// text when there are not so many.
-std::size_t byte_dei_caratteri(std::string_view testo, std::size_t da, std::size_t caratteri) {
+// text when there are not so many. Of a part of the text (`parziale`),
+// nothing when a character may go on past it.
+std::optional<std::size_t> byte_dei_caratteri(std::string_view testo, std::size_t da, std::size_t caratteri,
+                                              bool parziale) {
+    constexpr std::size_t byte_per_carattere = 4; // the longest UTF-8
     std::size_t i = da;
     for (std::size_t k = 0; k < caratteri; ++k) {
+        if (parziale && testo.size() - i < byte_per_carattere) return std::nullopt;
         if (i >= testo.size()) return testo.size() - da + 1;
         codepage::decodifica_utf8(testo, i);
     }
@@ -80,10 +86,16 @@ struct record_aperto {
 
 } // namespace
 
-lettura_pezzo_adi leggi_pezzo_adi(std::string_view testo, std::size_t da, std::size_t fino_a, record_in_costruzione& r) {
+lettura_pezzo_adi leggi_pezzo_adi(std::string_view testo, std::size_t da, std::size_t fino_a, record_in_costruzione& r,
+                                  std::size_t base, bool parziale) {
     lettura_pezzo_adi esito;
     record_aperto aperto(r);
     const std::size_t n = testo.size();
+    // Of a part, whatever turns on what lies past it leaves it unread.
+    const auto incompleto = [&] {
+        esito.incompleto = true;
+        return esito;
+    };
     std::size_t pos = da;
     while (pos < n) {
         // Fields mostly follow one another a blank apart: a look at the
@@ -106,7 +118,7 @@ lettura_pezzo_adi leggi_pezzo_adi(std::string_view testo, std::size_t da, std::s
             nome_buono = false;
             ++c;
         }
-        if (c == n) break; // a '<' in the text at the end
+        if (c == n) break; // a '<' in the text at the end (or past the part)
         if (testo[c] == '<') {
             pos = c;
             continue;
@@ -142,16 +154,18 @@ lettura_pezzo_adi leggi_pezzo_adi(std::string_view testo, std::size_t da, std::s
         if (c < n && testo[c] == ':') // the type
             while (c < n && testo[c] != '>') ++c;
         if (c == n) {
-            esito.errore = "un campo è interrotto dalla fine del file" + al_byte(apre);
+            if (parziale) return incompleto();
+            esito.errore = "un campo è interrotto dalla fine del file" + al_byte(base + apre);
             return esito;
         }
         if (cifre == 0 || testo[c] != '>') {
-            esito.errore = "la lunghezza del campo " + std::string(nome) + " non è un numero" + al_byte(apre);
+            esito.errore = "la lunghezza del campo " + std::string(nome) + " non è un numero" + al_byte(base + apre);
             return esito;
         }
         pos = c + 1;
+        if (parziale && l >= n - pos) return incompleto();
         if (l > n - pos) {
-            esito.errore = "il campo " + std::string(nome) + " va oltre la fine del file" + al_byte(apre);
+            esito.errore = "il campo " + std::string(nome) + " va oltre la fine del file" + al_byte(base + apre);
             return esito;
         }
         std::size_t lunghezza = l;
@@ -159,9 +173,10 @@ lettura_pezzo_adi leggi_pezzo_adi(std::string_view testo, std::size_t da, std::s
         // where no field can (inside a UTF-8 character, or before a byte
         // that is neither '<' nor a blank) are read again as characters.
         if (pos + l < n && !fine_di_campo(testo[pos + l])) {
-            const std::size_t byte = byte_dei_caratteri(testo, pos, l);
-            if (byte != l && byte <= n - pos) {
-                lunghezza = byte;
+            const std::optional<std::size_t> byte = byte_dei_caratteri(testo, pos, l, parziale);
+            if (!byte) return incompleto();
+            if (*byte != l && *byte <= n - pos) {
+                lunghezza = *byte;
                 aperto.in_caratteri = true;
             }
         }
@@ -173,6 +188,7 @@ lettura_pezzo_adi leggi_pezzo_adi(std::string_view testo, std::size_t da, std::s
         if (nome.size() >= 5 && uguale_a(nome.substr(nome.size() - 5), "_INTL")) continue;
         aperto.campo(nome, minuscole, valore);
     }
+    if (parziale) return incompleto();
     // A last record that lost its <EOR> to a cut file is still a QSO.
     if (aperto.qso) aperto.fine();
     esito.fine = n;
@@ -186,24 +202,22 @@ esito_lettura leggi_adi(std::string_view testo, record_in_costruzione& r) {
     return {};
 }
 
+std::size_t dopo_un_eor(std::string_view testo, std::size_t da) {
+    for (; da < testo.size(); ++da) {
+        const auto* a = static_cast<const char*>(std::memchr(testo.data() + da, '<', testo.size() - da));
+        if (!a) break;
+        da = static_cast<std::size_t>(a - testo.data());
+        if (uguale_a(testo.substr(da + 1, 4), "EOR>")) return da + 5;
+    }
+    return std::string_view::npos;
+}
+
 std::vector<std::size_t> inizi_dei_pezzi_adi(std::string_view testo, std::size_t pezzi) {
     std::vector<std::size_t> inizi{0};
     const std::size_t n = testo.size();
     for (std::size_t k = 1; k < pezzi; ++k) {
         // From the share's place, or past the last start when that is further.
-        std::size_t da = n / pezzi * k;
-        if (da <= inizi.back()) da = inizi.back() + 1;
-        std::size_t trovato = n;
-        while (da < n) {
-            const auto* a = static_cast<const char*>(std::memchr(testo.data() + da, '<', n - da));
-            if (!a) break;
-            const auto i = static_cast<std::size_t>(a - testo.data());
-            if (uguale_a(testo.substr(i + 1, 4), "EOR>")) {
-                trovato = i + 5;
-                break;
-            }
-            da = i + 1;
-        }
+        const std::size_t trovato = dopo_un_eor(testo, std::max(n / pezzi * k, inizi.back() + 1));
         if (trovato >= n) break;
         inizi.push_back(trovato);
     }

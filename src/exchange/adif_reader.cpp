@@ -18,7 +18,7 @@ bool con_nul(std::string_view parte) { return std::memchr(parte.data(), '\0', pa
 
 std::string non_adif(std::string_view testo, bool binario) {
     if (testo.find_first_not_of(" \t\r\n") == std::string_view::npos) return "il file è vuoto";
-    if (binario) return "è un file binario, non un file ADIF";
+    if (binario) return std::string(file_binario);
     return {};
 }
 

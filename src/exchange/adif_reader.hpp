@@ -49,21 +49,30 @@ esito_lettura leggi_adif(std::string_view testo, record_in_costruzione& r);
 // Why a text is no ADIF file before it is read, or "": empty, or binary
 // (`binario`: a NUL byte in it, as con_nul() finds in each part).
 std::string non_adif(std::string_view testo, bool binario);
+inline constexpr std::string_view file_binario = "è un file binario, non un file ADIF";
 bool con_nul(std::string_view parte);
 
 // ADI a piece at a time. The reader's state just after an <EOR> is the
 // one it starts with, so the text cut there reads, piece by piece, as it
 // reads whole: leggi_pezzo_adi() reads from `da` (0, or just after an
 // <EOR>) and stops just after the first <EOR> that ends at or past
-// `fino_a`, or at the end of the text.
+// `fino_a`, or at the end of the text. `testo` may be a part of a file,
+// starting at its byte `base` (for the messages); `parziale` when the file
+// goes on past it: then whatever turns on what lies past it (a field, a
+// tag or a character that may go on, the end of the file) leaves the
+// piece `incompleto`, and what it read is not to be used.
 struct lettura_pezzo_adi {
     std::string errore; // the text's fault, met in this piece
     std::size_t fine = 0; // where the reading stopped
     bool segni = false;   // a field, <EOH> or <EOR> was met
+    bool incompleto = false;
 };
 // What a text of ADI read to its end without a field, <EOH> or <EOR> is.
 inline constexpr std::string_view nessun_campo_adi = "non è un file ADIF (nessun campo)";
-lettura_pezzo_adi leggi_pezzo_adi(std::string_view testo, std::size_t da, std::size_t fino_a, record_in_costruzione& r);
+lettura_pezzo_adi leggi_pezzo_adi(std::string_view testo, std::size_t da, std::size_t fino_a, record_in_costruzione& r,
+                                  std::size_t base = 0, bool parziale = false);
+// Just after the first "<EOR>" (in any case) at or after `da`, or npos.
+std::size_t dopo_un_eor(std::string_view testo, std::size_t da);
 // Up to `pezzi` starts of pieces, from 0: just after an "<EOR>" (in any
 // case) near each equal share of the text. Only a guess, since an <EOR>
 // may be a field's data: a start holds when the piece before stops there.

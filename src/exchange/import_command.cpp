@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <malloc.h>
 
 namespace scambio {
 namespace {
@@ -72,19 +73,23 @@ int esegui_import(std::span<const std::string> args) {
         return errore_uso("import: --country vuole un numero da 1 a " + std::to_string(quanti));
 
     const unsigned fili = fili_di_lavoro();
+#ifdef M_TOP_PAD
+    // The threads fill a few hundred MB in many growing strings: the C
+    // library's allocator takes memory from the system in large steps, so
+    // that it changes the process's memory map (which holds up the page
+    // faults of every thread) a few times, not hundreds.
+    if (fili > 1) mallopt(M_TOP_PAD, 64 << 20);
+#endif
     importazione imp(nomi, riserva, fili);
     // Every file is read and judged before anything is written: a bad one
     // changes nothing.
     for (const std::string& nome : file) {
         const std::string mostrato = nome == "-" ? "standard input" : nome;
         file_letto contenuto(fili);
-        if (const std::string perche = contenuto.leggi(nome); !perche.empty()) {
+        std::string perche = contenuto.apri(nome);
+        if (perche.empty()) perche = imp.leggi(mostrato, contenuto);
+        if (!perche.empty()) {
             messaggio(mostrato + ": " + perche + "; nulla è stato importato");
-            return esito_non_adif;
-        }
-        const std::string problema = imp.leggi(mostrato, contenuto.testo());
-        if (!problema.empty()) {
-            messaggio(mostrato + ": " + problema + "; nulla è stato importato");
             return esito_non_adif;
         }
     }

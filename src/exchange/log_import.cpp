@@ -84,6 +84,8 @@ std::string rifiuto(const std::string& nome_file, long numero, const std::string
     return nome_file + ", QSO " + std::to_string(numero) + " rifiutato: " + motivo;
 }
 
+} // namespace
+
 // One piece of a file, read on a thread of its own: its QSOs straight into
 // its countries' records, what changed in each, and the QSOs refused
 // with their number in the piece.
@@ -121,6 +123,8 @@ struct pezzo_letto final : record_in_costruzione {
     lettura_pezzo_adi esito;
     bool binario = false;
 };
+
+namespace {
 
 using pezzi_letti = std::vector<std::unique_ptr<pezzo_letto>>;
 
@@ -171,30 +175,130 @@ std::string leggi_a_pezzi(std::string_view testo, const paesi_import& paesi, uns
     return {};
 }
 
+// A file read in parts: `letto` when it was (or failed as the whole
+// reading would), else it is to be read whole.
+struct a_parti {
+    bool letto = false;
+    std::string errore;
+};
+
+// A regular file of ADI in pieces, each read into a buffer of the thread
+// that reads it (so the file is never in memory whole) and started and
+// ended just after an "<EOR>" found near each equal share. A piece that
+// does not end right where the next starts (its <EOR> was data of a
+// field), or whose reading turns on what lies past it, sends the file to
+// the whole reading; so does ADX, or a start that does not tell ADI.
+a_parti leggi_a_parti(int fd, std::size_t misura, const paesi_import& paesi, unsigned fili, pezzi_letti& pezzi) {
+    constexpr std::size_t finestra = std::size_t{64} << 10; // where a start is looked for
+    const std::size_t quanti = std::min<std::size_t>(std::size_t{fili} * 4, misura / pezzo_minimo);
+    if (quanti < 2) return {};
+    std::string vista(std::min(finestra, misura), '\0');
+    if (std::string e = leggi_parte(fd, vista.data(), vista.size(), 0); !e.empty()) return {true, std::move(e)};
+    // The first thing after a byte-order mark and blanks, whole in sight.
+    const std::size_t primo = vista.find_first_not_of(" \t\r\n", vista.starts_with("\xEF\xBB\xBF") ? 3 : 0);
+    if (primo == std::string::npos || primo + 5 > vista.size() || riconosci(vista) != formato::adi) return {};
+    std::vector<std::size_t> inizi{0};
+    for (std::size_t k = 1; k < quanti; ++k) {
+        const std::size_t da = misura / quanti * k;
+        if (da <= inizi.back()) continue;
+        vista.resize(std::min(finestra, misura - da));
+        if (std::string e = leggi_parte(fd, vista.data(), vista.size(), da); !e.empty()) return {true, std::move(e)};
+        const std::size_t i = dopo_un_eor(vista, 0);
+        if (i != std::string::npos && da + i < misura) inizi.push_back(da + i);
+    }
+    if (inizi.size() < 2) return {};
+    const auto fine_di = [&](std::size_t k) { return k + 1 < inizi.size() ? inizi[k + 1] : misura; };
+    pezzi_letti letti(inizi.size());
+    std::vector<std::string> errori(inizi.size());
+    std::atomic<std::size_t> prossimo{0};
+    const auto lavora = [&] {
+        std::unique_ptr<char[]> buffer;
+        std::size_t spazio = 0;
+        for (std::size_t k; (k = prossimo.fetch_add(1)) < inizi.size();) {
+            const std::size_t l = fine_di(k) - inizi[k];
+            if (l > spazio) {
+                buffer = std::make_unique_for_overwrite<char[]>(l);
+                spazio = l;
+            }
+            if ((errori[k] = leggi_parte(fd, buffer.get(), l, inizi[k])).empty()) {
+                const std::string_view parte(buffer.get(), l);
+                auto p = std::make_unique<pezzo_letto>(paesi);
+                p->binario = con_nul(parte);
+                p->esito = leggi_pezzo_adi(parte, 0, l, *p, inizi[k], k + 1 < inizi.size());
+                p->esito.fine += inizi[k];
+                letti[k] = std::move(p);
+            }
+        }
+    };
+    {
+        squadra altri(std::min<std::size_t>(fili - 1, inizi.size() - 1), lavora);
+        lavora();
+    }
+    // As the whole reading: what can't be read, then a NUL anywhere, then
+    // the text's faults in the order of the file.
+    for (std::string& e : errori)
+        if (!e.empty()) return {true, std::move(e)};
+    bool binario = false;
+    for (const auto& p : letti) binario = binario || p->binario;
+    if (binario) return {true, std::string(file_binario)};
+    bool segni = false;
+    for (std::size_t k = 0; k < letti.size(); ++k) {
+        const lettura_pezzo_adi& e = letti[k]->esito;
+        if (e.incompleto) return {};
+        if (!e.errore.empty()) return {true, e.errore};
+        if (e.fine != fine_di(k)) return {};
+        segni = segni || e.segni;
+    }
+    if (!segni) return {true, std::string(nessun_campo_adi)};
+    for (auto& p : letti) pezzi.push_back(std::move(p));
+    return {true, {}};
+}
+
 } // namespace
 
-std::string file_letto::leggi(const std::string& nome, std::size_t massimo) {
-    dati_.reset();
-    n_ = 0;
+std::string leggi_parte(int fd, char* dove, std::size_t quanti, std::size_t da) {
+    for (std::size_t fatto = 0; fatto < quanti;) {
+        const ssize_t k = ::pread(fd, dove + fatto, std::min<std::size_t>(quanti - fatto, std::size_t{1} << 30),
+                                  static_cast<off_t>(da + fatto));
+        if (k < 0 && errno == EINTR) continue;
+        if (k < 0) return causa(errno);
+        // The end before the size it had: cut while it was read.
+        if (k == 0) return "il file si è accorciato mentre era letto";
+        fatto += static_cast<std::size_t>(k);
+    }
+    return {};
+}
+
+file_letto::~file_letto() {
+    if (fd_ > STDIN_FILENO) ::close(fd_);
+}
+
+std::string file_letto::apri(const std::string& nome) {
     int fd = STDIN_FILENO;
     if (nome != "-") {
         do fd = ::open(percorso_utente(nome).c_str(), O_RDONLY | O_CLOEXEC);
         while (fd < 0 && errno == EINTR);
         if (fd < 0) return errno == ENOENT ? std::string("file non trovato") : causa(errno);
     }
-    std::string perche = leggi_da(fd, massimo);
-    if (fd != STDIN_FILENO) ::close(fd);
-    return perche;
-}
-
-std::string file_letto::leggi_da(int fd, std::size_t massimo) {
+    fd_ = fd;
     struct stat st;
     if (::fstat(fd, &st) != 0) return causa(errno);
     if (S_ISDIR(st.st_mode)) return causa(EISDIR);
-    // A regular file of the size it has now (an empty one may be a file
-    // of /proc, read as a stream); anything else in pieces that double,
-    // one byte past the bound at most.
-    if (S_ISREG(st.st_mode) && st.st_size > 0) return leggi_regolare(fd, static_cast<std::size_t>(st.st_size));
+    misura_ = S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+    return {};
+}
+
+std::string file_letto::leggi(const std::string& nome, std::size_t massimo) {
+    if (std::string perche = apri(nome); !perche.empty()) return perche;
+    return leggi_tutto(massimo);
+}
+
+std::string file_letto::leggi_tutto(std::size_t massimo) {
+    dati_.reset();
+    n_ = 0;
+    if (misura_) return leggi_regolare();
+    // Anything but a regular file in pieces that double, one byte past
+    // the bound at most.
     std::size_t spazio = 0;
     for (;;) {
         if (n_ == spazio) {
@@ -208,7 +312,7 @@ std::string file_letto::leggi_da(int fd, std::size_t massimo) {
             dati_ = std::move(piu_grande);
             spazio = nuovo;
         }
-        const ssize_t k = ::read(fd, dati_.get() + n_, std::min<std::size_t>(spazio - n_, std::size_t{1} << 30));
+        const ssize_t k = ::read(fd_, dati_.get() + n_, std::min<std::size_t>(spazio - n_, std::size_t{1} << 30));
         if (k < 0 && errno == EINTR) continue;
         if (k < 0) return causa(errno);
         if (k == 0) return {};
@@ -216,29 +320,19 @@ std::string file_letto::leggi_da(int fd, std::size_t massimo) {
     }
 }
 
-std::string file_letto::leggi_regolare(int fd, std::size_t misura_file) {
-    dati_ = std::make_unique_for_overwrite<char[]>(misura_file);
+std::string file_letto::leggi_regolare() {
+    dati_ = std::make_unique_for_overwrite<char[]>(misura_);
     // Equal parts read at once, each to its end: the memory the file goes
     // into is made ready by as many cores.
-    const std::size_t parti = std::clamp<std::size_t>(misura_file / parte_minima, 1, fili_);
-    std::vector<int> errori(parti, 0);
+    const std::size_t parti = std::clamp<std::size_t>(misura_ / parte_minima, 1, fili_);
+    std::vector<std::string> errori(parti);
     in_parallelo(parti, fili_, [&](std::size_t i) {
-        const std::size_t fine = i + 1 == parti ? misura_file : misura_file / parti * (i + 1);
-        for (std::size_t pos = misura_file / parti * i; pos < fine;) {
-            const ssize_t k = ::pread(fd, dati_.get() + pos, std::min<std::size_t>(fine - pos, std::size_t{1} << 30),
-                                      static_cast<off_t>(pos));
-            if (k < 0 && errno == EINTR) continue;
-            // The end before the size it had: cut while it was read.
-            if (k <= 0) {
-                errori[i] = k < 0 ? errno : -1;
-                return;
-            }
-            pos += static_cast<std::size_t>(k);
-        }
+        const std::size_t da = misura_ / parti * i, a = i + 1 == parti ? misura_ : misura_ / parti * (i + 1);
+        errori[i] = leggi_parte(fd_, dati_.get() + da, a - da, da);
     });
-    for (const int e : errori)
-        if (e) return e < 0 ? std::string("il file si è accorciato mentre era letto") : causa(e);
-    n_ = misura_file;
+    for (std::string& e : errori)
+        if (!e.empty()) return std::move(e);
+    n_ = misura_;
     return {};
 }
 
@@ -253,6 +347,25 @@ std::string importazione::leggi(const std::string& nome_file, std::string_view t
     // rest once the whole file is read.
     pezzi_letti pezzi;
     if (std::string perche = leggi_a_pezzi(testo, paesi_, fili_, pezzi); !perche.empty()) return perche;
+    unisci(nome_file, pezzi);
+    return {};
+}
+
+std::string importazione::leggi(const std::string& nome_file, file_letto& file) {
+    if (file.misura_regolare() && fili_ > 1) {
+        pezzi_letti pezzi;
+        const a_parti e = leggi_a_parti(file.descrittore(), file.misura_regolare(), paesi_, fili_, pezzi);
+        if (e.letto) {
+            if (!e.errore.empty()) return e.errore;
+            unisci(nome_file, pezzi);
+            return {};
+        }
+    }
+    if (std::string perche = file.leggi_tutto(); !perche.empty()) return perche;
+    return leggi(nome_file, file.testo());
+}
+
+void importazione::unisci(const std::string& nome_file, pezzi_letti& pezzi) {
     long numero = 0;
     for (auto& p : pezzi) {
         for (const auto& [n, motivo] : p->rifiutati) messaggio(rifiuto(nome_file, numero + n, motivo));
@@ -264,7 +377,6 @@ std::string importazione::leggi(const std::string& nome_file, std::string_view t
                 per_paese_[i].nuovi.push_back({std::move(p->per_paese[i]), std::move(p->cambi[i])});
     }
     file_letti_.push_back(nome_file + ": " + std::to_string(numero) + " QSO nel file");
-    return {};
 }
 
 void importazione::giudica(paese_giudicato& g, std::size_t paese) {

@@ -22,25 +22,45 @@ namespace scambio {
 // such as /dev/zero has to end somewhere.
 inline constexpr std::size_t massimo_da_flusso = std::size_t{1} << 30;
 
-// A whole file named on the command line ("-" for standard input), in
-// memory: a regular file as long as it was when opened, anything else
-// up to `massimo` bytes. Read rather than mapped, so that a file that
-// shrinks meanwhile or a failing disk is an error, not a signal. A large
-// regular file is read in parts at once, on up to `fili` threads.
+// A file named on the command line ("-" for standard input), opened,
+// then read whole into memory: a regular file as long as it was when
+// opened, anything else up to `massimo` bytes. Read rather than mapped,
+// so that a file that shrinks meanwhile or a failing disk is an error,
+// not a signal. A large regular file is read in parts at once, on up to
+// `fili` threads.
 class file_letto {
 public:
     explicit file_letto(unsigned fili = 1) : fili_(fili) {}
-    // Empty when read, else why not (UTF-8).
+    ~file_letto();
+    file_letto(const file_letto&) = delete;
+    file_letto& operator=(const file_letto&) = delete;
+
+    // Empty when opened, else why not (UTF-8).
+    std::string apri(const std::string& nome);
+    // After apri(): the size of a regular file, 0 for anything else (an
+    // empty file may be a file of /proc, read as a stream).
+    std::size_t misura_regolare() const { return misura_; }
+    int descrittore() const { return fd_; }
+    // After apri(): all of it. Empty when read, else why not.
+    std::string leggi_tutto(std::size_t massimo = massimo_da_flusso);
+    // Both.
     std::string leggi(const std::string& nome, std::size_t massimo = massimo_da_flusso);
     std::string_view testo() const { return {dati_.get(), n_}; }
 
 private:
-    std::string leggi_da(int fd, std::size_t massimo);
-    std::string leggi_regolare(int fd, std::size_t misura);
+    std::string leggi_regolare();
     unsigned fili_;
+    int fd_ = -1;
+    std::size_t misura_ = 0;
     std::unique_ptr<char[]> dati_;
     std::size_t n_ = 0;
 };
+
+// Reads `quanti` bytes of `fd` from byte `da` into `dove`; empty when
+// read, else why not (a read that ends first: the file was cut meanwhile).
+std::string leggi_parte(int fd, char* dove, std::size_t quanti, std::size_t da);
+
+struct pezzo_letto; // one piece of a file read, in log_import.cpp
 
 class importazione {
 public:
@@ -51,6 +71,12 @@ public:
 
     // Reads one file's text; the reason when it is not ADIF, else empty.
     std::string leggi(const std::string& nome_file, std::string_view testo);
+    // The same of a file opened: a large regular file of ADI is read a
+    // piece at a time, each piece on a thread into a buffer of that
+    // thread's, where every piece starts and ends just after an <EOR>;
+    // anything else (or a file whose pieces don't meet so) is read whole.
+    // The reason when it can't be read or is not ADIF, else empty.
+    std::string leggi(const std::string& nome_file, file_letto& file);
     // Drops the duplicates and (unless `prova`) writes every country that
     // gets QSOs; false when a file could not be read or written (the
     // others are done, and a second run completes the rest).
@@ -88,6 +114,8 @@ private:
         int errore = 0; // of the reading
         long doppi = 0;
     };
+    // The pieces of a file read, in its order, join what is read before.
+    void unisci(const std::string& nome_file, std::vector<std::unique_ptr<pezzo_letto>>& pezzi);
     // Drops the new QSOs of country `paese` (from 0) that are there
     // already, in the file or earlier in the files read.
     void giudica(paese_giudicato& g, std::size_t paese);

@@ -107,7 +107,8 @@ bool khz_da_mhz(std::string_view s, long& khz, bool& resto, bool& in_su) {
 
 // `testo` into the field `posto` of `record`, cut to the field.
 void metti_nel_campo(std::span<char> record, qso::campo posto, std::string_view testo) {
-    const auto campo_ = record.subspan(static_cast<std::size_t>(posto.inizio), static_cast<std::size_t>(posto.larghezza));
+    const auto campo_ =
+        record.subspan(static_cast<std::size_t>(posto.inizio), static_cast<std::size_t>(posto.larghezza));
     std::copy_n(testo.begin(), std::min(testo.size(), campo_.size()), campo_.begin());
 }
 

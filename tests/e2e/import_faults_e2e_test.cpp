@@ -143,8 +143,8 @@ TEST_F(ImportDifficile, UnFileCheSiAccorciaOUnDiscoCheSbagliaNonSonoUnSegnale) {
     for (const auto& [risposta, messaggio] : casi) {
         // The leak checker of a sanitizer build can't work under ptrace.
         const esito e = quivo("import log.adi", "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" strace -f -qq -o "
-                                                "/dev/null -P '" + percorso + "' -e trace=read,pread64 -e inject=read,pread64:" +
-                                                risposta);
+                                                "/dev/null -P '" + percorso +
+                                                    "' -e trace=read,pread64 -e inject=read,pread64:" + risposta);
         EXPECT_EQ(e.codice, 3) << risposta << "\n" << e.errori;
         EXPECT_NE(e.errori.find(messaggio), std::string::npos) << e.errori;
         EXPECT_TRUE(file_qso().empty()) << risposta;
@@ -287,55 +287,59 @@ TEST_F(ImportDifficile, SuUnFiloOSuOttoGliStessiByte) {
             for (char& c : nome) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return "<" + nome + ":" + std::to_string(valore.size()) + ">" + valore + " ";
     };
-    std::string log = "Un log lungo\n<ADIF_VER:5>3.1.4 <PROGRAMID:5>prova <EOH>\n";
-    std::vector<std::string> gia_li; // the archive's QSOs of Italia before the import
-    constexpr int quanti = 40'000;
-    for (int i = 0; i < quanti; ++i) {
-        // A QSO now and then is one of fifty records before.
-        const int q = i % 97 == 96 ? i - 50 : i;
-        const std::string call = "I" + std::to_string(q), paese = paesi[q % 8];
-        minuscolo = i % 13 == 0;
-        std::string r = campo("QSO_DATE", i % 131 == 0 ? "20230229" : data_di(q)) + campo("TIME_ON", ora_di(q)) +
-                        campo("FREQ", i % 113 == 0 ? "14.074" : "27." + std::to_string(105 + q % 300)) +
-                        campo("MODE", q % 3 ? "SSB" : "AM") + campo("CALL", call) + campo("COUNTRY", paese);
-        if (i % 7 == 0) r += campo("COMMENT", "una <EOR> finta");
-        if (i % 17 == 0) r += "<COMMENT:7>\xC3\xA8<EOR>\xC3\xB2 "; // seven characters, nine bytes
-        if (i % 11 == 0) r += "<NAME:6>J\xC3\xBCrgen ";
-        if (minuscolo) r = "<qth:4>Roma " + r;
-        log += r + (i % 2 ? "<EOR>\n" : "<eor>\r\n");
-        if (q % 8 == 0 && q % 1000 == 0 && q == i)
-            gia_li.push_back(qso::costruisci_record(data_di(q).substr(6, 2) + "/" + data_di(q).substr(4, 2) + "/" +
-                                                        data_di(q).substr(0, 4),
-                                                    ora_di(q).substr(0, 2) + ":" + ora_di(q).substr(2), "27155",
-                                                    "USB", qso::campo_di_testo(call, 13),
-                                                    qso::campo_di_testo("", 12), qso::campo_di_testo("", 13), "--"));
-    }
-    scrivi_file(dir.percorso() / "lungo.adi", log);
-    ASSERT_GT(log.size(), std::size_t{4} << 20);
+    // With "<EOR>" as data or without (then every piece starts where one
+    // ends and is read in a buffer of its own).
+    for (const bool finte : {true, false}) {
+        SCOPED_TRACE(finte ? "<EOR> finte" : "senza <EOR> finte");
+        std::string log = "Un log lungo\n<ADIF_VER:5>3.1.4 <PROGRAMID:5>prova <EOH>\n";
+        std::vector<std::string> gia_li; // the archive's QSOs of Italia before the import
+        constexpr int quanti = 40'000;
+        for (int i = 0; i < quanti; ++i) {
+            // A QSO now and then is one of fifty records before.
+            const int q = i % 97 == 96 ? i - 50 : i;
+            const std::string call = "I" + std::to_string(q), paese = paesi[q % 8];
+            minuscolo = i % 13 == 0;
+            std::string r = campo("QSO_DATE", i % 131 == 0 ? "20230229" : data_di(q)) + campo("TIME_ON", ora_di(q)) +
+                            campo("FREQ", i % 113 == 0 ? "14.074" : "27." + std::to_string(105 + q % 300)) +
+                            campo("MODE", q % 3 ? "SSB" : "AM") + campo("CALL", call) + campo("COUNTRY", paese);
+            if (finte && i % 7 == 0) r += campo("COMMENT", "una <EOR> finta");
+            if (finte && i % 17 == 0) r += "<COMMENT:7>\xC3\xA8<EOR>\xC3\xB2 "; // seven characters, nine bytes
+            if (i % 11 == 0) r += "<NAME:6>J\xC3\xBCrgen ";
+            if (minuscolo) r = "<qth:4>Roma " + r;
+            log += r + (i % 2 ? "<EOR>\n" : "<eor>\r\n");
+            if (q % 8 == 0 && q % 1000 == 0 && q == i)
+                gia_li.push_back(record(data_di(q).substr(6, 2) + "/" + data_di(q).substr(4, 2) + "/" +
+                                            data_di(q).substr(0, 4),
+                                        ora_di(q).substr(0, 2) + ":" + ora_di(q).substr(2), "27155", "USB", call));
+        }
+        scrivi_file(dir.percorso() / "lungo.adi", log);
+        ASSERT_GT(log.size(), std::size_t{4} << 20);
 
-    std::map<std::string, std::string> archivi[2];
-    esito esiti[2];
-    const char* fili[] = {"QUIVO_THREADS=1", "QUIVO_THREADS=8"};
-    for (int k = 0; k < 2; ++k) {
-        nuovo_archivio();
-        scrivi_file(archivio / "1.cnt", file_di(gia_li));
-        esiti[k] = quivo("import lungo.adi", fili[k]);
-        archivi[k] = file_qso();
+        std::map<std::string, std::string> archivi[2];
+        esito esiti[2];
+        const char* fili[] = {"QUIVO_THREADS=1", "QUIVO_THREADS=8"};
+        for (int k = 0; k < 2; ++k) {
+            nuovo_archivio();
+            scrivi_file(archivio / "1.cnt", file_di(gia_li));
+            esiti[k] = quivo("import lungo.adi", fili[k]);
+            archivi[k] = file_qso();
+        }
+        EXPECT_EQ(esiti[0].codice, 1) << esiti[0].errori.substr(0, 2000);
+        EXPECT_EQ(esiti[1].codice, esiti[0].codice);
+        EXPECT_EQ(esiti[1].uscita, esiti[0].uscita);
+        EXPECT_EQ(esiti[1].errori, esiti[0].errori);
+        EXPECT_EQ(archivi[1], archivi[0]);
+        // Every kind of record was there to be read.
+        const std::string& rapporto = esiti[0].uscita;
+        EXPECT_NE(rapporto.find("lungo.adi: " + std::to_string(quanti) + " QSO nel file"), std::string::npos)
+            << rapporto;
+        for (const char* voce : {"Importati", "Doppi", "Fuori dagli 11 metri", "Rifiutati",
+                                 "Con le lunghezze dei campi contate in caratteri"})
+            EXPECT_GT(conteggio(rapporto, voce), 0) << voce << "\n" << rapporto;
+        EXPECT_GT(conteggio(rapporto, "Doppi"), static_cast<long>(gia_li.size())) << rapporto;
+        EXPECT_NE(esiti[0].errori.find("lungo.adi, QSO 132 rifiutato: data non valida: 20230229"), std::string::npos);
+        EXPECT_NE(esiti[0].errori.find("lungo.adi, QSO 8 rifiutato: paese sconosciuto: Atlantide"), std::string::npos);
     }
-    EXPECT_EQ(esiti[0].codice, 1) << esiti[0].errori.substr(0, 2000);
-    EXPECT_EQ(esiti[1].codice, esiti[0].codice);
-    EXPECT_EQ(esiti[1].uscita, esiti[0].uscita);
-    EXPECT_EQ(esiti[1].errori, esiti[0].errori);
-    EXPECT_EQ(archivi[1], archivi[0]);
-    // Every kind of record was there to be read.
-    const std::string& rapporto = esiti[0].uscita;
-    EXPECT_NE(rapporto.find("lungo.adi: " + std::to_string(quanti) + " QSO nel file"), std::string::npos) << rapporto;
-    for (const char* voce : {"Importati", "Doppi", "Fuori dagli 11 metri", "Rifiutati",
-                             "Con le lunghezze dei campi contate in caratteri"})
-        EXPECT_GT(conteggio(rapporto, voce), 0) << voce << "\n" << rapporto;
-    EXPECT_GT(conteggio(rapporto, "Doppi"), static_cast<long>(gia_li.size())) << rapporto;
-    EXPECT_NE(esiti[0].errori.find("lungo.adi, QSO 132 rifiutato: data non valida: 20230229"), std::string::npos);
-    EXPECT_NE(esiti[0].errori.find("lungo.adi, QSO 8 rifiutato: paese sconosciuto: Atlantide"), std::string::npos);
 }
 
 } // namespace
