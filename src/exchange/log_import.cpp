@@ -274,6 +274,10 @@ file_letto::~file_letto() {
 }
 
 std::string file_letto::apri(const std::string& nome) {
+    if (fd_ > STDIN_FILENO) ::close(fd_);
+    fd_ = -1;
+    misura_ = n_ = 0;
+    dati_.reset();
     int fd = STDIN_FILENO;
     if (nome != "-") {
         do fd = ::open(percorso_utente(nome).c_str(), O_RDONLY | O_CLOEXEC);
