@@ -206,7 +206,7 @@ TEST_F(ImportDifficile, FileDiAltriLogbook) {
         EXPECT_EQ(file_qso(), c.attesi);
         for (const auto& m : c.motivi) EXPECT_NE(e.errori.find(m), std::string::npos) << e.errori;
         // What came in goes out again, every QSO of it.
-        const esito x = quivo("export -o ../ritorno.adi");
+        const esito x = quivo("export -o ritorno.adi");
         EXPECT_EQ(x.codice, 0) << x.errori;
     }
     // The same QSO without a frequency in the peer's ADI (BAND 11M) is
