@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <csignal>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <pthread.h>
@@ -35,58 +36,49 @@ struct lotto {
     std::vector<std::string> avvisi;
     long esportati = 0, scartati = 0;
 
-    // Where it stands, under the lock of the threads.
-    std::size_t numero = 0; // the batches before it
-    bool pronto = false;
+    // With threads, under their lock: taken by one to be worked, worked.
+    bool preso = false, pronto = false;
 
     std::size_t quanti() const { return lunghezze.size(); }
 };
 
-// The files in the order of the list, a batch at a time.
-class lettura {
-public:
-    lettura(const std::vector<std::string>& nomi, int primo, int ultimo)
-        : nomi_(nomi), paese_(primo), ultimo_(ultimo) {}
+// A country's file being read, a batch at a time.
+struct paese_letto {
+    int numero = 0;
+    std::string_view nome;
+    std::string file;
+    std::unique_ptr<archivio::lettore_token> lettore;
+    long riga = 0;      // records read so far
+    bool finito = false; // read to its end
 
-    // The next records into `b`: at most a batch, all of one file; false
-    // when every file is read.
-    bool prossimo_lotto(lotto& b) {
-        while (paese_ <= ultimo_) {
-            if (!lettore_) {
-                file_ = archivio::nome_del_file(paese_);
-                lettore_ = std::make_unique<archivio::lettore_token>(file_);
-                riga_ = 0;
+    paese_letto(int n, std::string_view nome_paese)
+        : numero(n), nome(nome_paese), file(archivio::nome_del_file(n)),
+          lettore(std::make_unique<archivio::lettore_token>(file)) {}
+
+    // Its next records into `b` (none at the end, or only the error that
+    // ended it).
+    void leggi(lotto& b) {
+        b.paese = numero;
+        b.nome = nome;
+        b.file = file;
+        b.prima_riga = riga + 1;
+        b.token.svuota();
+        b.lunghezze.clear();
+        b.errore_lettura = 0;
+        b.preso = b.pronto = false;
+        std::string_view t;
+        while (b.quanti() < qso_per_lotto) {
+            if (!lettore->prossimo(t)) {
+                if (lettore->errore() && lettore->errore() != ENOENT) b.errore_lettura = lettore->errore();
+                lettore.reset();
+                finito = true;
+                return;
             }
-            b.paese = paese_;
-            b.nome = nomi_[static_cast<std::size_t>(paese_ - 1)];
-            b.file = file_;
-            b.prima_riga = riga_ + 1;
-            b.token.svuota();
-            b.lunghezze.clear();
-            b.errore_lettura = 0;
-            std::string_view t;
-            while (b.quanti() < qso_per_lotto && lettore_->prossimo(t)) {
-                ++riga_;
-                b.token.metti(t);
-                b.lunghezze.push_back(t.size());
-            }
-            if (b.quanti() == qso_per_lotto) return true;
-            // The file is at its end.
-            if (lettore_->errore() && lettore_->errore() != ENOENT) b.errore_lettura = lettore_->errore();
-            lettore_.reset();
-            ++paese_;
-            if (b.quanti() > 0 || b.errore_lettura) return true;
+            ++riga;
+            b.token.metti(t);
+            b.lunghezze.push_back(t.size());
         }
-        return false;
     }
-
-private:
-    const std::vector<std::string>& nomi_;
-    int paese_;
-    const int ultimo_;
-    std::unique_ptr<archivio::lettore_token> lettore_; // of paese_, once opened
-    std::string file_;
-    long riga_ = 0;
 };
 
 // A batch's records checked, and the text of those that go out.
@@ -119,20 +111,25 @@ class esportazione {
 public:
     esportazione(scrittore_log& w, const std::vector<std::string>& nomi, int primo, int ultimo,
                  const std::function<void(const std::string&)>& avviso)
-        : w_(w), forma_(w.forma()), avviso_(avviso), lettura_(nomi, primo, ultimo) {}
+        : w_(w), forma_(w.forma()), nomi_(nomi), avviso_(avviso), prossimo_(primo), ultimo_(ultimo) {}
 
     void da_solo() {
         lotto b;
-        while (lettura_.prossimo_lotto(b)) {
-            lavora(b, forma_);
-            consegna(b);
+        for (; prossimo_ <= ultimo_; ++prossimo_) {
+            paese_letto p(prossimo_, nome(prossimo_));
+            while (!p.finito) {
+                p.leggi(b);
+                lavora(b, forma_);
+                consegna(b);
+            }
         }
     }
 
     // On up to `quanti` threads besides this one, which writes; false
     // when not one could be started (nothing was done).
     bool insieme(int quanti) {
-        lotti_ = std::vector<lotto>(2 * static_cast<std::size_t>(quanti + 1));
+        massimo_in_volo_ = 8 * static_cast<std::size_t>(quanti + 1);
+        lotti_del_primo_ = 2 * static_cast<std::size_t>(quanti + 1);
         std::vector<pthread_t> fili;
         fili.reserve(static_cast<std::size_t>(quanti));
         // The signals go to this thread, whose handlers know where the
@@ -144,7 +141,7 @@ public:
         const bool con_attributi = pthread_attr_init(&a) == 0;
         // Little stack is enough, and leaves room under an address space
         // limit.
-        if (con_attributi) pthread_attr_setstacksize(&a, 512 * 1024);
+        if (con_attributi) pthread_attr_setstacksize(&a, 256 * 1024);
         // pthread rather than std::thread: a thread that can't be started
         // is an error code, not an exception.
         for (int i = 0; i < quanti; ++i) {
@@ -163,6 +160,18 @@ public:
     const conti_export& conti() const { return c_; }
 
 private:
+    // A country whose file threads are reading: its batches read and not
+    // yet written, in order.
+    struct paese_in_corso {
+        paese_letto paese;     // for the thread reading it
+        bool in_lettura = false; // a thread is reading the next batch
+        bool letto = false;      // read to its end
+        std::deque<lotto*> lotti;
+        paese_in_corso(int n, std::string_view nome) : paese(n, nome) {}
+    };
+
+    std::string_view nome(int n) const { return nomi_[static_cast<std::size_t>(n - 1)]; }
+
     // A batch in its place in the log.
     void consegna(const lotto& b) {
         w_.testo(b.testo.vista());
@@ -184,71 +193,132 @@ private:
         return nullptr;
     }
 
-    // Reads a batch, when it is its turn and one is free, and works it.
+    // Under the lock: what a thread does next. First the next batch of the
+    // country being written, which the writer waits for (while few of its
+    // batches wait); then the first batch read and not worked; then, while
+    // few batches are in flight, the next batch of another country. False
+    // when there is nothing to do now.
+    bool da_fare(paese_in_corso*& da_leggere, lotto*& da_lavorare) {
+        const auto leggibile = [](const paese_in_corso& p) { return !p.in_lettura && !p.letto; };
+        if (!in_corso_.empty() && leggibile(in_corso_.front()) && in_corso_.front().lotti.size() < lotti_del_primo_) {
+            da_leggere = &in_corso_.front();
+            return true;
+        }
+        for (paese_in_corso& p : in_corso_)
+            for (lotto* b : p.lotti)
+                if (!b->preso) {
+                    b->preso = true;
+                    da_lavorare = b;
+                    return true;
+                }
+        if (in_volo_ >= massimo_in_volo_) return false;
+        for (paese_in_corso& p : in_corso_)
+            if (leggibile(p)) {
+                da_leggere = &p;
+                return true;
+            }
+        if (prossimo_ > ultimo_) return false;
+        // Opened under the lock: finding a name of another case reads a
+        // listing of the directory that is kept for everyone.
+        const int n = prossimo_++;
+        da_leggere = &in_corso_.emplace_back(n, nome(n));
+        return true;
+    }
+
+    // Nothing is left to read.
+    bool tutto_letto() const {
+        if (prossimo_ <= ultimo_) return false;
+        for (const paese_in_corso& p : in_corso_)
+            if (!p.letto) return false;
+        return true;
+    }
+
     void lavora_finche_serve() {
         forma_log forma = forma_;
+        std::unique_lock<std::mutex> chiuso(m_);
         for (;;) {
+            paese_in_corso* p = nullptr;
             lotto* b = nullptr;
-            {
-                // One thread reads at a time: the files go in order.
-                const std::lock_guard<std::mutex> leggendo(m_lettura_);
-                {
-                    std::unique_lock<std::mutex> chiuso(m_);
-                    c_spazio_.wait(chiuso, [&] { return finita_ || letti_ - scritti_ < lotti_.size(); });
-                    if (finita_) return;
-                    b = &lotti_[letti_ % lotti_.size()];
-                    b->numero = letti_;
-                }
-                const bool altro = lettura_.prossimo_lotto(*b);
-                const std::lock_guard<std::mutex> chiuso(m_);
-                if (!altro) {
-                    finita_ = true;
-                    c_scrittore_.notify_one();
-                    return;
-                }
-                ++letti_;
+            // Once everything is read, the batches left are for the threads
+            // that are awake.
+            c_lavoro_.wait(chiuso, [&] { return da_fare(p, b) || tutto_letto(); });
+            if (b) {
+                chiuso.unlock();
+                lavora(*b, forma);
+                chiuso.lock();
+                b->pronto = true;
+                const std::deque<lotto*>& primi = in_corso_.front().lotti;
+                if (!primi.empty() && primi.front() == b) c_scrittore_.notify_one();
+                continue;
             }
-            lavora(*b, forma);
-            const std::lock_guard<std::mutex> chiuso(m_);
-            b->pronto = true;
-            if (b->numero == scritti_) c_scrittore_.notify_one();
+            if (!p) return;
+            p->in_lettura = true;
+            b = prendi();
+            chiuso.unlock();
+            p->paese.leggi(*b);
+            chiuso.lock();
+            p->in_lettura = false;
+            p->letto = p->paese.finito;
+            p->lotti.push_back(b);
+            // A batch to work; at the end of the reading, for everyone.
+            if (tutto_letto()) c_lavoro_.notify_all();
+            else c_lavoro_.notify_one();
         }
     }
 
+    // Under the lock: a batch to read into.
+    lotto* prendi() {
+        ++in_volo_;
+        if (liberi_.empty()) return tutti_.emplace_back(std::make_unique<lotto>()).get();
+        lotto* b = liberi_.back();
+        liberi_.pop_back();
+        return b;
+    }
+
     void scrivi_in_ordine() {
-        for (std::size_t n = 0;; ++n) {
-            lotto& b = lotti_[n % lotti_.size()];
-            {
-                std::unique_lock<std::mutex> chiuso(m_);
-                c_scrittore_.wait(chiuso, [&] { return (n < letti_ && b.pronto) || (finita_ && n == letti_); });
-                if (n == letti_) return;
+        std::unique_lock<std::mutex> chiuso(m_);
+        for (;;) {
+            c_scrittore_.wait(chiuso, [&] {
+                if (in_corso_.empty()) return prossimo_ > ultimo_;
+                const paese_in_corso& p = in_corso_.front();
+                return p.lotti.empty() ? p.letto : p.lotti.front()->pronto;
+            });
+            if (in_corso_.empty()) return;
+            paese_in_corso& p = in_corso_.front();
+            if (p.lotti.empty()) {
+                // Written to its end: the next country is the first.
+                in_corso_.pop_front();
+                c_lavoro_.notify_one();
+                continue;
             }
-            consegna(b);
-            const std::lock_guard<std::mutex> chiuso(m_);
-            b.pronto = false;
-            ++scritti_;
-            c_spazio_.notify_one();
+            lotto* b = p.lotti.front();
+            chiuso.unlock();
+            consegna(*b);
+            chiuso.lock();
+            p.lotti.pop_front();
+            liberi_.push_back(b);
+            --in_volo_;
+            c_lavoro_.notify_one();
         }
     }
 
     scrittore_log& w_;
     forma_log forma_; // each thread works with a copy
+    const std::vector<std::string>& nomi_;
     const std::function<void(const std::string&)>& avviso_;
     conti_export c_;
     int ultimo_contato_ = 0; // the last country counted in c_.paesi
 
-    // The reading, for one thread at a time (opening a file of another
-    // case reads a listing of the directory that is kept for everyone).
-    std::mutex m_lettura_;
-    lettura lettura_;
-
-    // The batches, under m_: those read (letti_) and written (scritti_)
-    // so far; batch n is lotti_[n % size].
+    // Between the threads, under m_ once they run.
     std::mutex m_;
-    std::condition_variable c_scrittore_, c_spazio_;
-    std::vector<lotto> lotti_;
-    std::size_t letti_ = 0, scritti_ = 0;
-    bool finita_ = false;
+    std::condition_variable c_lavoro_, c_scrittore_;
+    int prossimo_; // the next country to open
+    const int ultimo_;
+    std::deque<paese_in_corso> in_corso_; // from the one being written
+    std::vector<std::unique_ptr<lotto>> tutti_;
+    std::vector<lotto*> liberi_;
+    std::size_t in_volo_ = 0; // batches read and not yet written
+    std::size_t massimo_in_volo_ = 0, lotti_del_primo_ = 0;
 };
 
 } // namespace
