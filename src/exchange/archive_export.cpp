@@ -13,6 +13,7 @@
 #include <mutex>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
 
 namespace scambio {
 namespace {
@@ -324,6 +325,13 @@ private:
 } // namespace
 
 int lavoratori_utili() {
+    // Each thread gets a memory pool of its own from the C library, with
+    // tens of megabytes of address space: under a limit to it, the export
+    // stays on one thread, as it would fit there.
+    for (const int limite : {RLIMIT_AS, RLIMIT_DATA}) {
+        struct rlimit r;
+        if (getrlimit(limite, &r) != 0 || r.rlim_cur != RLIM_INFINITY) return 0;
+    }
     cpu_set_t cpu;
     CPU_ZERO(&cpu);
     const int core = sched_getaffinity(0, sizeof cpu, &cpu) == 0 ? CPU_COUNT(&cpu) : 1;

@@ -29,7 +29,7 @@ conti_export esporta_paesi(scrittore_log& w, const std::vector<std::string>& nom
                            int lavoratori, const std::function<void(const std::string&)>& avviso);
 
 // The threads worth starting besides this one: one fewer than the cores
-// the program may run on, at most 7.
+// the program may run on, at most 7; none under a limit to its memory.
 int lavoratori_utili();
 
 } // namespace scambio
