@@ -1,6 +1,6 @@
 // The export's three forms: ADI, ADX and CSV. A QSO's text is appended to
-// a string, so that several threads can each make their own; the writer
-// sends the texts to the output in large blocks.
+// a buffer of its own, so that several threads can each make theirs; the
+// writer sends the texts to the output in large blocks.
 #pragma once
 
 #include "exchange/record_reading.hpp"
