@@ -1,7 +1,6 @@
 // quivo export [--format adi|adx|csv] [--country N] [--digital MODE] [-o FILE]
 #include "exchange/exchange_commands.hpp"
 
-#include "archive/country_list.hpp"
 #include "archive/write_error.hpp"
 #include "exchange/adif_modes.hpp"
 #include "exchange/archive_export.hpp"
