@@ -36,15 +36,9 @@ constexpr std::string_view senza_blank(std::string_view s) {
     return s;
 }
 
-// A stored field as it was typed: without the '_' fillers at its end (the
-// '_' inside stand for blanks).
-constexpr std::string_view senza_riempitivi(std::string_view campo) {
-    // Every byte looked at: a field is a few bytes, and a loop that stops
-    // at the text's end would stop at a different place in every record.
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < campo.size(); ++i) n = campo[i] != '_' ? i + 1 : n;
-    return campo.substr(0, n);
-}
+// A stored field as it was typed: '_' back to blanks, the fillers at the
+// end dropped.
+std::string_view senza_riempitivi(std::string_view campo);
 
 // Code page 437 text (blanks or '_') to UTF-8, each '_' a blank.
 void in_utf8(std::string_view cp437, std::string& fuori);
