@@ -24,7 +24,9 @@ bool cifre(std::string_view s, int& n) {
     return !s.empty();
 }
 
-// The stored mode codes by their first character, and their digits.
+// The stored mode codes and their digits by the codes' first character:
+// one look, where a search of the codes would end at a different one in
+// almost every record.
 struct codice_e_cifra {
     std::string_view codice;
     int cifra = -1;
