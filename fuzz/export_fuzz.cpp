@@ -39,6 +39,8 @@ esito esporta(scambio::formato_export forma, int lavoratori) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
+    // Room for a few batches of records; longer inputs only slow the search.
+    if (n > 256 * 1024) return 0;
     fuzz::cartella_di_lavoro();
     const auto p = fuzz::parti(dati, n, 3);
     fuzz::scrivi_tre_file_qso(p[0], p[1], p[2]);
