@@ -19,7 +19,7 @@ namespace scambio {
 namespace {
 
 // A batch's records, at most: enough to keep a thread busy for a while,
-// few enough that the batches in flight stay a few megabytes.
+// few enough that the batches in flight stay some tens of megabytes.
 constexpr std::size_t qso_per_lotto = 1024;
 
 // Records of one country's file, and what became of them.
@@ -129,6 +129,9 @@ public:
     // On up to `quanti` threads besides this one, which writes; false
     // when not one could be started (nothing was done).
     bool insieme(int quanti) {
+        // Batches enough for the threads to go on with other countries
+        // while a large one is written (with fewer they wait for it); of
+        // the one being written, enough for every thread to work one.
         massimo_in_volo_ = 8 * static_cast<std::size_t>(quanti + 1);
         lotti_del_primo_ = 2 * static_cast<std::size_t>(quanti + 1);
         std::vector<pthread_t> fili;

@@ -1,9 +1,11 @@
-// The archive's countries into the log. The files are read in the order
-// of the list, a batch of records at a time; the records of a batch are
-// independent of every other, so threads of our own each read a batch in
-// turn, check its records and make their text, while this thread writes
-// the texts in the order of the batches. A few batches are in flight at a
-// time, so the memory does not grow with the archive.
+// The archive's countries into the log. The countries are files of their
+// own and the records of a file independent of each other: threads of our
+// own each read the next batch of records of the first country whose file
+// no other is reading (several files at once, each in order), or take a
+// batch already read, check its records and make their text, while this
+// thread writes the texts in the order of the files. The country being
+// written comes first. At most a few dozen batches are in flight, so the
+// memory does not grow with the archive.
 #pragma once
 
 #include "exchange/log_writer.hpp"
