@@ -1,8 +1,8 @@
 #include "exchange/record_reading.hpp"
 
 #include "archive/qso_record.hpp"
+#include "archive/qso_rules.hpp"
 #include "exchange/exchange_text.hpp"
-#include "qso/field_entry.hpp"
 
 #include <array>
 

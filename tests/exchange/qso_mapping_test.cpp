@@ -1,5 +1,6 @@
 #include "exchange/exchange_text.hpp"
 #include "exchange/qso_mapping.hpp"
+#include "exchange/record_reading.hpp"
 
 #include "archive/qso_record.hpp"
 
