@@ -1,10 +1,9 @@
 // quivo export [--format adi|adx|csv] [--country N] [--digital MODE] [-o FILE]
 #include "exchange/exchange_commands.hpp"
 
-#include "archive/country_list.hpp"
-#include "archive/token_reader.hpp"
 #include "archive/write_error.hpp"
 #include "exchange/adif_modes.hpp"
+#include "exchange/archive_export.hpp"
 #include "exchange/command_support.hpp"
 #include "exchange/export_output.hpp"
 #include "exchange/log_writer.hpp"
@@ -98,41 +97,12 @@ int esegui_export(std::span<const std::string> args) {
 
     scrittore_log w(fd, f, digitale);
     w.inizio(adesso_utc());
-    long esportati = 0, scartati = 0;
-    int paesi = 0, errore_lettura = 0;
-    for (int n = solo ? solo : 1; n <= (solo ? solo : quanti); ++n) {
-        const std::string file = archivio::nome_del_file(n);
-        archivio::lettore_token lettore(file);
-        std::string_view t;
-        long riga = 0, prima = esportati;
-        qso_letto q;
-        while (lettore.prossimo(t)) {
-            ++riga;
-            if (!leggi_record(t, q)) {
-                ++scartati;
-                messaggio(file + ", record " + std::to_string(riga) + ": non è un QSO valido, non esportato");
-                continue;
-            }
-            if (f != formato_export::csv && !data_per_adif(q)) {
-                ++scartati;
-                messaggio(file + ", record " + std::to_string(riga) +
-                          ": la data non esiste in ADIF (prima del 1930 o 29 febbraio di un anno non bisestile), "
-                          "non esportato");
-                continue;
-            }
-            w.qso(q, n, nomi[static_cast<std::size_t>(n - 1)]);
-            ++esportati;
-        }
-        if (lettore.errore() && lettore.errore() != ENOENT) {
-            errore_lettura = lettore.errore();
-            messaggio(file + ": " + causa(errore_lettura));
-        }
-        if (esportati > prima) ++paesi;
-    }
+    const conti_export c =
+        esporta_paesi(w, nomi, solo ? solo : 1, solo ? solo : quanti, lavoratori_utili(), messaggio);
     w.fine();
     int errore = w.errore();
-    if (su_file && !errore && !errore_lettura) errore = destinazione.conferma();
-    if (errore || errore_lettura) {
+    if (su_file && !errore && !c.errore_lettura) errore = destinazione.conferma();
+    if (errore || c.errore_lettura) {
         // A file that is replaced stays as it was; what went into a pipe
         // or a device is gone.
         if (su_file && !destinazione.diretta())
@@ -144,10 +114,10 @@ int esegui_export(std::span<const std::string> args) {
     }
     // On standard output the summary would mix with the log itself.
     std::FILE* riepilogo = su_file ? stdout : stderr;
-    std::fprintf(riepilogo, "Esportati %ld QSO di %d country%s%s\n", esportati, paesi, su_file ? " in " : "",
+    std::fprintf(riepilogo, "Esportati %ld QSO di %d country%s%s\n", c.esportati, c.paesi, su_file ? " in " : "",
                  su_file ? uscita.c_str() : "");
-    if (scartati) std::fprintf(riepilogo, "Record non validi, non esportati: %ld\n", scartati);
-    return scartati ? esito_rifiutati : esito_fatto;
+    if (c.scartati) std::fprintf(riepilogo, "Record non validi, non esportati: %ld\n", c.scartati);
+    return c.scartati ? esito_rifiutati : esito_fatto;
 }
 
 } // namespace scambio

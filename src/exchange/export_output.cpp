@@ -249,9 +249,10 @@ int uscita_export::apri() {
     if (fd_ < 0) return EEXIST;
     if (esiste_) {
         // The new file stands for the old one: its owner and permissions.
-        // Where they can't be given (another owner's file), the new file is
-        // the exporter's own.
-        if (::fchown(fd_, proprietario_, gruppo_) != 0) (void)::fchown(fd_, static_cast<uid_t>(-1), gruppo_);
+        if (::fchown(fd_, proprietario_, gruppo_) != 0 && ::fchown(fd_, static_cast<uid_t>(-1), gruppo_) != 0) {
+            // Another owner's file, and a group we are not in: the new
+            // file is the exporter's own.
+        }
         (void)::fchmod(fd_, modo_);
     }
     return 0;

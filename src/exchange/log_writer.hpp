@@ -1,9 +1,11 @@
-// The export's three forms: ADI, ADX and CSV, written QSO by QSO into a
-// buffer that goes out in large blocks.
+// The export's three forms: ADI, ADX and CSV. A QSO's text is appended to
+// a buffer of its own, so that several threads can each make theirs; the
+// writer sends the texts to the output in large blocks.
 #pragma once
 
-#include "exchange/qso_mapping.hpp"
+#include "exchange/record_reading.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,53 +14,101 @@ namespace scambio {
 
 enum class formato_export { adi, adx, csv };
 
-// Fields written the same in many records: the text, and its first N
-// bytes for a copy of fixed length.
-template <std::size_t N>
-struct pezzo_adi {
-    std::size_t n = 0; // the text's length, beside its bytes
-    char fisso[N];
-    std::string testo;
+// Text being made. Every append checks its room first and makes more when
+// it is short, so nothing is ever written past the end; all of it inline,
+// since a log is made of a few bytes at a time.
+class testo_log {
+public:
+    testo_log() = default;
+    testo_log(const testo_log&) = delete;
+    testo_log& operator=(const testo_log&) = delete;
+
+    void metti(std::string_view s) {
+        if (s.size() > static_cast<std::size_t>(limite_ - fine_)) cresci(s.size());
+        fine_ = std::copy(s.begin(), s.end(), fine_);
+    }
+    void metti(char c) {
+        if (fine_ == limite_) cresci(1);
+        *fine_++ = c;
+    }
+    // Each byte of `s` as `come` turns it, one byte for one.
+    template <typename F> void metti_ciascuno(std::string_view s, F come) {
+        if (s.size() > static_cast<std::size_t>(limite_ - fine_)) cresci(s.size());
+        fine_ = std::transform(s.begin(), s.end(), fine_, come);
+    }
+    std::string_view vista() const { return {dati_.get(), size()}; }
+    std::size_t size() const { return static_cast<std::size_t>(fine_ - dati_.get()); }
+    void svuota() { fine_ = dati_.get(); }
+
+private:
+    void cresci(std::size_t almeno);
+
+    std::unique_ptr<char[]> dati_;
+    char* fine_ = nullptr;
+    char* limite_ = nullptr;
+};
+
+// The header, each QSO and the end of a log, as text in one form.
+class forma_log {
+public:
+    // `digitale` the ADIF mode of DIG QSOs.
+    forma_log(formato_export formato, std::string_view digitale);
+
+    formato_export formato() const { return formato_; }
+    // `adesso` is "YYYYMMDD HHMMSS" in UTC.
+    void inizio(testo_log& fuori, std::string_view adesso) const;
+    void qso(testo_log& fuori, const qso_letto& q, int numero_paese, std::string_view nome_paese);
+    void fine(testo_log& fuori) const;
+
+private:
+    enum class testo_come { ascii, utf8 };
+    // Text as the form wants it: folded to ASCII or in UTF-8, escaped in
+    // XML, quotes doubled in CSV.
+    void metti_testo(testo_log& f, std::string_view cp437, testo_come come) const;
+    void campo(testo_log& f, std::string_view nome, std::string_view valore) const;
+    void elemento(testo_log& f, std::string_view nome, std::string_view suffisso, std::string_view cp437,
+                  testo_come come) const;
+    void testo(testo_log& f, std::string_view nome, std::string_view cp437) const;
+    void csv(testo_log& f, std::string_view cp437) const; // after a comma
+    void segna_paese(int numero_paese, std::string_view nome_paese);
+
+    formato_export formato_;
+    std::string digitale_;
+    // What many records have the same, made once: the fields of each
+    // stored mode (by its digit) and of each QSL state (Ok, Sn, --), and
+    // the country's text (ADI, ADX: the record's end; CSV: its start).
+    std::string modi_[6];
+    std::string qsl_[3];
+    std::string del_paese_;
+    int paese_ = 0; // the country del_paese_ is of; none yet (they count from 1)
 };
 
 class scrittore_log {
 public:
-    // `fd` the output; `digitale` the ADIF mode of DIG QSOs.
+    // `fd` the output.
     scrittore_log(int fd, formato_export formato, std::string_view digitale);
+    scrittore_log(const scrittore_log&) = delete;
+    scrittore_log& operator=(const scrittore_log&) = delete;
 
-    // The header; `adesso` is "YYYYMMDD HHMMSS" in UTC.
+    // The form, for whoever makes QSO texts elsewhere.
+    const forma_log& forma() const { return forma_; }
     void inizio(std::string_view adesso);
     void qso(const qso_letto& q, int numero_paese, std::string_view nome_paese);
+    // Text made by a copy of forma(), in its place in the log.
+    void testo(std::string_view t);
     void fine();
-    // 0, or the errno of the first write that failed.
+    // 0, or the errno of the first write that failed (nothing is written
+    // after it).
     int errore() const { return errore_; }
 
 private:
-    enum class testo_come { ascii, utf8 };
-    void metti(std::string_view s);
-    void metti(char c) { buf_[n_++] = c; }
-    void metti_numero(long n);
-    // Text as the format wants it: escaped in XML, quoted in CSV.
-    void metti_testo(std::string_view byte, testo_come come);
-    void elemento(std::string_view nome, std::string_view suffisso, std::string_view valore, testo_come come);
-    void campo(std::string_view nome, std::string_view valore);
-    void campo_numero(std::string_view nome, int n);
-    void testo(std::string_view nome, std::string_view cp437);
-    void csv(std::string_view valore, testo_come come); // after a comma
+    void scrivi(std::string_view t);
     void scarica();
 
     int fd_;
-    formato_export formato_;
-    std::string digitale_;
-    std::unique_ptr<char[]> buf_;
-    std::size_t n_ = 0;
+    forma_log forma_;
+    testo_log buf_;
     int errore_ = 0;
-    pezzo_adi<128> coda_; // ADI: the country's fields, for the records that follow
-    int paese_della_coda_ = 0;
-    // ADI: the fields of each stored mode (by its digit) and of each QSL
-    // state, written once here.
-    pezzo_adi<32> qsl_adi_[3];
-    pezzo_adi<48> modi_adi_[6];
 };
 
 } // namespace scambio

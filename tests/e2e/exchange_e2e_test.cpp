@@ -1,7 +1,7 @@
 // quivo export and quivo import, the real binary on a real archive: the
 // round trips, the independent readers (tcadif for ADI, xmllint for
 // ADX), the files of other logbooks, the exit codes.
-#include "archive/qso_record.hpp"
+#include "e2e/exchange_support.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -21,6 +21,10 @@ namespace {
 namespace fs = std::filesystem;
 using prova::leggi_file;
 using prova::scrivi_file;
+using prova::conteggio;
+using prova::esito;
+using prova::file_di;
+using prova::record;
 
 const fs::path sorgenti = fs::path(QUIVO_DATA_DIR).parent_path();
 const fs::path fixture = sorgenti / "tests" / "exchange" / "fixtures";
@@ -33,29 +37,6 @@ bool in_ci() {
     return ci && std::string(ci) == "true";
 }
 
-struct esito {
-    int codice = -1;
-    std::string uscita, errori;
-};
-
-// A count of the report, by the start of its line.
-long conteggio(const std::string& rapporto, const std::string& voce) {
-    std::smatch m;
-    if (!std::regex_search(rapporto, m, std::regex("(^|\n)" + voce + "[^\n]*: ([0-9]+)"))) return -1;
-    return std::stol(m[2]);
-}
-
-std::string record(std::string_view data, std::string_view ora, std::string_view khz, std::string_view modo,
-                   std::string_view call, std::string_view nome, std::string_view qth, std::string_view qsl) {
-    return qso::costruisci_record(data, ora, khz, modo, qso::campo_di_testo(call, 13), qso::campo_di_testo(nome, 12),
-                                  qso::campo_di_testo(qth, 13), qsl);
-}
-
-std::string file_di(const std::vector<std::string>& r) {
-    std::string s;
-    for (const auto& x : r) s += x + "\r\n";
-    return s + "#FINE";
-}
 
 // An archive with every mode and QSL code, accented text (code page 437),
 // full-width fields, a country with an accent in its name (3), one with
@@ -97,15 +78,7 @@ protected:
     // nothing); what it prints goes through two files of the test's own
     // directory, wherever `cartella` is.
     esito quivo(const fs::path& cartella, const std::string& argomenti, const fs::path& ingresso = "/dev/null") {
-        const fs::path out = dir.percorso() / "uscita.txt", err = dir.percorso() / "errori.txt";
-        const std::string comando = "cd '" + cartella.string() + "' && '" + QUIVO_BINARY + "' " + argomenti +
-                                    " <'" + ingresso.string() + "' >'" + out.string() + "' 2>'" + err.string() + "'";
-        const int s = std::system(comando.c_str());
-        esito e;
-        e.codice = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
-        e.uscita = leggi_file(out);
-        e.errori = leggi_file(err);
-        return e;
+        return prova::esegui_in(cartella, "'" QUIVO_BINARY "' " + argomenti, dir.percorso(), ingresso);
     }
 
     void SetUp() override {

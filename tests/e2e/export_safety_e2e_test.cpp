@@ -4,7 +4,7 @@
 // one and nothing beside it. And the edges of the command line: empty
 // option values, a missing directory, closed standard descriptors,
 // memory running out.
-#include "archive/qso_record.hpp"
+#include "e2e/exchange_support.hpp"
 #include "support/temp_dir.hpp"
 #include "support/tmux_session.hpp"
 
@@ -24,24 +24,17 @@ namespace {
 namespace fs = std::filesystem;
 using prova::leggi_file;
 using prova::scrivi_file;
+using prova::esito;
 
-struct esito {
-    int codice = -1;  // the exit code, or -1
-    int segnale = 0;  // the signal that ended it, or 0
-    std::string uscita, errori;
-};
-
-std::string record(int i) {
-    char data[16];
-    std::snprintf(data, sizeof data, "%02d/%02d/%04d", 1 + i % 28, 1 + i % 12, 1990 + i % 30);
-    return qso::costruisci_record(data, "12:00", "27125", "AM_", qso::campo_di_testo("IZ" + std::to_string(100000 + i), 13),
-                                  qso::campo_di_testo("Nome", 12), qso::campo_di_testo("Qth", 13), "Sn");
-}
-
+// `n` QSOs with different stations, from the `da`-th on.
 std::string file_di(int da, int n) {
-    std::string s;
-    for (int i = da; i < da + n; ++i) s += record(i) + "\r\n";
-    return s + "#FINE";
+    std::vector<std::string> r;
+    for (int i = da; i < da + n; ++i) {
+        char data[16];
+        std::snprintf(data, sizeof data, "%02d/%02d/%04d", 1 + i % 28, 1 + i % 12, 1990 + i % 30);
+        r.push_back(prova::record(data, "12:00", "27125", "AM_", "IZ" + std::to_string(100000 + i), "Nome", "Qth", "Sn"));
+    }
+    return prova::file_di(r);
 }
 
 // A directory's entries: a file's bytes, a link's target.

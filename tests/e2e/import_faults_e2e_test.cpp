@@ -2,7 +2,7 @@
 // built to make a reader go back over them, a file that shrinks or a disk
 // that fails while it is read, an endless stream, and the files of other
 // logbooks that count, mark and write things their own way.
-#include "archive/qso_record.hpp"
+#include "e2e/exchange_support.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -19,33 +19,12 @@ namespace {
 namespace fs = std::filesystem;
 using prova::leggi_file;
 using prova::scrivi_file;
+using prova::conteggio;
+using prova::esito;
+using prova::file_di;
+using prova::record;
 
 const fs::path fixture = fs::path(QUIVO_DATA_DIR).parent_path() / "tests" / "exchange" / "fixtures";
-
-struct esito {
-    int codice = -1;
-    std::string uscita, errori;
-};
-
-std::string record(std::string_view data, std::string_view ora, std::string_view khz, std::string_view modo,
-                   std::string_view call, std::string_view nome = "", std::string_view qth = "",
-                   std::string_view qsl = "--") {
-    return qso::costruisci_record(data, ora, khz, modo, qso::campo_di_testo(call, 13), qso::campo_di_testo(nome, 12),
-                                  qso::campo_di_testo(qth, 13), qsl);
-}
-
-std::string file_di(const std::vector<std::string>& r) {
-    std::string s;
-    for (const auto& x : r) s += x + "\r\n";
-    return s + "#FINE";
-}
-
-// A count of the report, by the start of its line; -1 when the line is not there.
-long conteggio(const std::string& rapporto, const std::string& voce) {
-    std::smatch m;
-    if (!std::regex_search(rapporto, m, std::regex("(^|\n)" + voce + "[^\n]*: ([0-9]+)"))) return -1;
-    return std::stol(m[2]);
-}
 
 class ImportDifficile : public ::testing::Test {
 protected:
@@ -64,16 +43,8 @@ protected:
     // or a program that runs it (strace).
     esito quivo(const std::string& argomenti, const std::string& davanti = "",
                 const fs::path& ingresso = "/dev/null") const {
-        const fs::path out = dir.percorso() / "uscita.txt", err = dir.percorso() / "errori.txt";
-        const std::string comando = "cd '" + dir.percorso().string() + "' && " + davanti + " '" + QUIVO_BINARY +
-                                    "' -C archivio " + argomenti + " <'" + ingresso.string() + "' >'" + out.string() +
-                                    "' 2>'" + err.string() + "'";
-        const int s = std::system(comando.c_str());
-        esito e;
-        e.codice = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
-        e.uscita = leggi_file(out);
-        e.errori = leggi_file(err);
-        return e;
+        return prova::esegui_in(dir.percorso(), davanti + " '" QUIVO_BINARY "' -C archivio " + argomenti, dir.percorso(),
+                                ingresso);
     }
 
     // The archive's files but country.lst and the lock file.

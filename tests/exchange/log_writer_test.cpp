@@ -1,12 +1,14 @@
 #include "exchange/log_writer.hpp"
 
 #include "archive/qso_record.hpp"
+#include "exchange/archive_export.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -43,6 +45,78 @@ TEST(ScritturaLog, CaratteriSpecialiInXmlEInCsv) {
     const std::string csv = scritto(scambio::formato_export::csv, "\xAE" "a,b", "x\"y");
     EXPECT_NE(csv.find("\r\n7,Città <&>,1998-03-05,14:07,27155,DIG,AB 1,\"«a,b\",\"x\"\"y\",Ok\r\n"), std::string::npos)
         << csv;
+}
+
+// Countries of many batches and of none, records that are not QSOs and
+// dates ADIF lacks, a file of another case, one that ends at #FINE: the
+// log and the messages are the same whether one thread makes them or
+// several.
+TEST(ScritturaLog, UnFiloOPiuFiliLoStessoLog) {
+    prova::cartella_temporanea dir;
+    long validi = 0, senza_data_adif = 0, rotti = 0;
+    const auto file_di = [&](int n, int primo) {
+        std::string s;
+        for (int i = primo; i < primo + n; ++i) {
+            if (i % 97 == 0) {
+                s += "rotto_" + std::to_string(i) + "\r\n";
+                ++rotti;
+                continue;
+            }
+            char data[16];
+            std::snprintf(data, sizeof data, "%02d/%02d/%04d", 1 + i % 28, 1 + i % 12, i % 89 == 0 ? 1925 : 1990 + i % 30);
+            (i % 89 == 0 ? senza_data_adif : validi) += 1;
+            s += qso::costruisci_record(data, "12:00", std::to_string(26965 + i % 400), qso::codice_modo(i % 6),
+                                        qso::campo_di_testo("IZ" + std::to_string(i), 13),
+                                        qso::campo_di_testo(i % 3 ? "Nome_\x85" : "", 12),
+                                        qso::campo_di_testo(i % 5 ? "Qth,\"<&>" : "", 13), qso::codice_qsl(i % 3)) +
+                 "\r\n";
+        }
+        return s;
+    };
+    prova::scrivi_file("1.cnt", file_di(2600, 0));
+    prova::scrivi_file("3.CNT", file_di(5, 3000));
+    prova::scrivi_file("4.cnt", file_di(40, 4000) + "#FINE\r\n" + file_di(1, 5001));
+    --validi; // the QSO past #FINE is not read
+    prova::scrivi_file("5.cnt", "");
+    prova::scrivi_file("6.cnt", file_di(1500, 6000));
+    const std::vector<std::string> nomi = {"Italia", "Assente", "Citt\x85", "Fine", "Vuoto", "Stati_\"Uniti\""};
+
+    struct esito {
+        std::string log;
+        std::vector<std::string> avvisi;
+        scambio::conti_export conti;
+    };
+    for (const auto forma : {scambio::formato_export::adi, scambio::formato_export::adx, scambio::formato_export::csv}) {
+        const auto esporta = [&](int lavoratori) {
+            const int fd = ::open("log", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            scambio::scrittore_log w(fd, forma, "PKT");
+            w.inizio("20240101 000000");
+            esito e;
+            e.conti = scambio::esporta_paesi(w, nomi, 1, 6, lavoratori,
+                                             [&](const std::string& a) { e.avvisi.push_back(a); });
+            w.fine();
+            ::close(fd);
+            EXPECT_EQ(w.errore(), 0);
+            e.log = prova::leggi_file("log");
+            return e;
+        };
+        const esito solo = esporta(0);
+        const bool adif = forma != scambio::formato_export::csv;
+        EXPECT_EQ(solo.conti.esportati, validi + (adif ? 0 : senza_data_adif));
+        EXPECT_EQ(solo.conti.scartati, rotti + (adif ? senza_data_adif : 0));
+        EXPECT_EQ(solo.conti.paesi, 4);
+        EXPECT_EQ(solo.conti.errore_lettura, 0);
+        EXPECT_EQ(static_cast<long>(solo.avvisi.size()), solo.conti.scartati);
+        for (const int lavoratori : {1, 3, 7}) {
+            const esito e = esporta(lavoratori);
+            EXPECT_TRUE(e.log == solo.log) << lavoratori << " threads: " << e.log.size() << " bytes, "
+                                           << solo.log.size() << " on one";
+            EXPECT_EQ(e.avvisi, solo.avvisi) << lavoratori;
+            EXPECT_EQ(e.conti.esportati, solo.conti.esportati) << lavoratori;
+            EXPECT_EQ(e.conti.scartati, solo.conti.scartati) << lavoratori;
+            EXPECT_EQ(e.conti.paesi, solo.conti.paesi) << lavoratori;
+        }
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "exchange/exchange_text.hpp"
 #include "exchange/qso_from_adif.hpp"
 #include "exchange/qso_mapping.hpp"
+#include "exchange/record_reading.hpp"
 
 #include "archive/qso_record.hpp"
 

@@ -1,0 +1,98 @@
+#include "exchange/record_reading.hpp"
+
+#include "archive/qso_record.hpp"
+#include "archive/qso_rules.hpp"
+#include "exchange/exchange_text.hpp"
+
+#include <array>
+
+namespace scambio {
+namespace {
+
+// A field of a whole record (every field lies within its length).
+std::string_view campo(std::string_view record, qso::campo c) {
+    return {record.data() + c.inizio, static_cast<std::size_t>(c.larghezza)};
+}
+
+// The number a piece of digits alone holds; false for anything else.
+bool cifre(std::string_view s, int& n) {
+    n = 0;
+    for (const char c : s) {
+        if (c < '0' || c > '9') return false;
+        n = n * 10 + (c - '0');
+    }
+    return !s.empty();
+}
+
+// The stored mode codes and their digits by the codes' first character:
+// one look, where a search of the codes would end at a different one in
+// almost every record.
+struct codice_e_cifra {
+    std::string_view codice;
+    int cifra = -1;
+};
+const std::array<codice_e_cifra, 256> codici_dei_modi = [] {
+    std::array<codice_e_cifra, 256> t{};
+    for (int cifra = 0; !qso::codice_modo(cifra).empty(); ++cifra)
+        t[static_cast<unsigned char>(qso::codice_modo(cifra)[0])] = {qso::codice_modo(cifra), cifra};
+    return t;
+}();
+
+} // namespace
+
+bool leggi_record(std::string_view r, qso_letto& q) {
+    if (r.size() != qso::lunghezza_record) return false;
+    // "dd/mm/yyyy", "hh:mm" and the five digits of the kHz.
+    const std::string_view data = campo(r, qso::data), ora = campo(r, qso::ora);
+    q.data_adif_giorno = data.substr(0, 2);
+    q.data_adif_mese = data.substr(3, 2);
+    q.data_adif_anno = data.substr(6, 4);
+    q.ore = ora.substr(0, 2);
+    q.minuti = ora.substr(3, 2);
+    q.khz = campo(r, qso::frequenza);
+    int giorno = 0, mese = 0, anno = 0, ore = 0, minuti = 0, khz = 0;
+    if (data[2] != '/' || data[5] != '/' || ora[2] != ':' || !cifre(q.data_adif_giorno, giorno) ||
+        !cifre(q.data_adif_mese, mese) || !cifre(q.data_adif_anno, anno) || !cifre(q.ore, ore) ||
+        !cifre(q.minuti, minuti) || !cifre(q.khz, khz))
+        return false;
+    if (!qso::data_valida(giorno, mese, anno) || !qso::ora_valida(ore, minuti) ||
+        !qso::frequenza_valida(static_cast<unsigned long>(khz)))
+        return false;
+    q.modo = campo(r, qso::modo);
+    const codice_e_cifra& m = codici_dei_modi[static_cast<unsigned char>(q.modo[0])];
+    if (q.modo != m.codice) return false;
+    q.cifra_modo = m.cifra;
+    q.nominativo = senza_riempitivi(campo(r, qso::nominativo));
+    q.nome = senza_riempitivi(campo(r, qso::nome));
+    q.qth = senza_riempitivi(campo(r, qso::qth));
+    q.qsl = campo(r, qso::qsl);
+    return true;
+}
+
+bool data_per_adif(const qso_letto& q) {
+    int anno = 0, mese = 0, giorno = 0;
+    if (!cifre(q.data_adif_anno, anno) || anno < 1930) return false;
+    if (!cifre(q.data_adif_mese, mese) || !cifre(q.data_adif_giorno, giorno) || mese != 2 || giorno != 29)
+        return true;
+    return anno % 4 == 0 && (anno % 100 != 0 || anno % 400 == 0);
+}
+
+modo_adif_di modo_per_adif(std::string_view modo, std::string_view digitale) {
+    // The stored codes differ in their first character.
+    switch (modo.empty() ? 'D' : modo[0]) {
+    case 'U': return {"SSB", "USB"};
+    case 'L': return {"SSB", "LSB"};
+    case 'A': return {"AM", {}};
+    case 'F': return {"FM", {}};
+    case 'C': return {"CW", {}};
+    default: return {digitale, {}};
+    }
+}
+
+std::pair<char, char> qsl_per_adif(std::string_view qsl) {
+    if (qsl == "Ok") return {'Y', 'Y'};
+    if (qsl == "Sn") return {'Y', 'N'};
+    return {'N', 'N'};
+}
+
+} // namespace scambio
