@@ -80,7 +80,7 @@ double esegui(const std::vector<std::string>& comando, const char* uscita = "/de
 struct confronto {
     std::string cosa, nostro, pari, obiettivo;
     double ms_nostro = 0, ms_pari = 0;
-    double limite = 0; // the ratio must not exceed it
+    double limite = 0; // the ratio must not exceed it (0: no limit)
 };
 
 int ripetizioni = 9;
@@ -103,8 +103,9 @@ confronto confronta(std::string cosa, std::string nostro, std::string pari, doub
         prepara();
         b.push_back(fa_pari());
     }
-    char obiettivo[32];
-    std::snprintf(obiettivo, sizeof obiettivo, "<= %.1f x", limite);
+    // A row without a limit shows a ratio for what it tells.
+    char obiettivo[32] = "none";
+    if (limite > 0) std::snprintf(obiettivo, sizeof obiettivo, "<= %.1f x", limite);
     return {std::move(cosa), std::move(nostro), std::move(pari), obiettivo, mediana(a), mediana(b), limite};
 }
 
@@ -263,9 +264,9 @@ void stampa(const std::vector<confronto>& righe, const std::string& memoria) {
         const double rapporto = r.ms_nostro / r.ms_pari;
         // Below a millisecond (a page) two more decimals.
         const int cifre = r.ms_pari < 1 ? 4 : 2;
-        std::printf("| %s | %s | %.*f | %s | %.*f | %.2f x | %s %s |\n", r.cosa.c_str(), r.nostro.c_str(),
+        std::printf("| %s | %s | %.*f | %s | %.*f | %.2f x | %s%s |\n", r.cosa.c_str(), r.nostro.c_str(),
                     cifre, r.ms_nostro, r.pari.c_str(), cifre, r.ms_pari, rapporto, r.obiettivo.c_str(),
-                    rapporto <= r.limite ? "met" : "MISSED");
+                    r.limite <= 0 ? "" : rapporto <= r.limite ? " met" : " MISSED");
     }
     std::printf("%s", memoria.c_str());
 }
@@ -290,8 +291,10 @@ int main(int argc, char** argv) {
         std::perror(argv[1]);
         return 1;
     }
-    // The peers compare bytes, as the logbook does.
+    // The peers compare bytes, as the logbook does; the import uses
+    // every core unless a row says otherwise.
     setenv("LC_ALL", "C", 1);
+    unsetenv("QUIVO_THREADS");
 
     elenco_paesi elenco;
     const punt pl = archivio::crea_lista(elenco);
@@ -432,15 +435,33 @@ int main(int argc, char** argv) {
                 std::remove((vuoto + "/" + archivio::nome_del_file(n)).c_str());
         };
         const std::vector<std::string> importa = {QUIVO_BINARY, "-C", vuoto, "import", adi};
+        // The QSOs a run imported, from its report.
+        const auto importati = [&] {
+            svuota();
+            esegui(importa, "rapporto.txt");
+            const std::string rapporto = leggi("rapporto.txt");
+            const char* i = std::strstr(rapporto.c_str(), "Importati: ");
+            return std::string(i ? std::to_string(std::atol(i + 11)) : "?");
+        };
         righe.push_back(confronta(
             "ADIF import", "`quivo import` of that export into an empty archive", "`cat` of the ADI file", 5.0,
             [&] { esegui(importa); }, [&] { return esegui({"cat", adi}); }, svuota));
         // Both must have done the whole work: every QSO imported.
-        svuota();
-        esegui(importa, "rapporto.txt");
-        const std::string rapporto = leggi("rapporto.txt");
-        const char* i = std::strstr(rapporto.c_str(), "Importati: ");
-        righe.back().nostro += " (" + std::string(i ? std::to_string(std::atol(i + 11)) : "?") + " QSOs)";
+        const std::string su_tutti = importati();
+        righe.back().nostro += " (" + su_tutti + " QSOs)";
+        // The same on one thread, what the cores add; no target of its own.
+        const auto su_un_filo = [&](const std::function<void()>& fa) {
+            setenv("QUIVO_THREADS", "1", 1);
+            fa();
+            unsetenv("QUIVO_THREADS");
+        };
+        righe.push_back(confronta(
+            "ADIF import on one thread", "the same with `QUIVO_THREADS=1`", "`cat` of the ADI file", 0,
+            [&] { su_un_filo([&] { esegui(importa); }); }, [&] { return esegui({"cat", adi}); }, svuota));
+        std::string su_uno;
+        su_un_filo([&] { su_uno = importati(); });
+        righe.back().nostro += " (" + su_uno + " QSOs)";
+        if (su_uno != su_tutti) righe.back().cosa += " (NOT the count of all threads!)";
 
         const std::string tcadif = std::string(QUIVO_TCADIF_DIR) + "/tcadif/package.json";
         if (access(tcadif.c_str(), R_OK) == 0) {

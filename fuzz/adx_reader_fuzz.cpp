@@ -6,11 +6,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
     fuzz::cartella_di_lavoro();
     const std::string testo(reinterpret_cast<const char*>(dati), n);
-    std::size_t record = 0;
-    scambio::leggi_adx(testo, [&](const scambio::record_adif& r) {
+    std::size_t record = 0, campi = 0;
+    fuzz::raccolta r;
+    r.ogni_campo = [&](std::string_view, std::string_view) { ++campi; };
+    r.ogni_record = [&](const scambio::campi_qso& c) {
         FUZZ_VERO(++record <= n / 17 + 1); // <RECORD></RECORD>
-        FUZZ_VERO(r.quanti > 0);
-        fuzz::controlla_record(r, scambio::formato_export::adx);
-    });
+        FUZZ_VERO(campi > 0);
+        campi = 0;
+        fuzz::controlla_record(c, scambio::formato_export::adx);
+    };
+    scambio::leggi_adx(testo, r);
     return 0;
 }

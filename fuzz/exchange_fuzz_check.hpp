@@ -8,10 +8,12 @@
 #include "exchange/adif_reader.hpp"
 #include "exchange/exchange_text.hpp"
 #include "exchange/log_writer.hpp"
+#include "exchange/qso_from_adif.hpp"
 #include "exchange/qso_mapping.hpp"
 
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <unistd.h>
 
 namespace fuzz {
@@ -24,22 +26,45 @@ inline scambio::paesi_import paesi_di_prova() {
     return p;
 }
 
+// The fields of each record in their places, as the import keeps them;
+// every field seen by `ogni_campo` first.
+struct raccolta final : scambio::record_in_costruzione {
+    std::function<void(std::string_view, std::string_view)> ogni_campo = [](std::string_view, std::string_view) {};
+    std::function<void(const scambio::campi_qso&)> ogni_record;
+    scambio::campi_qso campi;
+
+    void campo(std::string_view nome, std::string_view valore) override {
+        ogni_campo(nome, valore);
+        campi.metti(nome, valore);
+    }
+    void fine(bool in_caratteri) override {
+        campi.in_caratteri = in_caratteri;
+        ogni_record(campi);
+        campi.svuota();
+    }
+    void scarta() override { campi.svuota(); }
+};
+
 // One record of a file: what the import makes of it.
-inline void controlla_record(const scambio::record_adif& r, scambio::formato_export forma) {
+inline void controlla_record(const scambio::campi_qso& r, scambio::formato_export forma) {
     static scambio::paesi_import paesi = paesi_di_prova();
+    std::vector<std::string> per_paese(3);
     scambio::qso_importato q;
-    scambio::da_adif(r, paesi, q);
+    scambio::da_adif(r, paesi, per_paese, q);
     if (q.esito != scambio::esito_qso::importato) {
         FUZZ_VERO(q.record.empty());
+        for (const auto& p : per_paese) FUZZ_VERO(p.empty());
         return;
     }
     FUZZ_VERO(q.paese >= 1 && q.paese <= 3);
-    for (const char c : q.record) FUZZ_VERO(c != '\0' && !std::strchr(" \t\r\n\v\f", c));
+    FUZZ_VERO(per_paese[static_cast<std::size_t>(q.paese - 1)] == q.record);
+    const std::string record(q.record);
+    for (const char c : record) FUZZ_VERO(c != '\0' && !std::strchr(" \t\r\n\v\f", c));
     scambio::qso_letto l;
-    FUZZ_VERO(scambio::leggi_record(q.record, l));
+    FUZZ_VERO(scambio::leggi_record(record, l));
     if (!scambio::data_per_adif(l)) return;
     // ADI folds what is not ASCII; ADX carries it all.
-    if (forma == scambio::formato_export::adi && !scambio::solo_ascii(q.record)) return;
+    if (forma == scambio::formato_export::adi && !scambio::solo_ascii(record)) return;
 
     const int fd = ::open("ritorno.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     FUZZ_VERO(fd >= 0);
@@ -52,14 +77,17 @@ inline void controlla_record(const scambio::record_adif& r, scambio::formato_exp
     FUZZ_VERO(w.errore() == 0);
     const std::string testo = leggi("ritorno.txt");
     int quanti = 0;
-    const auto e = scambio::leggi_adif(testo, [&](const scambio::record_adif& di_nuovo) {
+    raccolta di_nuovo;
+    di_nuovo.ogni_record = [&](const scambio::campi_qso& c) {
+        std::vector<std::string> ancora(3);
         scambio::qso_importato q2;
-        scambio::da_adif(di_nuovo, paesi, q2);
+        scambio::da_adif(c, paesi, ancora, q2);
         FUZZ_VERO(q2.esito == scambio::esito_qso::importato);
-        FUZZ_VERO(q2.record == q.record);
+        FUZZ_VERO(q2.record == record);
         FUZZ_VERO(q2.paese == q.paese);
         ++quanti;
-    });
+    };
+    const auto e = scambio::leggi_adif(testo, di_nuovo);
     FUZZ_VERO(e.buono());
     FUZZ_VERO(quanti == 1);
 }

@@ -2,7 +2,7 @@
 // three write the same log and the same messages, every token is either
 // exported or reported, and the ADIF readers find in the log each QSO
 // exported, in order, with its date, time and frequency.
-#include "fuzz_support.hpp"
+#include "exchange_fuzz_check.hpp"
 
 #include "exchange/adif_reader.hpp"
 #include "exchange/archive_export.hpp"
@@ -69,14 +69,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
         }
         FUZZ_VERO(static_cast<long>(attesi.size()) == solo.conti.esportati);
         std::size_t letti = 0;
-        const auto e = scambio::leggi_adif(solo.log, [&](const scambio::record_adif& r) {
-            const std::string_view* data = r.valore("QSO_DATE");
-            const std::string_view* ora = r.valore("TIME_ON");
-            const std::string_view* freq = r.valore("FREQ");
-            FUZZ_VERO(data && ora && freq && letti < attesi.size());
-            FUZZ_VERO(std::string(*data) + " " + std::string(*ora) + " " + std::string(*freq) == attesi[letti]);
+        using c = scambio::campi_qso;
+        fuzz::raccolta r;
+        r.ogni_record = [&](const c& q) {
+            FUZZ_VERO(q.visti[c::f_qso_date] && q.visti[c::f_time_on] && q.visti[c::f_freq] && letti < attesi.size());
+            FUZZ_VERO(std::string(q[c::f_qso_date]) + " " + std::string(q[c::f_time_on]) + " " +
+                          std::string(q[c::f_freq]) ==
+                      attesi[letti]);
             ++letti;
-        });
+        };
+        const auto e = scambio::leggi_adif(solo.log, r);
         FUZZ_VERO(e.buono());
         FUZZ_VERO(letti == attesi.size());
     }

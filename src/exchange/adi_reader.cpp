@@ -7,9 +7,9 @@
 #include "exchange/exchange_text.hpp"
 #include "platform/cp437.hpp"
 
+#include <algorithm>
 #include <array>
-#include <bit>
-#include <cstdint>
+#include <optional>
 #include <cstring>
 
 namespace scambio {
@@ -28,49 +28,21 @@ constexpr std::array<unsigned char, 256> classi = [] {
     return t;
 }();
 
-// Where a field name starting at `c` ends (the first byte that is not a
-// letter, digit or '_'), 8 bytes at a time while 8 are left; `minuscole`
-// gets 2 for a lower-case letter on the way.
-[[gnu::always_inline]] inline const char* fine_del_nome(const char* c, const char* fine, unsigned& minuscole) {
-    if constexpr (std::endian::native == std::endian::little) {
-        constexpr std::uint64_t uno = 0x0101010101010101ull, alti = uno << 7, bassi = ~alti;
-        // The high bit of each byte of x from `da` to `a` (ASCII only).
-        const auto tra = [](std::uint64_t x, std::uint64_t y, unsigned char da, unsigned char a) {
-            return (y + uno * (0x80 - da)) & ~(y + uno * (0x7F - a)) & ~x & alti;
-        };
-        while (fine - c >= 8) {
-            std::uint64_t x;
-            std::memcpy(&x, c, 8);
-            const std::uint64_t y = x & bassi;
-            const std::uint64_t minuscola = tra(x, y, 'a', 'z');
-            const std::uint64_t maiuscola_ = tra(x, y, 'A', 'Z');
-            const std::uint64_t cifra = tra(x, y, '0', '9');
-            const std::uint64_t t = x ^ (uno * '_');
-            const std::uint64_t trattino = ~((((t & bassi) + bassi) | t)) & alti;
-            const std::uint64_t altro = ~(minuscola | maiuscola_ | cifra | trattino) & alti;
-            if (altro) {
-                const int k = std::countr_zero(altro) / 8;
-                // Only the lower-case letters before the end count.
-                if (minuscola & ((std::uint64_t{1} << (8 * k)) - 1)) minuscole |= 2;
-                return c + k;
-            }
-            if (minuscola) minuscole |= 2;
-            c += 8;
-        }
-    }
-    for (unsigned k; c < fine && ((k = classi[static_cast<unsigned char>(*c)]) & 1); ++c) minuscole |= k;
-    return c;
-}
+unsigned char classe(char c) { return classi[static_cast<unsigned char>(c)]; }
 
 // The bytes that may follow a field's data.
 bool fine_di_campo(char c) { return c == '<' || c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // How many bytes the first `caratteri` UTF-8 characters from `da` take (a
 // byte that is not UTF-8 counts as one character); past the end of the
-// text when there are not so many.
-std::size_t byte_dei_caratteri(std::string_view testo, std::size_t da, std::size_t caratteri) {
+// text when there are not so many. Of a part of the text (`parziale`),
+// nothing when a character may go on past it.
+std::optional<std::size_t> byte_dei_caratteri(std::string_view testo, std::size_t da, std::size_t caratteri,
+                                              bool parziale) {
+    constexpr std::size_t byte_per_carattere = 4; // the longest UTF-8
     std::size_t i = da;
     for (std::size_t k = 0; k < caratteri; ++k) {
+        if (parziale && testo.size() - i < byte_per_carattere) return std::nullopt;
         if (i >= testo.size()) return testo.size() - da + 1;
         codepage::decodifica_utf8(testo, i);
     }
@@ -79,50 +51,92 @@ std::size_t byte_dei_caratteri(std::string_view testo, std::size_t da, std::size
 
 std::string al_byte(std::size_t pos) { return " (al byte " + std::to_string(pos + 1) + ")"; }
 
+// The record being read: what the end of a record needs to know of it.
+struct record_aperto {
+    explicit record_aperto(record_in_costruzione& r_) : r(r_) {}
+    record_in_costruzione& r;
+    std::size_t campi = 0;      // handed over since the last end
+    bool in_caratteri = false;
+    bool qso = false;           // a CALL or QSO_DATE among them
+    std::string maiuscolo;      // a lower-case name in upper case
+
+    void campo(std::string_view nome, bool minuscole, std::string_view valore) {
+        if (minuscole) {
+            maiuscolo.assign(nome);
+            for (char& c : maiuscolo) c = maiuscola(c);
+            nome = maiuscolo;
+        }
+        qso = qso || nome == "CALL" || nome == "QSO_DATE";
+        ++campi;
+        r.campo(nome, valore);
+    }
+    void fine() {
+        if (campi) r.fine(in_caratteri);
+        riparti();
+    }
+    void scarta() {
+        if (campi) r.scarta();
+        riparti();
+    }
+    void riparti() {
+        campi = 0;
+        in_caratteri = qso = false;
+    }
+};
+
 } // namespace
 
-esito_lettura leggi_adi(std::string_view testo, const per_record& ciascuno) {
-    record_adif r;
-    bool segni = false; // a field, <EOH> or <EOR> was seen
-    const char* const inizio = testo.data();
+lettura_pezzo_adi leggi_pezzo_adi(std::string_view testo, std::size_t da, std::size_t fino_a, record_in_costruzione& r,
+                                  std::size_t base, bool parziale) {
+    lettura_pezzo_adi esito;
+    record_aperto aperto(r);
     const std::size_t n = testo.size();
-    std::size_t pos = 0;
+    // Of a part, whatever turns on what lies past it leaves it unread.
+    const auto incompleto = [&] {
+        esito.incompleto = true;
+        return esito;
+    };
+    std::size_t pos = da;
     while (pos < n) {
-        // Fields mostly follow one another within a few bytes, and a tag
-        // is short: a plain look before the library's search.
-        const char* a = inizio + pos;
-        const char* const fine = inizio + n;
-        while (a < fine && a < inizio + pos + 8 && *a != '<') ++a;
-        if (a == fine || *a != '<') a = static_cast<const char*>(std::memchr(a, '<', static_cast<std::size_t>(fine - a)));
-        if (!a) break;
-        const std::size_t apre = static_cast<std::size_t>(a - inizio);
+        // Fields mostly follow one another a blank apart: a look at the
+        // next two bytes before the library's search.
+        std::size_t apre = pos;
+        if (testo[apre] != '<' && (++apre == n || testo[apre] != '<')) {
+            const auto* a = static_cast<const char*>(std::memchr(testo.data() + apre, '<', n - apre));
+            if (!a) break;
+            apre = static_cast<std::size_t>(a - testo.data());
+        }
         // One pass over the tag: the name up to ':' or '>'.
-        const char* c = a + 1;
-        unsigned minuscole = 0; // 2 when the name has a lower-case letter
-        c = fine_del_nome(c, fine, minuscole);
+        std::size_t c = apre + 1;
+        unsigned classi_del_nome = 0; // 3 with a lower-case letter
+        for (unsigned char k; c < n && ((k = classe(testo[c])) & 1); ++c) classi_del_nome |= k;
+        const bool minuscole = classi_del_nome == 3;
         bool nome_buono = true;
         // A tag holds no '<': one met first makes this '<' text, and the
         // scan goes on from it, so that no byte is looked at twice.
-        while (c < fine && classi[static_cast<unsigned char>(*c)] != 2 && *c != '<') {
+        while (c < n && classe(testo[c]) != 2 && testo[c] != '<') {
             nome_buono = false;
             ++c;
         }
-        if (c == fine) break; // a '<' in the text at the end
-        if (*c == '<') {
-            pos = static_cast<std::size_t>(c - inizio);
+        if (c == n) break; // a '<' in the text at the end (or past the part)
+        if (testo[c] == '<') {
+            pos = c;
             continue;
         }
-        const std::string_view nome(a + 1, static_cast<std::size_t>(c - a - 1));
-        if (*c == '>') {
-            pos = static_cast<std::size_t>(c - inizio) + 1;
+        const std::string_view nome = testo.substr(apre + 1, c - apre - 1);
+        if (testo[c] == '>') {
+            pos = c + 1;
             const std::string_view marca = nome_buono ? nome : senza_blank(nome);
             if (uguale_a(marca, "EOH")) {
-                r.svuota(); // the header's fields
-                segni = true;
+                aperto.scarta(); // the header's fields
+                esito.segni = true;
             } else if (uguale_a(marca, "EOR")) {
-                if (r.quanti) ciascuno(r);
-                r.svuota();
-                segni = true;
+                aperto.fine();
+                esito.segni = true;
+                if (pos >= fino_a) {
+                    esito.fine = pos;
+                    return esito;
+                }
             }
             continue;
         }
@@ -132,48 +146,82 @@ esito_lettura leggi_adi(std::string_view testo, const per_record& ciascuno) {
         }
         // The length, up to the type or the end; blanks around it allowed.
         ++c;
-        while (c < fine && *c == ' ') ++c;
+        while (c < n && testo[c] == ' ') ++c;
         std::size_t l = 0, cifre = 0;
-        for (; c < fine && *c >= '0' && *c <= '9'; ++c, ++cifre)
-            if (l <= n) l = l * 10 + static_cast<std::size_t>(*c - '0');
-        while (c < fine && *c == ' ') ++c;
-        if (c < fine && *c == ':') // the type
-            while (c < fine && *c != '>') ++c;
-        if (c == fine) return {"un campo è interrotto dalla fine del file" + al_byte(apre)};
-        if (cifre == 0 || *c != '>')
-            return {"la lunghezza del campo " + std::string(nome) + " non è un numero" + al_byte(apre)};
-        pos = static_cast<std::size_t>(c - inizio) + 1;
-        if (l > n - pos) return {"il campo " + std::string(nome) + " va oltre la fine del file" + al_byte(apre)};
+        for (; c < n && testo[c] >= '0' && testo[c] <= '9'; ++c, ++cifre)
+            if (l <= n) l = l * 10 + static_cast<std::size_t>(testo[c] - '0');
+        while (c < n && testo[c] == ' ') ++c;
+        if (c < n && testo[c] == ':') // the type
+            while (c < n && testo[c] != '>') ++c;
+        if (c == n) {
+            if (parziale) return incompleto();
+            esito.errore = "un campo è interrotto dalla fine del file" + al_byte(base + apre);
+            return esito;
+        }
+        if (cifre == 0 || testo[c] != '>') {
+            esito.errore = "la lunghezza del campo " + std::string(nome) + " non è un numero" + al_byte(base + apre);
+            return esito;
+        }
+        pos = c + 1;
+        if (parziale && l >= n - pos) return incompleto();
+        if (l > n - pos) {
+            esito.errore = "il campo " + std::string(nome) + " va oltre la fine del file" + al_byte(base + apre);
+            return esito;
+        }
         std::size_t lunghezza = l;
         // Some logbooks count the length in characters: bytes that end
         // where no field can (inside a UTF-8 character, or before a byte
         // that is neither '<' nor a blank) are read again as characters.
         if (pos + l < n && !fine_di_campo(testo[pos + l])) {
-            const std::size_t byte = byte_dei_caratteri(testo, pos, l);
-            if (byte != l && byte <= n - pos) {
-                lunghezza = byte;
-                r.in_caratteri = true;
+            const std::optional<std::size_t> byte = byte_dei_caratteri(testo, pos, l, parziale);
+            if (!byte) return incompleto();
+            if (*byte != l && *byte <= n - pos) {
+                lunghezza = *byte;
+                aperto.in_caratteri = true;
             }
         }
         const std::string_view valore = testo.substr(pos, lunghezza);
         pos += lunghezza;
-        segni = true;
+        esito.segni = true;
         // ADI is ASCII: an _INTL field has no place in it, and the plain
         // one is the one to take.
         if (nome.size() >= 5 && uguale_a(nome.substr(nome.size() - 5), "_INTL")) continue;
-        campo_adif& f = r.nuovo();
-        f.nome = nome;
-        if (minuscole & 2) { // a lower-case name: an upper-case copy
-            std::string& m = r.spazio();
-            for (const char x : nome) m += maiuscola(x);
-            f.nome = m;
-        }
-        f.valore = valore;
+        aperto.campo(nome, minuscole, valore);
     }
+    if (parziale) return incompleto();
     // A last record that lost its <EOR> to a cut file is still a QSO.
-    if (r.valore("CALL") || r.valore("QSO_DATE")) ciascuno(r);
-    if (!segni) return {"non è un file ADIF (nessun campo)"};
+    if (aperto.qso) aperto.fine();
+    esito.fine = n;
+    return esito;
+}
+
+esito_lettura leggi_adi(std::string_view testo, record_in_costruzione& r) {
+    lettura_pezzo_adi p = leggi_pezzo_adi(testo, 0, testo.size(), r);
+    if (!p.errore.empty()) return {std::move(p.errore)};
+    if (!p.segni) return {std::string(nessun_campo_adi)};
     return {};
+}
+
+std::size_t dopo_un_eor(std::string_view testo, std::size_t da) {
+    for (; da < testo.size(); ++da) {
+        const auto* a = static_cast<const char*>(std::memchr(testo.data() + da, '<', testo.size() - da));
+        if (!a) break;
+        da = static_cast<std::size_t>(a - testo.data());
+        if (uguale_a(testo.substr(da + 1, 4), "EOR>")) return da + 5;
+    }
+    return std::string_view::npos;
+}
+
+std::vector<std::size_t> inizi_dei_pezzi_adi(std::string_view testo, std::size_t pezzi) {
+    std::vector<std::size_t> inizi{0};
+    const std::size_t n = testo.size();
+    for (std::size_t k = 1; k < pezzi; ++k) {
+        // From the share's place, or past the last start when that is further.
+        const std::size_t trovato = dopo_un_eor(testo, std::max(n / pezzi * k, inizi.back() + 1));
+        if (trovato >= n) break;
+        inizi.push_back(trovato);
+    }
+    return inizi;
 }
 
 } // namespace scambio

@@ -8,10 +8,29 @@
 #include "exchange/exchange_text.hpp"
 #include "platform/cp437.hpp"
 
+#include <deque>
 #include <vector>
 
 namespace scambio {
 namespace {
+
+// The texts of the record being read: a field's name and value, decoded,
+// last until the record ends; the strings are reused from record to
+// record (a deque: a text never moves).
+class testi_del_record {
+public:
+    std::string& nuovo() {
+        if (usati_ == testi_.size()) testi_.emplace_back();
+        std::string& s = testi_[usati_++];
+        s.clear();
+        return s;
+    }
+    void svuota() { usati_ = 0; }
+
+private:
+    std::deque<std::string> testi_;
+    std::size_t usati_ = 0;
+};
 
 std::string in_maiuscolo(std::string_view s) {
     std::string m(s);
@@ -101,12 +120,19 @@ std::string attributo(std::string_view attributi, std::string_view nome) {
 
 } // namespace
 
-esito_lettura leggi_adx(std::string_view testo, const per_record& ciascuno) {
+esito_lettura leggi_adx(std::string_view testo, record_in_costruzione& r) {
     const esito_lettura non_terminato{"il documento ADX non è terminato"};
     std::vector<std::string> aperti; // element names, upper case
-    record_adif r;
-    std::string* campo = nullptr; // the value of the field element open in a record
-    std::size_t indice = 0;       // and its place in the record
+    testi_del_record testi;
+    std::size_t campi = 0;        // handed over in this record
+    const std::string* nome_campo = nullptr; // the field element open in a record
+    std::string* campo = nullptr; // and its value so far
+    // The field open is whole: its text so far is its value.
+    const auto consegna = [&] {
+        r.campo(*nome_campo, *campo);
+        ++campi;
+        campo = nullptr;
+    };
     bool radice_vista = false, radice_chiusa = false;
     std::size_t i = 0;
     while (i < testo.size()) {
@@ -144,12 +170,11 @@ esito_lettura leggi_adx(std::string_view testo, const per_record& ciascuno) {
                     return {"il documento ADX è malformato: </" + std::string(nome) + "> fuori posto"};
                 aperti.pop_back();
                 if (aperti.size() == 3 && campo) {
-                    r.campi[indice].valore = *campo;
-                    campo = nullptr;
-                }
-                else if (aperti.size() == 2 && in_maiuscolo(nome) == "RECORD") {
-                    if (r.quanti) ciascuno(r);
-                    r.svuota();
+                    consegna();
+                } else if (aperti.size() == 2 && in_maiuscolo(nome) == "RECORD") {
+                    if (campi) r.fine(false);
+                    campi = 0;
+                    testi.svuota();
                 } else if (aperti.empty()) {
                     radice_chiusa = true;
                     break;
@@ -168,10 +193,7 @@ esito_lettura leggi_adx(std::string_view testo, const per_record& ciascuno) {
             }
             // ADX, RECORDS, RECORD: a field is the fourth level down.
             if (aperti.size() == 3 && aperti[1] == "RECORDS" && aperti[2] == "RECORD") {
-                indice = r.quanti;
-                campo_adif& f = r.nuovo();
-                f.valore = {};
-                std::string& n = r.spazio();
+                std::string& n = testi.nuovo();
                 if (nome == "APP")
                     n = "APP_" + in_maiuscolo(attributo(tag.substr(k), "PROGRAMID")) + "_" +
                         in_maiuscolo(attributo(tag.substr(k), "FIELDNAME"));
@@ -179,12 +201,12 @@ esito_lettura leggi_adx(std::string_view testo, const per_record& ciascuno) {
                     n = "USERDEF_" + in_maiuscolo(attributo(tag.substr(k), "FIELDNAME"));
                 else
                     n = nome;
-                f.nome = n;
-                if (!vuoto) campo = &r.spazio();
+                nome_campo = &n;
+                campo = &testi.nuovo();
+                if (vuoto) consegna();
             } else if (aperti.size() > 3 && campo) {
                 // Markup inside a field is not ADX: the text so far stays.
-                r.campi[indice].valore = *campo;
-                campo = nullptr;
+                consegna();
             }
             if (!vuoto) aperti.push_back(nome);
             else if (aperti.empty()) {

@@ -5,9 +5,11 @@
 #include "archive/country_list.hpp"
 #include "exchange/command_support.hpp"
 #include "exchange/log_import.hpp"
+#include "exchange/parallel_work.hpp"
 
 #include <cerrno>
 #include <cstdio>
+#include <malloc.h>
 
 namespace scambio {
 namespace {
@@ -70,19 +72,24 @@ int esegui_import(std::span<const std::string> args) {
     if (!paese.empty() && !(riserva = numero_paese(paese, quanti)))
         return errore_uso("import: --country vuole un numero da 1 a " + std::to_string(quanti));
 
-    importazione imp(nomi, riserva);
+    const unsigned fili = fili_di_lavoro();
+#ifdef M_TOP_PAD
+    // The threads fill a few hundred MB in many growing strings: the C
+    // library's allocator takes memory from the system in large steps, so
+    // that it changes the process's memory map (which holds up the page
+    // faults of every thread) a few times, not hundreds.
+    if (fili > 1) mallopt(M_TOP_PAD, 64 << 20);
+#endif
+    importazione imp(nomi, riserva, fili);
     // Every file is read and judged before anything is written: a bad one
     // changes nothing.
     for (const std::string& nome : file) {
         const std::string mostrato = nome == "-" ? "standard input" : nome;
-        file_letto contenuto;
-        if (const std::string perche = contenuto.leggi(nome); !perche.empty()) {
+        file_letto contenuto(fili);
+        std::string perche = contenuto.apri(nome);
+        if (perche.empty()) perche = imp.leggi(mostrato, contenuto);
+        if (!perche.empty()) {
             messaggio(mostrato + ": " + perche + "; nulla è stato importato");
-            return esito_non_adif;
-        }
-        const std::string problema = imp.leggi(mostrato, contenuto.testo());
-        if (!problema.empty()) {
-            messaggio(mostrato + ": " + problema + "; nulla è stato importato");
             return esito_non_adif;
         }
     }

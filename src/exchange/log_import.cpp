@@ -6,14 +6,22 @@
 #include "archive/safe_rewrite.hpp"
 #include "archive/token_reader.hpp"
 #include "archive/write_error.hpp"
+#include "exchange/adif_reader.hpp"
 #include "exchange/command_support.hpp"
 #include "exchange/exchange_text.hpp"
+#include "exchange/parallel_work.hpp"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <cstdint>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <memory_resource>
+#include <mutex>
+#include <unordered_set>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,67 +33,44 @@ namespace {
 // as the form does.
 constexpr const char* temporaneo = "$$$$$$$$.tmp";
 
-// Same date, time and station: the same QSO. A hand-made record of the
-// archive may be short: only what it has is read.
-std::string_view parte(std::string_view r, std::size_t inizio, std::size_t larghezza) {
-    return inizio < r.size() ? r.substr(inizio, larghezza) : std::string_view{};
-}
-std::string_view data_e_ora(std::string_view r) { return parte(r, qso::data.inizio, 16); }
+// The least worth a thread of its own: a part of a file read, a piece of
+// ADI parsed.
+constexpr std::size_t parte_minima = std::size_t{4} << 20;
+constexpr std::size_t pezzo_minimo = std::size_t{256} << 10;
 
-// The station of a record as qso::chiave_nominativo gives it, in place:
-// the call sign field is 13 characters.
-struct stazione {
-    char c[16] = {}; // the field's 13 characters at most, zeros after
-    std::size_t n;
-    explicit stazione(std::string_view r)
-        : n(qso::chiave_nominativo(parte(r, qso::nominativo.inizio, qso::nominativo.larghezza), c)) {}
-    std::string_view vista() const { return {c, n}; }
-};
-
-// Date, time and station, 8 bytes at a time.
-std::uint64_t impronta(std::string_view data_ora, const stazione& s) {
-    char d[16] = {};
-    data_ora.copy(d, sizeof d);
-    std::uint64_t w[4];
-    std::memcpy(w, d, 16);
-    std::memcpy(w + 2, s.c, 16);
-    std::uint64_t h = data_ora.size() * 0x9E3779B97F4A7C15ull;
-    for (const std::uint64_t x : w) {
-        h = (h ^ x) * 0xBF58476D1CE4E5B9ull;
-        h ^= h >> 31;
-    }
-    return h;
-}
-
-// The QSOs of a country seen so far, by date, time and station: an
-// open-addressing table of views into records that outlive it.
-class insieme_qso {
+// A QSO by what makes it the same QSO: date and time, and the station as
+// qso::chiave_nominativo gives it. A hand-made record of the archive may
+// be short: only what it has is read.
+class chiave_qso {
 public:
-    explicit insieme_qso(std::size_t quanti) {
-        std::size_t n = 16;
-        while (n < 2 * quanti) n *= 2;
-        celle_.resize(n);
-        impronte_.resize(n);
+    explicit chiave_qso(std::string_view r) {
+        const std::string_view data_e_ora = parte(r, qso::data.inizio, qso::ora.inizio + qso::ora.larghezza);
+        const std::string_view nominativo = parte(r, qso::nominativo.inizio, qso::nominativo.larghezza);
+        data_e_ora.copy(c_.data(), data_e_ora.size());
+        n_ = data_e_ora.size() + qso::chiave_nominativo(nominativo, c_.data() + data_e_ora.size());
     }
-    // False when the same QSO is there already.
-    bool aggiungi(std::string_view r) {
-        const stazione s(r);
-        const std::uint64_t h = impronta(data_e_ora(r), s);
-        const std::size_t maschera = celle_.size() - 1;
-        for (std::size_t i = h & maschera;; i = (i + 1) & maschera) {
-            if (!celle_[i].data()) {
-                celle_[i] = r;
-                impronte_[i] = h;
-                return true;
-            }
-            if (impronte_[i] == h && data_e_ora(celle_[i]) == data_e_ora(r) && stazione(celle_[i]).vista() == s.vista())
-                return false;
-        }
-    }
+    std::string_view vista() const { return {c_.data(), n_}; }
 
 private:
-    std::vector<std::string_view> celle_;
-    std::vector<std::uint64_t> impronte_;
+    static std::string_view parte(std::string_view r, int inizio, int larghezza) {
+        const auto i = static_cast<std::size_t>(inizio);
+        return i < r.size() ? r.substr(i, static_cast<std::size_t>(larghezza)) : std::string_view{};
+    }
+    // Room for the date, the time and the whole call sign field: both
+    // are cut to their widths above.
+    std::array<char, qso::ora.inizio + qso::ora.larghezza + qso::nominativo.larghezza> c_{};
+    std::size_t n_ = 0;
+};
+
+// The records of a country by their key: the set holds views of records
+// that outlive it.
+struct hash_qso {
+    std::size_t operator()(std::string_view r) const { return std::hash<std::string_view>{}(chiave_qso(r).vista()); }
+};
+struct stesso_qso {
+    bool operator()(std::string_view a, std::string_view b) const {
+        return chiave_qso(a).vista() == chiave_qso(b).vista();
+    }
 };
 
 // A bound as the operator reads it.
@@ -94,38 +79,233 @@ std::string misura(std::size_t n) {
     return n % gib == 0 ? std::to_string(n / gib) + " GiB" : std::to_string(n) + " byte";
 }
 
+// The message of a QSO refused.
+std::string rifiuto(const std::string& nome_file, long numero, const std::string& motivo) {
+    return nome_file + ", QSO " + std::to_string(numero) + " rifiutato: " + motivo;
+}
+
 } // namespace
 
-std::string file_letto::leggi(const std::string& nome, std::size_t massimo) {
+// One piece of a file, read on a thread of its own: its QSOs straight into
+// its countries' records, what changed in each, and the QSOs refused
+// with their number in the piece.
+struct pezzo_letto final : record_in_costruzione {
+    explicit pezzo_letto(const paesi_import& p)
+        : paesi(p), per_paese(p.chiavi.size()), cambi(p.chiavi.size()) {}
+
+    void campo(std::string_view nome, std::string_view valore) override { campi.metti(nome, valore); }
+    void scarta() override { campi.svuota(); }
+    void fine(bool in_caratteri) override {
+        ++numero;
+        campi.in_caratteri = in_caratteri;
+        da_adif(campi, paesi, per_paese, q);
+        campi.svuota();
+        if (q.esito == esito_qso::fuori_banda) {
+            ++fuori_banda;
+        } else if (q.esito == esito_qso::rifiutato) {
+            rifiutati.emplace_back(numero, q.motivo);
+        } else {
+            using c = importazione::cambio;
+            cambi[static_cast<std::size_t>(q.paese - 1)].push_back(
+                static_cast<unsigned char>(q.tagliato << c::cambio_tagliato | q.adattato << c::cambio_adattato |
+                                           q.ssb_in_usb << c::cambio_ssb_in_usb |
+                                           q.in_caratteri << c::cambio_in_caratteri));
+        }
+    }
+
+    paesi_import paesi; // its own: it keeps the last country matched
+    campi_qso campi;
+    qso_importato q;
+    std::vector<std::string> per_paese;               // the records taken, by country
+    std::vector<std::vector<unsigned char>> cambi;    // what changed in each
+    std::vector<std::pair<long, std::string>> rifiutati; // number in the piece, reason
+    long numero = 0, fuori_banda = 0;
+    lettura_pezzo_adi esito;
+    bool binario = false;
+};
+
+namespace {
+
+using pezzi_letti = std::vector<std::unique_ptr<pezzo_letto>>;
+
+// The text read into pieces in the order of the file, on up to `fili`
+// threads; the reason when it is not ADIF. ADX, and ADI too short to
+// share, is read whole on this thread. ADI is cut just after an <EOR>
+// near each equal share and the pieces read at once; a piece read from
+// where the one before stopped is the reading of one thread from there
+// on, and any other (its <EOR> was data of a field) is read again from
+// where the one before stopped.
+std::string leggi_a_pezzi(std::string_view testo, const paesi_import& paesi, unsigned fili, pezzi_letti& pezzi) {
+    const std::size_t quanti = std::min<std::size_t>(std::size_t{fili} * 4, testo.size() / pezzo_minimo);
+    const auto nuovo = [&] { return std::make_unique<pezzo_letto>(paesi); };
+    if (fili <= 1 || quanti <= 1 || riconosci(testo) == formato::adx) {
+        auto p = nuovo();
+        if (esito_lettura e = leggi_adif(testo, *p); !e.buono()) return e.errore;
+        pezzi.push_back(std::move(p));
+        return {};
+    }
+    const std::vector<std::size_t> inizi = inizi_dei_pezzi_adi(testo, quanti);
+    const auto fine_di = [&](std::size_t k) { return k + 1 < inizi.size() ? inizi[k + 1] : testo.size(); };
+    pezzi_letti letti(inizi.size());
+    in_parallelo(inizi.size(), fili, [&](std::size_t k) {
+        auto p = nuovo();
+        p->binario = con_nul(testo.substr(inizi[k], fine_di(k) - inizi[k]));
+        p->esito = leggi_pezzo_adi(testo, inizi[k], fine_di(k), *p);
+        letti[k] = std::move(p);
+    });
+    bool binario = false;
+    for (const auto& p : letti) binario = binario || p->binario;
+    if (std::string perche = non_adif(testo, binario); !perche.empty()) return perche;
+    bool segni = false;
+    for (std::size_t pos = 0, k = 0; pos < testo.size();) {
+        while (k < inizi.size() && inizi[k] < pos) ++k;
+        std::unique_ptr<pezzo_letto> p;
+        if (k < inizi.size() && inizi[k] == pos) {
+            p = std::move(letti[k++]);
+        } else {
+            p = nuovo();
+            p->esito = leggi_pezzo_adi(testo, pos, k < inizi.size() ? inizi[k] : testo.size(), *p);
+        }
+        if (!p->esito.errore.empty()) return p->esito.errore;
+        segni = segni || p->esito.segni;
+        pos = p->esito.fine;
+        pezzi.push_back(std::move(p));
+    }
+    if (!segni) return std::string(nessun_campo_adi);
+    return {};
+}
+
+// A file read in parts: `letto` when it was (or failed as the whole
+// reading would), else it is to be read whole.
+struct a_parti {
+    bool letto = false;
+    std::string errore;
+};
+
+// A regular file of ADI in pieces, each read into a buffer of the thread
+// that reads it (so the file is never in memory whole) and started and
+// ended just after an "<EOR>" found near each equal share. A piece that
+// does not end right where the next starts (its <EOR> was data of a
+// field), or whose reading turns on what lies past it, sends the file to
+// the whole reading; so does ADX, or a start that does not tell ADI.
+a_parti leggi_a_parti(int fd, std::size_t misura, const paesi_import& paesi, unsigned fili, pezzi_letti& pezzi) {
+    constexpr std::size_t finestra = std::size_t{64} << 10; // where a start is looked for
+    const std::size_t quanti = std::min<std::size_t>(std::size_t{fili} * 4, misura / pezzo_minimo);
+    if (quanti < 2) return {};
+    std::string vista(std::min(finestra, misura), '\0');
+    if (std::string e = leggi_parte(fd, vista.data(), vista.size(), 0); !e.empty()) return {true, std::move(e)};
+    // The first thing after a byte-order mark and blanks, whole in sight.
+    const std::size_t primo = vista.find_first_not_of(" \t\r\n", vista.starts_with("\xEF\xBB\xBF") ? 3 : 0);
+    if (primo == std::string::npos || primo + 5 > vista.size() || riconosci(vista) != formato::adi) return {};
+    std::vector<std::size_t> inizi{0};
+    for (std::size_t k = 1; k < quanti; ++k) {
+        const std::size_t da = misura / quanti * k;
+        if (da <= inizi.back()) continue;
+        vista.resize(std::min(finestra, misura - da));
+        if (std::string e = leggi_parte(fd, vista.data(), vista.size(), da); !e.empty()) return {true, std::move(e)};
+        const std::size_t i = dopo_un_eor(vista, 0);
+        if (i != std::string::npos && da + i < misura) inizi.push_back(da + i);
+    }
+    if (inizi.size() < 2) return {};
+    const auto fine_di = [&](std::size_t k) { return k + 1 < inizi.size() ? inizi[k + 1] : misura; };
+    pezzi_letti letti(inizi.size());
+    std::vector<std::string> errori(inizi.size());
+    std::atomic<std::size_t> prossimo{0};
+    const auto lavora = [&] {
+        std::unique_ptr<char[]> buffer;
+        std::size_t spazio = 0;
+        for (std::size_t k; (k = prossimo.fetch_add(1)) < inizi.size();) {
+            const std::size_t l = fine_di(k) - inizi[k];
+            if (l > spazio) {
+                buffer = std::make_unique_for_overwrite<char[]>(l);
+                spazio = l;
+            }
+            if ((errori[k] = leggi_parte(fd, buffer.get(), l, inizi[k])).empty()) {
+                const std::string_view parte(buffer.get(), l);
+                auto p = std::make_unique<pezzo_letto>(paesi);
+                p->binario = con_nul(parte);
+                p->esito = leggi_pezzo_adi(parte, 0, l, *p, inizi[k], k + 1 < inizi.size());
+                p->esito.fine += inizi[k];
+                letti[k] = std::move(p);
+            }
+        }
+    };
+    {
+        squadra altri(std::min<std::size_t>(fili - 1, inizi.size() - 1), lavora);
+        lavora();
+    }
+    // As the whole reading: what can't be read, then a NUL anywhere, then
+    // the text's faults in the order of the file.
+    for (std::string& e : errori)
+        if (!e.empty()) return {true, std::move(e)};
+    bool binario = false;
+    for (const auto& p : letti) binario = binario || p->binario;
+    if (binario) return {true, std::string(file_binario)};
+    bool segni = false;
+    for (std::size_t k = 0; k < letti.size(); ++k) {
+        const lettura_pezzo_adi& e = letti[k]->esito;
+        if (e.incompleto) return {};
+        if (!e.errore.empty()) return {true, e.errore};
+        if (e.fine != fine_di(k)) return {};
+        segni = segni || e.segni;
+    }
+    if (!segni) return {true, std::string(nessun_campo_adi)};
+    for (auto& p : letti) pezzi.push_back(std::move(p));
+    return {true, {}};
+}
+
+} // namespace
+
+std::string leggi_parte(int fd, char* dove, std::size_t quanti, std::size_t da) {
+    for (std::size_t fatto = 0; fatto < quanti;) {
+        const ssize_t k = ::pread(fd, dove + fatto, std::min<std::size_t>(quanti - fatto, std::size_t{1} << 30),
+                                  static_cast<off_t>(da + fatto));
+        if (k < 0 && errno == EINTR) continue;
+        if (k < 0) return causa(errno);
+        // The end before the size it had: cut while it was read.
+        if (k == 0) return "il file si è accorciato mentre era letto";
+        fatto += static_cast<std::size_t>(k);
+    }
+    return {};
+}
+
+file_letto::~file_letto() {
+    if (fd_ > STDIN_FILENO) ::close(fd_);
+}
+
+std::string file_letto::apri(const std::string& nome) {
+    if (fd_ > STDIN_FILENO) ::close(fd_);
+    fd_ = -1;
+    misura_ = n_ = 0;
     dati_.reset();
-    n_ = 0;
     int fd = STDIN_FILENO;
     if (nome != "-") {
         do fd = ::open(percorso_utente(nome).c_str(), O_RDONLY | O_CLOEXEC);
         while (fd < 0 && errno == EINTR);
         if (fd < 0) return errno == ENOENT ? std::string("file non trovato") : causa(errno);
     }
-    std::string perche = leggi_da(fd, massimo);
-    if (fd != STDIN_FILENO) ::close(fd);
-    return perche;
-}
-
-std::string file_letto::leggi_da(int fd, std::size_t massimo) {
+    fd_ = fd;
     struct stat st;
     if (::fstat(fd, &st) != 0) return causa(errno);
     if (S_ISDIR(st.st_mode)) return causa(EISDIR);
-    // A regular file in one piece of the size it has now (an empty one may
-    // be a file of /proc, read as a stream); anything else in pieces that
-    // double, one byte past the bound at most.
-    const bool regolare = S_ISREG(st.st_mode) && st.st_size > 0;
+    misura_ = S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+    return {};
+}
+
+std::string file_letto::leggi(const std::string& nome, std::size_t massimo) {
+    if (std::string perche = apri(nome); !perche.empty()) return perche;
+    return leggi_tutto(massimo);
+}
+
+std::string file_letto::leggi_tutto(std::size_t massimo) {
+    dati_.reset();
+    n_ = 0;
+    if (misura_) return leggi_regolare();
+    // Anything but a regular file in pieces that double, one byte past
+    // the bound at most.
     std::size_t spazio = 0;
-    if (regolare) {
-        spazio = static_cast<std::size_t>(st.st_size);
-        dati_ = std::make_unique_for_overwrite<char[]>(spazio);
-    }
     for (;;) {
         if (n_ == spazio) {
-            if (regolare) return {};
             if (spazio > massimo)
                 return "più lungo di " + misura(massimo) +
                        ", il massimo che si legge da una pipe o da un dispositivo; salvalo prima in un file";
@@ -136,108 +316,194 @@ std::string file_letto::leggi_da(int fd, std::size_t massimo) {
             dati_ = std::move(piu_grande);
             spazio = nuovo;
         }
-        const ssize_t k = ::read(fd, dati_.get() + n_, std::min<std::size_t>(spazio - n_, std::size_t{1} << 30));
+        const ssize_t k = ::read(fd_, dati_.get() + n_, std::min<std::size_t>(spazio - n_, std::size_t{1} << 30));
         if (k < 0 && errno == EINTR) continue;
         if (k < 0) return causa(errno);
-        // The end before the size it had: cut while it was read.
-        if (k == 0) return regolare ? std::string("il file si è accorciato mentre era letto") : std::string();
+        if (k == 0) return {};
         n_ += static_cast<std::size_t>(k);
     }
 }
 
-importazione::importazione(const std::vector<std::string>& nomi, int riserva)
-    : nomi_(nomi), per_paese_(nomi.size()) {
+std::string file_letto::leggi_regolare() {
+    dati_ = std::make_unique_for_overwrite<char[]>(misura_);
+    // Equal parts read at once, each to its end: the memory the file goes
+    // into is made ready by as many cores.
+    const std::size_t parti = std::clamp<std::size_t>(misura_ / parte_minima, 1, fili_);
+    std::vector<std::string> errori(parti);
+    in_parallelo(parti, fili_, [&](std::size_t i) {
+        const std::size_t da = misura_ / parti * i, a = i + 1 == parti ? misura_ : misura_ / parti * (i + 1);
+        errori[i] = leggi_parte(fd_, dati_.get() + da, a - da, da);
+    });
+    for (std::string& e : errori)
+        if (!e.empty()) return std::move(e);
+    n_ = misura_;
+    return {};
+}
+
+importazione::importazione(const std::vector<std::string>& nomi, int riserva, unsigned fili)
+    : nomi_(nomi), per_paese_(nomi.size()), fili_(std::max(1u, fili)) {
     for (const auto& n : nomi) paesi_.chiavi.push_back(chiave_paese_cp437(n));
     paesi_.riserva = riserva;
 }
 
 std::string importazione::leggi(const std::string& nome_file, std::string_view testo) {
-    std::vector<std::string> refusi;
-    long numero = 0;
-    qso_importato q;
-    long fuori_banda = 0, rifiutati = 0;
-    // A file refused half way leaves nothing behind.
-    std::vector<std::size_t> prima;
-    for (const auto& p : per_paese_) prima.push_back(p.cambi.size());
-    const esito_lettura e = leggi_adif(testo, [&](const record_adif& r) {
-        ++numero;
-        da_adif(r, paesi_, q);
-        if (q.esito == esito_qso::fuori_banda) {
-            ++fuori_banda;
-            return;
-        }
-        if (q.esito == esito_qso::rifiutato) {
-            ++rifiutati;
-            refusi.push_back(nome_file + ", QSO " + std::to_string(numero) + " rifiutato: " + q.motivo);
-            return;
-        }
-        paese_import& p = per_paese_[static_cast<std::size_t>(q.paese - 1)];
-        p.nuovi += q.record;
-        p.cambi.push_back(static_cast<unsigned char>(q.tagliato << cambio_tagliato | q.adattato << cambio_adattato |
-                                                     q.ssb_in_usb << cambio_ssb_in_usb |
-                                                     q.in_caratteri << cambio_in_caratteri));
-    });
-    if (!e.buono()) {
-        for (std::size_t i = 0; i < per_paese_.size(); ++i) {
-            per_paese_[i].nuovi.resize(prima[i] * qso::lunghezza_record);
-            per_paese_[i].cambi.resize(prima[i]);
-        }
-        return e.errore;
-    }
-    for (const auto& r : refusi) messaggio(r);
-    file_letti_.push_back(nome_file + ": " + std::to_string(numero) + " QSO nel file");
-    fuori_banda_ += fuori_banda;
-    rifiutati_ += rifiutati;
+    // A file refused half way leaves nothing behind: the pieces join the
+    // rest once the whole file is read.
+    pezzi_letti pezzi;
+    if (std::string perche = leggi_a_pezzi(testo, paesi_, fili_, pezzi); !perche.empty()) return perche;
+    unisci(nome_file, pezzi);
     return {};
 }
 
-bool importazione::scrivi(bool prova) {
-    bool tutto = true;
-    constexpr std::size_t l = qso::lunghezza_record;
-    for (std::size_t i = 0; i < per_paese_.size(); ++i) {
-        paese_import& p = per_paese_[i];
-        if (p.nuovi.empty()) continue;
-        const std::string file = archivio::nome_del_file(static_cast<int>(i + 1));
-        // The QSOs already there: for the duplicates, and the copy, which
-        // keeps every token whole, however long.
-        std::vector<std::string> vecchi;
-        archivio::lettore_token f(file, archivio::misura_token::intera);
-        std::string_view t;
-        while (f.prossimo(t)) vecchi.emplace_back(t);
-        // Only a missing file opens without an error, and then holds nothing.
-        int errore = f.errore();
-        if (errore) {
-            messaggio(file + ": " + causa(errore) + "; i QSO di " + nome_leggibile(nomi_[i]) +
-                      " non sono stati importati");
-            tutto = false;
-            continue;
+std::string importazione::leggi(const std::string& nome_file, file_letto& file) {
+    if (file.misura_regolare() && fili_ > 1) {
+        pezzi_letti pezzi;
+        const a_parti e = leggi_a_parti(file.descrittore(), file.misura_regolare(), paesi_, fili_, pezzi);
+        if (e.letto) {
+            if (!e.errore.empty()) return e.errore;
+            unisci(nome_file, pezzi);
+            return {};
         }
-        insieme_qso visti(vecchi.size() + p.nuovi.size() / l);
-        for (const auto& r : vecchi) visti.aggiungi(r);
-        std::vector<std::string_view> nuovi;
-        for (std::size_t k = 0; k + l <= p.nuovi.size(); k += l) {
-            const std::string_view r(p.nuovi.data() + k, l);
-            if (!visti.aggiungi(r)) {
-                ++doppi_;
+    }
+    if (std::string perche = file.leggi_tutto(); !perche.empty()) return perche;
+    return leggi(nome_file, file.testo());
+}
+
+void importazione::unisci(const std::string& nome_file, pezzi_letti& pezzi) {
+    long numero = 0;
+    for (auto& p : pezzi) {
+        for (const auto& [n, motivo] : p->rifiutati) messaggio(rifiuto(nome_file, numero + n, motivo));
+        numero += p->numero;
+        fuori_banda_ += p->fuori_banda;
+        rifiutati_ += static_cast<long>(p->rifiutati.size());
+        for (std::size_t i = 0; i < per_paese_.size(); ++i)
+            if (!p->per_paese[i].empty())
+                per_paese_[i].nuovi.push_back({std::move(p->per_paese[i]), std::move(p->cambi[i])});
+    }
+    file_letti_.push_back(nome_file + ": " + std::to_string(numero) + " QSO nel file");
+}
+
+void importazione::giudica(paese_giudicato& g, std::size_t paese) {
+    constexpr std::size_t l = qso::lunghezza_record;
+    paese_import& p = per_paese_[paese];
+    std::size_t nuovi = 0;
+    for (const auto& pezzo : p.nuovi) nuovi += pezzo.cambi.size();
+    // Its memory in a few large blocks, given back at once.
+    std::pmr::monotonic_buffer_resource memoria;
+    std::pmr::unordered_set<std::string_view, hash_qso, stesso_qso> visti(&memoria);
+    visti.reserve(g.fine_dei_vecchi.size() + nuovi);
+    for (std::size_t k = 0, da = 0; k < g.fine_dei_vecchi.size(); da = g.fine_dei_vecchi[k++])
+        visti.emplace(std::string_view(g.vecchi).substr(da, g.fine_dei_vecchi[k] - da));
+    g.nuovi.reserve(nuovi);
+    for (const auto& pezzo : p.nuovi)
+        for (std::size_t k = 0; k < pezzo.cambi.size(); ++k) {
+            const std::string_view r = std::string_view(pezzo.record).substr(k * l, l);
+            if (!visti.emplace(r).second) {
+                ++g.doppi;
                 continue;
             }
-            nuovi.push_back(r);
-            for (int c = 0; c < cambi_noti; ++c) p.cambiati[c] += p.cambi[k / l] >> c & 1;
+            g.nuovi.push_back(r);
+            for (int c = 0; c < cambi_noti; ++c) p.cambiati[c] += pezzo.cambi[k] >> c & 1;
         }
-        p.importati = static_cast<long>(nuovi.size());
-        if (prova || nuovi.empty()) continue;
-        errore = archivio::riscrivi_file(file, temporaneo, [&](archivio::scrittore_archivio& w) {
-            for (const auto& r : vecchi) w.token(r);
-            for (const auto& r : nuovi) w.token(r);
-        });
-        if (errore) {
-            messaggio(nome_leggibile(archivio::messaggio_errore(errore, file)) + "; i QSO di " +
-                      nome_leggibile(nomi_[i]) + " non sono stati importati");
-            tutto = false;
+}
+
+bool importazione::scrivi(bool prova) {
+    std::vector<std::size_t> con_nuovi; // the countries that get QSOs, in order
+    for (std::size_t i = 0; i < per_paese_.size(); ++i)
+        if (!per_paese_[i].nuovi.empty()) con_nuovi.push_back(i);
+    const std::size_t n = con_nuovi.size();
+    std::vector<paese_giudicato> giudicati(n);
+    // The QSOs already there, first of all and on this thread: the archive
+    // finds a file whatever the case of its name by a list of its folder,
+    // which every rewrite makes it read again.
+    for (std::size_t j = 0; j < n; ++j) {
+        paese_giudicato& g = giudicati[j];
+        archivio::lettore_token f(archivio::nome_del_file(static_cast<int>(con_nuovi[j] + 1)),
+                                  archivio::misura_token::intera);
+        std::string_view t;
+        while (f.prossimo(t)) {
+            g.vecchi += t;
+            g.fine_dei_vecchi.push_back(g.vecchi.size());
+        }
+        // Only a missing file opens without an error, and then holds nothing.
+        g.errore = f.errore();
+    }
+    // The countries are judged by the other threads, the largest first,
+    // while this one writes them through the one temporary name as they
+    // come, judging one itself when none is ready; the messages go out in
+    // the order of the list.
+    std::vector<std::size_t> ordine(n);
+    std::vector<std::size_t> quanti(n, 0);
+    for (std::size_t j = 0; j < n; ++j) {
+        ordine[j] = j;
+        for (const auto& pezzo : per_paese_[con_nuovi[j]].nuovi) quanti[j] += pezzo.cambi.size();
+    }
+    std::stable_sort(ordine.begin(), ordine.end(), [&](std::size_t a, std::size_t b) { return quanti[a] > quanti[b]; });
+    std::atomic<std::size_t> prossimo{0};
+    std::mutex m;
+    std::condition_variable giudicato;
+    std::vector<std::size_t> pronti; // judged, not written yet
+    const auto giudica_il_prossimo = [&] {
+        const std::size_t k = prossimo.fetch_add(1);
+        if (k >= n) return false;
+        const std::size_t j = ordine[k];
+        if (!giudicati[j].errore) giudica(giudicati[j], con_nuovi[j]);
+        {
+            const std::lock_guard<std::mutex> chiave(m);
+            pronti.push_back(j);
+        }
+        giudicato.notify_one();
+        return true;
+    };
+    squadra altri(std::min<std::size_t>(fili_ - 1, n), [&] {
+        while (giudica_il_prossimo()) {}
+    });
+    std::vector<std::string> avvisi(n);
+    for (std::size_t scritti = 0; scritti < n; ++scritti) {
+        std::size_t j;
+        {
+            std::unique_lock<std::mutex> chiave(m);
+            while (pronti.empty()) {
+                chiave.unlock();
+                const bool giudicato_qui = giudica_il_prossimo();
+                chiave.lock();
+                if (!giudicato_qui) giudicato.wait(chiave, [&] { return !pronti.empty(); });
+            }
+            j = pronti.back();
+            pronti.pop_back();
+        }
+        const std::size_t i = con_nuovi[j];
+        paese_import& p = per_paese_[i];
+        paese_giudicato& g = giudicati[j];
+        const std::string file = archivio::nome_del_file(static_cast<int>(i + 1));
+        if (g.errore) {
+            avvisi[j] = file + ": " + causa(g.errore) + "; i QSO di " + nome_leggibile(nomi_[i]) +
+                        " non sono stati importati";
             continue;
         }
-        p.scritto = true;
+        doppi_ += g.doppi;
+        p.importati = static_cast<long>(g.nuovi.size());
+        if (!prova && !g.nuovi.empty()) {
+            const int errore = archivio::riscrivi_file(file, temporaneo, [&](archivio::scrittore_archivio& w) {
+                for (std::size_t k = 0, da = 0; k < g.fine_dei_vecchi.size(); da = g.fine_dei_vecchi[k++])
+                    w.token(std::string_view(g.vecchi).substr(da, g.fine_dei_vecchi[k] - da));
+                for (const auto& r : g.nuovi) w.token(r);
+            });
+            if (errore)
+                avvisi[j] = nome_leggibile(archivio::messaggio_errore(errore, file)) + "; i QSO di " +
+                            nome_leggibile(nomi_[i]) + " non sono stati importati";
+            else
+                p.scritto = true;
+        }
+        // What is written is done with.
+        g = {};
     }
+    bool tutto = true;
+    for (const std::string& a : avvisi)
+        if (!a.empty()) {
+            messaggio(a);
+            tutto = false;
+        }
     return tutto;
 }
 

@@ -1,9 +1,13 @@
 // The import itself: the records of each file judged against the
 // archive, then appended to each country's file through one safe rewrite
-// per file, and the report.
+// per file, and the report. The records between two <EOR> are
+// independent: a file is read in pieces on the machine's cores, each
+// piece's QSOs going straight into its countries' records, and the pieces
+// are put together in the order of the file, so that the result is the
+// one of a reading on one thread, byte for byte.
 #pragma once
 
-#include "exchange/qso_mapping.hpp"
+#include "exchange/qso_from_adif.hpp"
 
 #include <cstddef>
 #include <memory>
@@ -18,30 +22,61 @@ namespace scambio {
 // such as /dev/zero has to end somewhere.
 inline constexpr std::size_t massimo_da_flusso = std::size_t{1} << 30;
 
-// A whole file named on the command line ("-" for standard input), in
-// memory: a regular file as long as it was when opened, anything else
-// up to `massimo` bytes. Read rather than mapped, so that a file that
-// shrinks meanwhile or a failing disk is an error, not a signal.
+// A file named on the command line ("-" for standard input), opened,
+// then read whole into memory: a regular file as long as it was when
+// opened, anything else up to `massimo` bytes. Read rather than mapped,
+// so that a file that shrinks meanwhile or a failing disk is an error,
+// not a signal. A large regular file is read in parts at once, on up to
+// `fili` threads.
 class file_letto {
 public:
-    // Empty when read, else why not (UTF-8).
+    explicit file_letto(unsigned fili = 1) : fili_(fili) {}
+    ~file_letto();
+    file_letto(const file_letto&) = delete;
+    file_letto& operator=(const file_letto&) = delete;
+
+    // Empty when opened, else why not (UTF-8).
+    std::string apri(const std::string& nome);
+    // After apri(): the size of a regular file, 0 for anything else (an
+    // empty file may be a file of /proc, read as a stream).
+    std::size_t misura_regolare() const { return misura_; }
+    int descrittore() const { return fd_; }
+    // After apri(): all of it. Empty when read, else why not.
+    std::string leggi_tutto(std::size_t massimo = massimo_da_flusso);
+    // Both.
     std::string leggi(const std::string& nome, std::size_t massimo = massimo_da_flusso);
     std::string_view testo() const { return {dati_.get(), n_}; }
 
 private:
-    std::string leggi_da(int fd, std::size_t massimo);
+    std::string leggi_regolare();
+    unsigned fili_;
+    int fd_ = -1;
+    std::size_t misura_ = 0;
     std::unique_ptr<char[]> dati_;
     std::size_t n_ = 0;
 };
 
+// Reads `quanti` bytes of `fd` from byte `da` into `dove`; empty when
+// read, else why not (a read that ends first: the file was cut meanwhile).
+std::string leggi_parte(int fd, char* dove, std::size_t quanti, std::size_t da);
+
+struct pezzo_letto; // one piece of a file read, in log_import.cpp
+
 class importazione {
 public:
     // `nomi` the names of country.lst; `riserva` the country of a QSO that
-    // names none of the list (0: such a QSO is refused).
-    importazione(const std::vector<std::string>& nomi, int riserva);
+    // names none of the list (0: such a QSO is refused); `fili` the
+    // threads to work with.
+    importazione(const std::vector<std::string>& nomi, int riserva, unsigned fili = 1);
 
     // Reads one file's text; the reason when it is not ADIF, else empty.
     std::string leggi(const std::string& nome_file, std::string_view testo);
+    // The same of a file opened: a large regular file of ADI is read a
+    // piece at a time, each piece on a thread into a buffer of that
+    // thread's, where every piece starts and ends just after an <EOR>;
+    // anything else (or a file whose pieces don't meet so) is read whole.
+    // The reason when it can't be read or is not ADIF, else empty.
+    std::string leggi(const std::string& nome_file, file_letto& file);
     // Drops the duplicates and (unless `prova`) writes every country that
     // gets QSOs; false when a file could not be read or written (the
     // others are done, and a second run completes the rest).
@@ -52,21 +87,45 @@ public:
 
     long rifiutati() const { return rifiutati_; }
 
-private:
-    // What may change in a QSO on its way in: a bit of paese_import::cambi each.
+    // What may change in a QSO on its way in: a bit of each of its
+    // qso_di_un_pezzo::cambi.
     enum cambio { cambio_tagliato, cambio_adattato, cambio_ssb_in_usb, cambio_in_caratteri, cambi_noti };
+
+private:
+    // The records of one piece of a file for one country, one after the
+    // other, and what changed in each of them.
+    struct qso_di_un_pezzo {
+        std::string record;
+        std::vector<unsigned char> cambi;
+    };
     struct paese_import {
-        std::string nuovi; // the records taken, one after the other, in the order of the files
-        std::vector<unsigned char> cambi; // what changed in each of them
+        std::vector<qso_di_un_pezzo> nuovi; // in the order of the files
         long importati = 0;
         long cambiati[cambi_noti] = {}; // of the QSOs imported (duplicates left out), per change
         bool scritto = false;
     };
+    // A country's file judged: the QSOs already there, kept for the copy,
+    // which keeps every token whole, however long, and the new ones that
+    // are not there yet.
+    struct paese_giudicato {
+        std::string vecchi; // the old tokens, one after the other
+        std::vector<std::size_t> fine_dei_vecchi; // where each ends
+        std::vector<std::string_view> nuovi;
+        int errore = 0; // of the reading
+        long doppi = 0;
+    };
+    // The pieces of a file read, in its order, join what is read before.
+    void unisci(const std::string& nome_file, std::vector<std::unique_ptr<pezzo_letto>>& pezzi);
+    // Drops the new QSOs of country `paese` (from 0) that are there
+    // already, in the file or earlier in the files read.
+    void giudica(paese_giudicato& g, std::size_t paese);
+
     const std::vector<std::string>& nomi_;
     paesi_import paesi_;
     std::vector<paese_import> per_paese_;
     std::vector<std::string> file_letti_; // "name: n record"
     long fuori_banda_ = 0, rifiutati_ = 0, doppi_ = 0;
+    unsigned fili_;
 };
 
 } // namespace scambio

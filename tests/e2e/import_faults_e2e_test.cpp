@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -98,7 +100,8 @@ TEST_F(ImportDifficile, TestiOstiliLettiInTempoLineare) {
 // A regular file is read, not mapped: a read that ends before the size
 // the file had (it was cut meanwhile) or that fails on the disk is a
 // message and exit 3, with nothing imported, never a SIGBUS. strace gives
-// the import's reads of that file exactly those answers.
+// the import's reads of that file (read, or pread for a part of it)
+// exactly those answers.
 TEST_F(ImportDifficile, UnFileCheSiAccorciaOUnDiscoCheSbagliaNonSonoUnSegnale) {
     if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
     const fs::path log = dir.percorso() / "log.adi";
@@ -111,7 +114,8 @@ TEST_F(ImportDifficile, UnFileCheSiAccorciaOUnDiscoCheSbagliaNonSonoUnSegnale) {
     for (const auto& [risposta, messaggio] : casi) {
         // The leak checker of a sanitizer build can't work under ptrace.
         const esito e = quivo("import log.adi", "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" strace -f -qq -o "
-                                                "/dev/null -P '" + percorso + "' -e trace=read -e inject=read:" + risposta);
+                                                "/dev/null -P '" + percorso +
+                                                    "' -e trace=read,pread64 -e inject=read,pread64:" + risposta);
         EXPECT_EQ(e.codice, 3) << risposta << "\n" << e.errori;
         EXPECT_NE(e.errori.find(messaggio), std::string::npos) << e.errori;
         EXPECT_TRUE(file_qso().empty()) << risposta;
@@ -225,6 +229,88 @@ TEST_F(ImportDifficile, IlRapportoDiceCheCosaEAccaduto) {
     EXPECT_NE(paese.errori.find("quivo: import: --country vuole il numero di un country, non ssb.adi\n"),
               std::string::npos)
         << paese.errori;
+}
+
+// The records between two <EOR> are read in pieces on several threads and
+// put together in the order of the file: on one thread or on eight, the
+// same archive byte for byte and the same report. The log is large enough
+// for many pieces and holds what could make a piece start at the wrong
+// place or count wrongly: "<EOR>" as a field's data (counted in bytes, and
+// in characters), lengths in characters, lower-case tags, QSOs refused
+// (by their number in the file), outside the band, repeated in the file
+// and already in the archive.
+TEST_F(ImportDifficile, SuUnFiloOSuOttoGliStessiByte) {
+    const char* paesi[] = {"Italia", "San Marino", "Albania", "Algeria", "Andorra", "Angola", "Argentina", "Atlantide"};
+    const auto data_di = [](int i) {
+        const int giorno = 1 + i / 1440 % 28, mese = 1 + i / (1440 * 28) % 12;
+        char d[9];
+        std::snprintf(d, sizeof d, "%04d%02d%02d", 2001 + i / (1440 * 28 * 12), mese, giorno);
+        return std::string(d);
+    };
+    const auto ora_di = [](int i) {
+        char o[5];
+        std::snprintf(o, sizeof o, "%02d%02d", i / 60 % 24, i % 60);
+        return std::string(o);
+    };
+    bool minuscolo = false; // the tags of this record in lower case
+    const auto campo = [&](std::string nome, const std::string& valore) {
+        if (minuscolo)
+            for (char& c : nome) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return "<" + nome + ":" + std::to_string(valore.size()) + ">" + valore + " ";
+    };
+    // With "<EOR>" as data or without (then every piece starts where one
+    // ends and is read in a buffer of its own).
+    for (const bool finte : {true, false}) {
+        SCOPED_TRACE(finte ? "<EOR> finte" : "senza <EOR> finte");
+        std::string log = "Un log lungo\n<ADIF_VER:5>3.1.4 <PROGRAMID:5>prova <EOH>\n";
+        std::vector<std::string> gia_li; // the archive's QSOs of Italia before the import
+        constexpr int quanti = 40'000;
+        for (int i = 0; i < quanti; ++i) {
+            // A QSO now and then is one of fifty records before.
+            const int q = i % 97 == 96 ? i - 50 : i;
+            const std::string call = "I" + std::to_string(q), paese = paesi[q % 8];
+            minuscolo = i % 13 == 0;
+            std::string r = campo("QSO_DATE", i % 131 == 0 ? "20230229" : data_di(q)) + campo("TIME_ON", ora_di(q)) +
+                            campo("FREQ", i % 113 == 0 ? "14.074" : "27." + std::to_string(105 + q % 300)) +
+                            campo("MODE", q % 3 ? "SSB" : "AM") + campo("CALL", call) + campo("COUNTRY", paese);
+            if (finte && i % 7 == 0) r += campo("COMMENT", "una <EOR> finta");
+            if (finte && i % 17 == 0) r += "<COMMENT:7>\xC3\xA8<EOR>\xC3\xB2 "; // seven characters, nine bytes
+            if (i % 11 == 0) r += "<NAME:6>J\xC3\xBCrgen ";
+            if (minuscolo) r = "<qth:4>Roma " + r;
+            log += r + (i % 2 ? "<EOR>\n" : "<eor>\r\n");
+            if (q % 8 == 0 && q % 1000 == 0 && q == i)
+                gia_li.push_back(record(data_di(q).substr(6, 2) + "/" + data_di(q).substr(4, 2) + "/" +
+                                            data_di(q).substr(0, 4),
+                                        ora_di(q).substr(0, 2) + ":" + ora_di(q).substr(2), "27155", "USB", call));
+        }
+        scrivi_file(dir.percorso() / "lungo.adi", log);
+        ASSERT_GT(log.size(), std::size_t{4} << 20);
+
+        std::map<std::string, std::string> archivi[2];
+        esito esiti[2];
+        const char* fili[] = {"QUIVO_THREADS=1", "QUIVO_THREADS=8"};
+        for (int k = 0; k < 2; ++k) {
+            nuovo_archivio();
+            scrivi_file(archivio / "1.cnt", file_di(gia_li));
+            esiti[k] = quivo("import lungo.adi", fili[k]);
+            archivi[k] = file_qso();
+        }
+        EXPECT_EQ(esiti[0].codice, 1) << esiti[0].errori.substr(0, 2000);
+        EXPECT_EQ(esiti[1].codice, esiti[0].codice);
+        EXPECT_EQ(esiti[1].uscita, esiti[0].uscita);
+        EXPECT_EQ(esiti[1].errori, esiti[0].errori);
+        EXPECT_EQ(archivi[1], archivi[0]);
+        // Every kind of record was there to be read.
+        const std::string& rapporto = esiti[0].uscita;
+        EXPECT_NE(rapporto.find("lungo.adi: " + std::to_string(quanti) + " QSO nel file"), std::string::npos)
+            << rapporto;
+        for (const char* voce : {"Importati", "Doppi", "Fuori dagli 11 metri", "Rifiutati",
+                                 "Con le lunghezze dei campi contate in caratteri"})
+            EXPECT_GT(conteggio(rapporto, voce), 0) << voce << "\n" << rapporto;
+        EXPECT_GT(conteggio(rapporto, "Doppi"), static_cast<long>(gia_li.size())) << rapporto;
+        EXPECT_NE(esiti[0].errori.find("lungo.adi, QSO 132 rifiutato: data non valida: 20230229"), std::string::npos);
+        EXPECT_NE(esiti[0].errori.find("lungo.adi, QSO 8 rifiutato: paese sconosciuto: Atlantide"), std::string::npos);
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "exchange/adif_reader.hpp"
+#include "exchange/exchange_text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,6 @@
 namespace {
 
 using scambio::esito_lettura;
-using scambio::record_adif;
 
 using campi = std::map<std::string, std::string>;
 
@@ -18,14 +18,24 @@ struct letto {
     std::vector<bool> in_caratteri; // of each record
 };
 
+// Every field of each record, the first of a name.
+struct raccolta final : scambio::record_in_costruzione {
+    explicit raccolta(letto& l_) : l(l_) {}
+    void campo(std::string_view nome, std::string_view valore) override { attuale.emplace(nome, valore); }
+    void fine(bool in_caratteri) override {
+        l.record.push_back(attuale);
+        l.in_caratteri.push_back(in_caratteri);
+        attuale.clear();
+    }
+    void scarta() override { attuale.clear(); }
+    letto& l;
+    campi attuale;
+};
+
 letto leggi(std::string_view testo) {
     letto l;
-    l.esito = scambio::leggi_adif(testo, [&](const record_adif& r) {
-        campi c;
-        for (std::size_t i = 0; i < r.quanti; ++i) c.emplace(r.campi[i].nome, r.campi[i].valore);
-        l.record.push_back(c);
-        l.in_caratteri.push_back(r.in_caratteri);
-    });
+    raccolta r(l);
+    l.esito = scambio::leggi_adif(testo, r);
     return l;
 }
 
@@ -85,6 +95,53 @@ TEST(LetturaAdi, LunghezzeInCaratteri) {
     }
     // Only the record whose lengths were characters.
     EXPECT_EQ(leggi(casi[1].first).in_caratteri, (std::vector<bool>{true, false}));
+}
+
+// Read in pieces, ADI gives what it gives whole: a piece stops just after
+// the first <EOR> at or past its end, and the next, started there, goes
+// on as the whole reading does. An "<EOR>" that is a field's data (by
+// bytes, or by characters) is no place to start: the piece before runs
+// past it.
+TEST(LetturaAdi, APezziComeIntera) {
+    const std::vector<std::string> testi = {
+        "<ADIF_VER:5>3.1.4<EOH><CALL:2>K1<EOR><CALL:2>K2<NAME:5><EOR><EOR>\r\n<CALL:2>K3<EOR><CALL:2>K4",
+        // An <EOR> in the header ends a record of the header's fields.
+        "<EOR>x<PROGRAMID:3>abc<EOR><EOH><NAME:6>Mèrio<eor><CALL:2>K5<COMMENT:7>è<EOR>ò <EOR><CALL:1>Z<EOR>",
+    };
+    for (const std::string& testo : testi) {
+        const letto intera = leggi(testo);
+        ASSERT_TRUE(intera.esito.buono()) << testo;
+        std::size_t finte = 0;
+        for (std::size_t i = 0; i + 5 < testo.size(); ++i) {
+            if (!scambio::uguale_a(std::string_view(testo).substr(i, 5), "<EOR>")) continue;
+            const std::size_t taglio = i + 5;
+            letto prima, dopo;
+            raccolta rp(prima), rd(dopo);
+            const scambio::lettura_pezzo_adi p = scambio::leggi_pezzo_adi(testo, 0, taglio, rp);
+            EXPECT_TRUE(p.errore.empty()) << p.errore;
+            EXPECT_GE(p.fine, taglio);
+            if (p.fine != taglio) {
+                ++finte;
+                continue;
+            }
+            EXPECT_EQ(scambio::leggi_pezzo_adi(testo, taglio, testo.size(), rd).fine, testo.size());
+            prima.record.insert(prima.record.end(), dopo.record.begin(), dopo.record.end());
+            prima.in_caratteri.insert(prima.in_caratteri.end(), dopo.in_caratteri.begin(), dopo.in_caratteri.end());
+            EXPECT_EQ(prima.record, intera.record) << testo << " cut at " << taglio;
+            EXPECT_EQ(prima.in_caratteri, intera.in_caratteri) << testo << " cut at " << taglio;
+        }
+        EXPECT_EQ(finte, 1u) << testo;
+    }
+    // The starts of the pieces: from 0, each just after an <EOR>, in order.
+    std::string molti;
+    for (int i = 0; i < 100; ++i) molti += "<CALL:3>K" + std::to_string(10 + i) + (i % 2 ? "<EOR>\n" : "<eor>\n");
+    const std::vector<std::size_t> inizi = scambio::inizi_dei_pezzi_adi(molti, 4);
+    ASSERT_EQ(inizi.size(), 4u);
+    EXPECT_EQ(inizi[0], 0u);
+    for (std::size_t k = 1; k < inizi.size(); ++k) {
+        EXPECT_GT(inizi[k], inizi[k - 1]);
+        EXPECT_TRUE(scambio::uguale_a(std::string_view(molti).substr(inizi[k] - 5, 5), "<EOR>")) << inizi[k];
+    }
 }
 
 TEST(LetturaAdi, FileCattiviRifiutatiConLaRagione) {

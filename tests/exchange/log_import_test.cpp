@@ -1,10 +1,13 @@
 #include "exchange/log_import.hpp"
+#include "exchange/parallel_work.hpp"
 
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
@@ -55,6 +58,43 @@ TEST(FileLetto, UnFlussoSiLeggeFinoAlLimite) {
     EXPECT_NE(zero.leggi("/dev/zero", 1000).find("più lungo di 1000 byte"), std::string::npos);
     EXPECT_EQ(zero.leggi(dir.percorso().string()), "è una cartella");
     EXPECT_EQ(zero.leggi((dir.percorso() / "manca.adi").string()), "file non trovato");
+}
+
+// QUIVO_THREADS sets the threads when it is a number from 1 on; anything
+// else leaves one per core.
+TEST(FiliDiLavoro, DaQuivoThreads) {
+    const char* prima = std::getenv("QUIVO_THREADS");
+    const std::string salvato = prima ? prima : "";
+    ::unsetenv("QUIVO_THREADS");
+    const unsigned per_core = scambio::fili_di_lavoro();
+    EXPECT_GE(per_core, 1u);
+    const std::vector<std::pair<const char*, unsigned>> casi = {
+        {"1", 1}, {"8", 8}, {"300", 256}, {"0", per_core}, {"", per_core}, {"tre", per_core}, {"3x", per_core},
+        {"-2", per_core}, {" 4", per_core},
+    };
+    for (const auto& [valore, fili] : casi) {
+        ::setenv("QUIVO_THREADS", valore, 1);
+        EXPECT_EQ(scambio::fili_di_lavoro(), fili) << '"' << valore << '"';
+    }
+    if (prima) ::setenv("QUIVO_THREADS", salvato.c_str(), 1);
+    else ::unsetenv("QUIVO_THREADS");
+}
+
+// Every job once, whatever the threads; on one thread, all on this one.
+TEST(FiliDiLavoro, OgniLavoroUnaVolta) {
+    for (const unsigned fili : {1u, 3u, 16u}) {
+        std::vector<std::atomic<int>> fatti(100);
+        std::atomic<int> altrove{0};
+        const auto qui = std::this_thread::get_id();
+        scambio::in_parallelo(fatti.size(), fili, [&](std::size_t i) {
+            ++fatti[i];
+            if (std::this_thread::get_id() != qui) ++altrove;
+        });
+        for (const auto& f : fatti) EXPECT_EQ(f.load(), 1) << fili;
+        if (fili == 1) {
+            EXPECT_EQ(altrove.load(), 0);
+        }
+    }
 }
 
 } // namespace

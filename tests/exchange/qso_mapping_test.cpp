@@ -1,4 +1,5 @@
 #include "exchange/exchange_text.hpp"
+#include "exchange/qso_from_adif.hpp"
 #include "exchange/qso_mapping.hpp"
 #include "exchange/record_reading.hpp"
 
@@ -14,15 +15,14 @@ namespace {
 using scambio::esito_qso;
 using scambio::qso_importato;
 
-scambio::record_adif record(const std::map<std::string, std::string>& campi) {
-    scambio::record_adif r;
-    for (const auto& [n, v] : campi) {
-        auto& c = r.nuovo();
-        c.nome = n;
-        c.valore = v;
-    }
+scambio::campi_qso record(const std::map<std::string, std::string>& campi) {
+    scambio::campi_qso r;
+    for (const auto& [n, v] : campi) r.metti(n, v);
     return r;
 }
+
+// The records imported, by country: the four of paesi().
+std::vector<std::string> per_paese(4);
 
 scambio::paesi_import paesi(int riserva = 0) {
     scambio::paesi_import p;
@@ -104,11 +104,35 @@ TEST(DaAdif, RecordCostruitiComeDalModulo) {
     for (const caso& c : casi) {
         qso_importato q;
         auto elenco = paesi();
-        scambio::da_adif(record(base(c.modifiche)), elenco, q);
+        scambio::da_adif(record(base(c.modifiche)), elenco, per_paese, q);
         ASSERT_EQ(q.esito, esito_qso::importato) << q.motivo << " " << c.atteso;
         EXPECT_EQ(q.record, c.atteso);
         EXPECT_EQ(q.paese, c.paese) << c.atteso;
+        // Built at the end of its country's records.
+        EXPECT_TRUE(per_paese[static_cast<std::size_t>(q.paese - 1)].ends_with(c.atteso)) << c.atteso;
     }
+}
+
+// The reader hands every field over; a record keeps the first of each
+// name it reads, without the blanks around it, and nothing else.
+TEST(DaAdif, CampiAlLoroPosto) {
+    using c = scambio::campi_qso;
+    c r;
+    r.metti("CALL", " 1AT1\t");
+    r.metti("CALL", "2AT2");
+    r.metti("COMMENT", "x");
+    r.metti(scambio::campo_numero_paese, "7");
+    r.metti("APP_DRAGONLOG_CBQSO", "Y");
+    EXPECT_EQ(r[c::f_call], "1AT1");
+    EXPECT_EQ(r[c::f_numero_paese], "7");
+    EXPECT_EQ(r[c::f_cbqso], "Y");
+    EXPECT_EQ(r[c::f_name], "");
+    EXPECT_EQ(c::di("COMMENT"), c::f_quanti);
+    EXPECT_EQ(c::di("call"), c::f_quanti); // the reader gives names in upper case
+    r.svuota();
+    EXPECT_EQ(r[c::f_call], "");
+    r.metti("CALL", "3AT3");
+    EXPECT_EQ(r[c::f_call], "3AT3");
 }
 
 TEST(DaAdif, FuoriBandaERifiuti) {
@@ -156,14 +180,18 @@ TEST(DaAdif, FuoriBandaERifiuti) {
     for (const caso& c : casi) {
         qso_importato q;
         auto elenco = paesi();
-        scambio::da_adif(record(base(c.modifiche)), elenco, q);
+        const std::vector<std::string> prima = per_paese;
+        scambio::da_adif(record(base(c.modifiche)), elenco, per_paese, q);
         EXPECT_EQ(q.esito, c.esito) << c.motivo << " " << q.motivo;
         EXPECT_NE(q.motivo.find(c.motivo), std::string::npos) << q.motivo;
+        // Nothing of a record refused stays in its country's records.
+        EXPECT_EQ(per_paese, prima) << c.motivo;
+        EXPECT_TRUE(q.record.empty());
     }
     // --country takes the QSOs whose country is not on the list.
     qso_importato q;
     auto con_riserva = paesi(4);
-    scambio::da_adif(record(base({{"COUNTRY", "Atlantide"}})), con_riserva, q);
+    scambio::da_adif(record(base({{"COUNTRY", "Atlantide"}})), con_riserva, per_paese, q);
     EXPECT_EQ(q.esito, esito_qso::importato);
     EXPECT_EQ(q.paese, 4);
 }
@@ -187,7 +215,7 @@ TEST(DaAdif, LeDateAdifSonoQuelleDellExport) {
         EXPECT_EQ(scambio::data_per_adif(l), adif) << data;
         qso_importato q;
         auto elenco = paesi();
-        scambio::da_adif(record(base({{"QSO_DATE", data}})), elenco, q);
+        scambio::da_adif(record(base({{"QSO_DATE", data}})), elenco, per_paese, q);
         EXPECT_EQ(q.esito == esito_qso::importato, adif) << data << " " << q.motivo;
     }
 }
@@ -195,15 +223,15 @@ TEST(DaAdif, LeDateAdifSonoQuelleDellExport) {
 TEST(DaAdif, LeCoseCambiateSonoContate) {
     qso_importato q;
     auto elenco = paesi();
-    scambio::da_adif(record(base({{"SUBMODE", "-"}})), elenco, q);
+    scambio::da_adif(record(base({{"SUBMODE", "-"}})), elenco, per_paese, q);
     EXPECT_TRUE(q.ssb_in_usb);
     EXPECT_EQ(q.record, rec_base);
-    scambio::da_adif(record(base({})), elenco, q);
+    scambio::da_adif(record(base({})), elenco, per_paese, q);
     EXPECT_FALSE(q.ssb_in_usb || q.tagliato || q.adattato);
-    scambio::da_adif(record(base({{"CALL", "IZ0ABCDEFGHIJK"}})), elenco, q);
+    scambio::da_adif(record(base({{"CALL", "IZ0ABCDEFGHIJK"}})), elenco, per_paese, q);
     EXPECT_TRUE(q.tagliato);
     // The euro sign and a Cyrillic letter have no code page 437 byte.
-    scambio::da_adif(record(base({{"NAME", "5€ Жора"}})), elenco, q);
+    scambio::da_adif(record(base({{"NAME", "5€ Жора"}})), elenco, per_paese, q);
     EXPECT_TRUE(q.adattato);
     EXPECT_EQ(q.record.substr(43, 12), "5?_????_____");
 }

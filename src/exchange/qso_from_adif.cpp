@@ -1,17 +1,17 @@
-#include "exchange/qso_mapping.hpp"
+#include "exchange/qso_from_adif.hpp"
 
 #include "archive/qso_record.hpp"
 #include "archive/qso_rules.hpp"
 #include "exchange/exchange_text.hpp"
+#include "exchange/qso_mapping.hpp"
 
 #include <algorithm>
-#include <array>
-#include <cstdint>
 #include <charconv>
-#include <cstring>
 
 namespace scambio {
 namespace {
+
+using campo = campi_qso::campo;
 
 bool cifre(std::string_view s) {
     if (s.empty()) return false;
@@ -26,83 +26,66 @@ int numero(std::string_view s) {
     return n;
 }
 
-// The fields the import reads, found in one pass over the record.
-enum indice : int {
-    f_call, f_qso_date, f_time_on, f_freq, f_band, f_mode, f_submode, f_name, f_name_intl, f_qth, f_qth_intl,
-    f_qsl_sent, f_qsl_rcvd, f_country, f_country_intl, f_numero_paese, f_modo, f_call_intl, f_cbcall, f_cbqso,
-    f_quanti
-};
-
-constexpr std::string_view nomi_dei_campi[f_quanti] = {
-    "CALL", "QSO_DATE", "TIME_ON", "FREQ", "BAND", "MODE", "SUBMODE", "NAME", "NAME_INTL", "QTH", "QTH_INTL",
-    "QSL_SENT", "QSL_RCVD", "COUNTRY", "COUNTRY_INTL", campo_numero_paese, campo_modo, campo_call_intl,
-    "APP_DRAGONLOG_CBCALL", "APP_DRAGONLOG_CBQSO",
-};
-
-// A field not in the record reads as empty; only the mask is cleared
-// from record to record.
-struct campi_noti {
-    struct valore {
-        const char* p;
-        std::size_t n;
-    } v[f_quanti];
-    std::uint32_t visti = 0;
-    bool visto(int i) const { return visti >> i & 1; }
-    std::string_view operator[](indice i) const { return visto(i) ? std::string_view(v[i].p, v[i].n) : std::string_view{}; }
-};
-
-// The field a name is, by a hash of its length and three of its bytes
-// that no two of the names above share (checked below): one compare per
-// field of the record.
-constexpr std::size_t dispersione(std::string_view n) {
-    return (n.size() * 3 + static_cast<unsigned char>(n[0]) + static_cast<unsigned char>(n.back()) * 5 +
-            static_cast<unsigned char>(n[n.size() / 2])) & 63;
-}
-
-constexpr std::array<signed char, 64> tabella_dei_campi = [] {
-    std::array<signed char, 64> t{};
-    t.fill(-1);
-    for (int i = 0; i < f_quanti; ++i) {
-        auto& posto = t[dispersione(nomi_dei_campi[i])];
-        if (posto >= 0) throw "two field names share a place";
-        posto = static_cast<signed char>(i);
+// The field a name is: by its length, then by compares that the compiler
+// makes of the length known.
+constexpr campo campo_di(std::string_view n) {
+    switch (n.size()) {
+    case 3:
+        if (n == "QTH") return campi_qso::f_qth;
+        break;
+    case 4:
+        if (n == "CALL") return campi_qso::f_call;
+        if (n == "FREQ") return campi_qso::f_freq;
+        if (n == "MODE") return campi_qso::f_mode;
+        if (n == "NAME") return campi_qso::f_name;
+        if (n == "BAND") return campi_qso::f_band;
+        break;
+    case 7:
+        if (n == "TIME_ON") return campi_qso::f_time_on;
+        if (n == "SUBMODE") return campi_qso::f_submode;
+        if (n == "COUNTRY") return campi_qso::f_country;
+        break;
+    case 8:
+        if (n == "QSO_DATE") return campi_qso::f_qso_date;
+        if (n == "QSL_SENT") return campi_qso::f_qsl_sent;
+        if (n == "QSL_RCVD") return campi_qso::f_qsl_rcvd;
+        if (n == "QTH_INTL") return campi_qso::f_qth_intl;
+        break;
+    case 9:
+        if (n == "NAME_INTL") return campi_qso::f_name_intl;
+        break;
+    case 12:
+        if (n == "COUNTRY_INTL") return campi_qso::f_country_intl;
+        break;
+    case campo_modo.size():
+        if (n == campo_modo) return campi_qso::f_modo;
+        break;
+    case campo_call_intl.size(): // and the CB mark's
+        if (n == campo_call_intl) return campi_qso::f_call_intl;
+        if (n == "APP_DRAGONLOG_CBQSO") return campi_qso::f_cbqso;
+        break;
+    case 20:
+        if (n == "APP_DRAGONLOG_CBCALL") return campi_qso::f_cbcall;
+        break;
+    case campo_numero_paese.size():
+        if (n == campo_numero_paese) return campi_qso::f_numero_paese;
+        break;
+    default: break;
     }
-    return t;
-}();
-
-// Names are short: compared a few bytes at a time, by loads that
-// overlap rather than a loop whose end is hard to foresee.
-template <typename T> T carica(const char* p) {
-    T x;
-    std::memcpy(&x, p, sizeof x);
-    return x;
-}
-template <typename T> bool stessi(const char* a, const char* b) { return carica<T>(a) == carica<T>(b); }
-bool stesso_nome(std::string_view a, std::string_view b) {
-    const std::size_t n = a.size();
-    if (n != b.size()) return false;
-    const char *x = a.data(), *y = b.data();
-    if (n >= 8)
-        return stessi<std::uint64_t>(x, y) && stessi<std::uint64_t>(x + n - 8, y + n - 8) &&
-               (n <= 16 || stessi<std::uint64_t>(x + 8, y + 8)) && (n <= 24 || a.substr(16) == b.substr(16));
-    if (n >= 4) return stessi<std::uint32_t>(x, y) && stessi<std::uint32_t>(x + n - 4, y + n - 4);
-    for (std::size_t i = 0; i < n; ++i)
-        if (x[i] != y[i]) return false;
-    return true;
+    return campi_qso::f_quanti;
 }
 
-// Each value with the blanks around it dropped; the first of a name counts.
-void trova_campi(const record_adif& r, campi_noti& c) {
-    for (std::size_t k = 0; k < r.quanti; ++k) {
-        const std::string_view nome = r.campi[k].nome;
-        if (nome.empty()) continue;
-        const int i = tabella_dei_campi[dispersione(nome)];
-        if (i < 0 || c.visto(i) || !stesso_nome(nomi_dei_campi[i], nome)) continue;
-        c.visti |= std::uint32_t{1} << i;
-        const std::string_view v = senza_blank(r.campi[k].valore);
-        c.v[i] = {v.data(), v.size()};
-    }
-}
+// Every field has its name, and only one.
+static_assert([] {
+    constexpr std::string_view nomi[] = {
+        "CALL", "QSO_DATE", "TIME_ON", "FREQ", "BAND", "MODE", "SUBMODE", "NAME", "NAME_INTL", "QTH", "QTH_INTL",
+        "QSL_SENT", "QSL_RCVD", "COUNTRY", "COUNTRY_INTL", campo_numero_paese, campo_modo, campo_call_intl,
+        "APP_DRAGONLOG_CBCALL", "APP_DRAGONLOG_CBQSO"};
+    static_assert(std::size(nomi) == campi_qso::f_quanti);
+    for (std::size_t i = 0; i < std::size(nomi); ++i)
+        if (campo_di(nomi[i]) != static_cast<campo>(i)) return false;
+    return campo_di("CALLS") == campi_qso::f_quanti && campo_di("") == campi_qso::f_quanti;
+}());
 
 // A date the form takes that was a day of the calendar: the form's leap
 // years include 1900 and 2100.
@@ -132,18 +115,23 @@ bool khz_da_mhz(std::string_view s, long& khz, bool& resto, bool& in_su) {
     return true;
 }
 
-// A text field in its stored form at `posto` of the record; notes a cut
-// and a character changed.
-void testo(std::string_view valore, qso::campo posto, qso_importato& q) {
-    std::string& t = q.testo;
-    if (da_esterno(valore, t) > 0) q.adattato = true;
-    const auto larghezza = static_cast<std::size_t>(posto.larghezza);
-    if (t.size() > larghezza) q.tagliato = true;
-    std::memcpy(q.record.data() + posto.inizio, t.data(), std::min(t.size(), larghezza));
+// `testo` into the field `posto` of `record`, cut to the field.
+void metti_nel_campo(std::span<char> record, qso::campo posto, std::string_view testo) {
+    const auto campo_ =
+        record.subspan(static_cast<std::size_t>(posto.inizio), static_cast<std::size_t>(posto.larghezza));
+    std::copy_n(testo.begin(), std::min(testo.size(), campo_.size()), campo_.begin());
 }
 
-int paese_di(const campi_noti& c, paesi_import& paesi, std::string& nome_dato) {
-    const std::string_view dati[3] = {c[f_country_intl], c[f_country], c[f_numero_paese]};
+// A text field in its stored form; notes a cut and a character changed.
+void testo(std::string_view valore, std::span<char> record, qso::campo posto, qso_importato& q) {
+    if (da_esterno(valore, q.testo) > 0) q.adattato = true;
+    if (q.testo.size() > static_cast<std::size_t>(posto.larghezza)) q.tagliato = true;
+    metti_nel_campo(record, posto, q.testo);
+}
+
+int paese_di(const campi_qso& c, paesi_import& paesi, std::string& nome_dato) {
+    const std::string_view dati[3] = {c[campi_qso::f_country_intl], c[campi_qso::f_country],
+                                      c[campi_qso::f_numero_paese]};
     if (paesi.ultimo >= 0 && dati[0] == paesi.ultimi[0] && dati[1] == paesi.ultimi[1] && dati[2] == paesi.ultimi[2]) {
         if (paesi.ultimo == 0) nome_dato = dati[0].empty() ? dati[1] : dati[0];
         return paesi.ultimo ? paesi.ultimo : paesi.riserva;
@@ -174,33 +162,35 @@ int paese_di(const campi_noti& c, paesi_import& paesi, std::string& nome_dato) {
     return trovato ? trovato : paesi.riserva;
 }
 
-void due_cifre(char* p, std::string_view s) {
-    p[0] = s[0];
-    p[1] = s[1];
-}
-
 } // namespace
 
-void da_adif(const record_adif& r, paesi_import& paesi, qso_importato& q) {
+campo campi_qso::di(std::string_view n) { return campo_di(n); }
+
+void campi_qso::metti(std::string_view nome, std::string_view valore) {
+    const campo c = di(nome);
+    if (c == f_quanti || visti[c]) return;
+    visti.set(c);
+    valori[c] = senza_blank(valore);
+}
+
+void da_adif(const campi_qso& c, paesi_import& paesi, std::span<std::string> per_paese, qso_importato& q) {
     q.esito = esito_qso::rifiutato;
     q.paese = 0;
     q.motivo.clear();
-    q.record.clear();
+    q.record = {};
     q.tagliato = q.adattato = q.ssb_in_usb = false;
-    q.in_caratteri = r.in_caratteri;
+    q.in_caratteri = c.in_caratteri;
     const auto rifiuta = [&](std::string motivo) {
         q.esito = esito_qso::rifiutato;
         q.motivo = std::move(motivo);
-        q.record.clear();
+        q.record = {};
     };
-    campi_noti c;
-    trova_campi(r, c);
 
     // The band first: a QSO of another band is no concern of a CB log.
-    const std::string_view freq = c[f_freq], banda = c[f_band];
+    const std::string_view freq = c[campi_qso::f_freq], banda = c[campi_qso::f_band];
     // The CB-aware peer marks its CB QSOs, and in ADX writes no BAND
     // (ADIF has no 11-metre band): the mark names the band as well.
-    const bool segnato_cb = uguale_a(c[f_cbqso], "Y");
+    const bool segnato_cb = uguale_a(c[campi_qso::f_cbqso], "Y");
     const bool banda_11m = uguale_a(banda, "11M") || segnato_cb;
     // A QSO that names another band is of that band, even on 28 MHz
     // (the 10-metre band runs inside the range the form accepts).
@@ -225,22 +215,24 @@ void da_adif(const record_adif& r, paesi_import& paesi, qso_importato& q) {
     }
     if (in_su) ++khz;
 
-    std::string_view call = c[f_call_intl];
-    if (call.empty()) call = c[f_call];
-    if (call.empty()) call = c[f_cbcall];
+    std::string_view call = c[campi_qso::f_call_intl];
+    if (call.empty()) call = c[campi_qso::f_call];
+    if (call.empty()) call = c[campi_qso::f_cbcall];
     if (call.empty()) return rifiuta("manca il nominativo");
 
-    const std::string_view data = c[f_qso_date];
+    const std::string_view data = c[campi_qso::f_qso_date];
     if (data.empty()) return rifiuta("manca la data");
     // Only what an export can give back: a day of the calendar, and one
     // that ADIF's dates reach.
-    if (data.size() != 8 || !cifre(data) ||
-        !data_gregoriana(numero(data.substr(6, 2)), numero(data.substr(4, 2)), numero(data.substr(0, 4))))
+    if (data.size() != 8 || !cifre(data))
         return rifiuta("data non valida: " + std::string(data));
-    if (!data_adif(numero(data.substr(6, 2)), numero(data.substr(4, 2)), numero(data.substr(0, 4))))
+    const std::string_view anno = data.substr(0, 4), mese = data.substr(4, 2), giorno = data.substr(6, 2);
+    if (!data_gregoriana(numero(giorno), numero(mese), numero(anno)))
+        return rifiuta("data non valida: " + std::string(data));
+    if (!data_adif(numero(giorno), numero(mese), numero(anno)))
         return rifiuta("data prima del 1930, dove le date ADIF non arrivano: " + std::string(data));
 
-    const std::string_view ora = c[f_time_on];
+    const std::string_view ora = c[campi_qso::f_time_on];
     if (ora.empty()) return rifiuta("manca l'ora");
     if ((ora.size() != 4 && ora.size() != 6) || !cifre(ora) ||
         !qso::ora_valida(numero(ora.substr(0, 2)), numero(ora.substr(2, 2))) ||
@@ -248,8 +240,8 @@ void da_adif(const record_adif& r, paesi_import& paesi, qso_importato& q) {
         return rifiuta("ora non valida: " + std::string(ora));
 
     std::string_view modo;
-    const std::string_view m = c[f_mode], sm = c[f_submode];
-    if (uguale_a(c[f_modo], "DIG")) modo = "DIG";
+    const std::string_view m = c[campi_qso::f_mode], sm = c[campi_qso::f_submode];
+    if (uguale_a(c[campi_qso::f_modo], "DIG")) modo = "DIG";
     else if (m.empty()) return rifiuta("manca il modo");
     else if (uguale_a(m, "SSB")) {
         if (uguale_a(sm, "LSB")) modo = "LSB";
@@ -269,31 +261,34 @@ void da_adif(const record_adif& r, paesi_import& paesi, qso_importato& q) {
         return rifiuta(nome_dato.empty() ? std::string("nessun paese indicato")
                                          : "paese sconosciuto: " + nome_dato);
 
-    const std::string_view ricevuta = c[f_qsl_rcvd], spedita = c[f_qsl_sent];
+    const std::string_view ricevuta = c[campi_qso::f_qsl_rcvd], spedita = c[campi_qso::f_qsl_sent];
     const std::string_view qsl = uguale_a(ricevuta, "Y") || uguale_a(ricevuta, "V") ? "Ok"
                                  : uguale_a(spedita, "Y")                           ? "Sn"
                                                                                     : "--";
-    // The record as the form builds it: every field at its place, '_'
-    // in between.
-    std::string& rec = q.record;
-    rec.assign(qso::lunghezza_record, '_');
-    char* p = rec.data();
-    due_cifre(p + qso::data.inizio, data.substr(6, 2));
-    p[qso::data.inizio + 2] = '/';
-    due_cifre(p + qso::data.inizio + 3, data.substr(4, 2));
-    p[qso::data.inizio + 5] = '/';
-    std::memcpy(p + qso::data.inizio + 6, data.data(), 4);
-    due_cifre(p + qso::ora.inizio, ora);
-    p[qso::ora.inizio + 2] = ':';
-    due_cifre(p + qso::ora.inizio + 3, ora.substr(2, 2));
-    std::to_chars(p + qso::frequenza.inizio, p + qso::frequenza.inizio + 5, khz);
-    std::memcpy(p + qso::modo.inizio, modo.data(), 3);
-    std::memcpy(p + qso::qsl.inizio, qsl.data(), 2);
-    testo(call, qso::nominativo, q);
-    if (rec.compare(static_cast<std::size_t>(qso::nominativo.inizio), 1, "_") == 0)
+    // The record as the form builds it, at the end of its country's:
+    // every field at its place, '_' in between.
+    std::string& uscita = per_paese[static_cast<std::size_t>(q.paese - 1)];
+    const std::size_t inizio = uscita.size();
+    uscita.append(qso::lunghezza_record, '_');
+    const std::span<char> rec(uscita.data() + inizio, qso::lunghezza_record);
+    const char data_del_record[] = {giorno[0], giorno[1], '/', mese[0], mese[1], '/',
+                                    anno[0],   anno[1],   anno[2], anno[3]};
+    metti_nel_campo(rec, qso::data, {data_del_record, sizeof data_del_record});
+    const char ora_del_record[] = {ora[0], ora[1], ':', ora[2], ora[3]};
+    metti_nel_campo(rec, qso::ora, {ora_del_record, sizeof ora_del_record});
+    const auto frequenza = rec.subspan(static_cast<std::size_t>(qso::frequenza.inizio),
+                                       static_cast<std::size_t>(qso::frequenza.larghezza));
+    std::to_chars(frequenza.data(), frequenza.data() + frequenza.size(), khz);
+    metti_nel_campo(rec, qso::modo, modo);
+    metti_nel_campo(rec, qso::qsl, qsl);
+    testo(call, rec, qso::nominativo, q);
+    if (rec[static_cast<std::size_t>(qso::nominativo.inizio)] == '_') {
+        uscita.resize(inizio);
         return rifiuta("manca il nominativo");
-    testo(c[f_name_intl].empty() ? c[f_name] : c[f_name_intl], qso::nome, q);
-    testo(c[f_qth_intl].empty() ? c[f_qth] : c[f_qth_intl], qso::qth, q);
+    }
+    testo(c[campi_qso::f_name_intl].empty() ? c[campi_qso::f_name] : c[campi_qso::f_name_intl], rec, qso::nome, q);
+    testo(c[campi_qso::f_qth_intl].empty() ? c[campi_qso::f_qth] : c[campi_qso::f_qth_intl], rec, qso::qth, q);
+    q.record = std::string_view(rec.data(), rec.size());
     q.esito = esito_qso::importato;
 }
 
