@@ -87,16 +87,6 @@ static_assert([] {
     return campo_di("CALLS") == campi_qso::f_quanti && campo_di("") == campi_qso::f_quanti;
 }());
 
-// A date the form takes that was a day of the calendar: the form's leap
-// years include 1900 and 2100.
-bool data_gregoriana(int giorno, int mese, int anno) {
-    return qso::data_valida(giorno, mese, anno) &&
-           (mese != 2 || giorno != 29 || (anno % 4 == 0 && (anno % 100 != 0 || anno % 400 == 0)));
-}
-
-// A date of ADIF, which begins in 1930: what an export can write.
-bool data_adif(int giorno, int mese, int anno) { return anno >= 1930 && data_gregoriana(giorno, mese, anno); }
-
 // MHz as written ("27.155", "27.1555", "27", "27,155" with a decimal
 // comma) to kHz: the whole kHz, whether anything smaller follows, and
 // whether that rounds up; false when it is not a plain decimal number.

@@ -2,6 +2,8 @@
 // which field carries what.
 #pragma once
 
+#include "archive/qso_rules.hpp"
+
 #include <string_view>
 
 namespace scambio {
@@ -12,5 +14,16 @@ namespace scambio {
 inline constexpr std::string_view campo_numero_paese = "APP_QUIVO_COUNTRY_NUMBER";
 inline constexpr std::string_view campo_modo = "APP_QUIVO_MODE";
 inline constexpr std::string_view campo_call_intl = "APP_QUIVO_CALL_INTL";
+
+// A date the form takes that was a day of the calendar: the form's leap
+// years include 1900 and 2100.
+inline bool data_gregoriana(int giorno, int mese, int anno) {
+    return qso::data_valida(giorno, mese, anno) &&
+           (mese != 2 || giorno != 29 || (anno % 4 == 0 && (anno % 100 != 0 || anno % 400 == 0)));
+}
+
+// A date of ADIF, which begins in 1930: what an export can write, and so
+// all that an import takes.
+inline bool data_adif(int giorno, int mese, int anno) { return anno >= 1930 && data_gregoriana(giorno, mese, anno); }
 
 } // namespace scambio

@@ -3,6 +3,7 @@
 #include "archive/qso_record.hpp"
 #include "archive/qso_rules.hpp"
 #include "exchange/exchange_text.hpp"
+#include "exchange/qso_mapping.hpp"
 
 #include <array>
 
@@ -71,10 +72,8 @@ bool leggi_record(std::string_view r, qso_letto& q) {
 
 bool data_per_adif(const qso_letto& q) {
     int anno = 0, mese = 0, giorno = 0;
-    if (!cifre(q.data_adif_anno, anno) || anno < 1930) return false;
-    if (!cifre(q.data_adif_mese, mese) || !cifre(q.data_adif_giorno, giorno) || mese != 2 || giorno != 29)
-        return true;
-    return anno % 4 == 0 && (anno % 100 != 0 || anno % 400 == 0);
+    return cifre(q.data_adif_anno, anno) && cifre(q.data_adif_mese, mese) && cifre(q.data_adif_giorno, giorno) &&
+           data_adif(giorno, mese, anno);
 }
 
 modo_adif_di modo_per_adif(std::string_view modo, std::string_view digitale) {
