@@ -146,18 +146,18 @@ long somma_dei_conteggi(const char* nome) {
 std::vector<std::string> file_archivio(int paesi) {
     std::vector<std::string> v{"country.lst"};
     for (int n = 1; n <= paesi; ++n)
-        if (access(archivio::nome_del_file(n).c_str(), R_OK) == 0) v.push_back(archivio::nome_del_file(n));
+        if (access(archive::nome_del_file(n).c_str(), R_OK) == 0) v.push_back(archive::nome_del_file(n));
     return v;
 }
 
 // The console of the screen routines: keys from a list, no terminal, no
 // waiting; the screen model is drawn as in the program.
-struct tastiera : conio::backend {
+struct tastiera : platform::backend {
     std::deque<int> tasti;
     bool sempre_spazio = false; // SPACE whenever the list has run out
-    void mostra(const conio::schermo&) override {}
-    int leggi_tasto(const conio::schermo&) override {
-        if (tasti.empty() && sempre_spazio) return conio::tasti::spazio;
+    void mostra(const platform::schermo&) override {}
+    int leggi_tasto(const platform::schermo&) override {
+        if (tasti.empty() && sempre_spazio) return platform::tasti::spazio;
         if (tasti.empty()) {
             std::fprintf(stderr, "quivo_bench: the screen asked for more keys\n");
             std::exit(1);
@@ -168,7 +168,7 @@ struct tastiera : conio::backend {
     }
     void attendi_ms(unsigned) override {}
     void suona() override {}
-    [[noreturn]] void termina(int codice, const conio::schermo&, bool, std::string_view) override {
+    [[noreturn]] void termina(int codice, const platform::schermo&, bool, std::string_view) override {
         std::exit(codice);
     }
 };
@@ -178,9 +178,9 @@ tastiera console_banco;
 // then SPACE; returns the pages shown.
 int sfoglia_fino_all_ultima(punt pl, int n) {
     int q1 = 0, q2 = 0, q3 = 0;
-    const int pagine = qso::numero_pagine(archivio::nome_del_file(n), &q1, &q2, &q3);
-    for (int i = 1; i < pagine; ++i) console_banco.tasti.insert(console_banco.tasti.end(), {0, conio::tasti::pgdn});
-    console_banco.tasti.push_back(conio::tasti::spazio);
+    const int pagine = qso::numero_pagine(archive::nome_del_file(n), &q1, &q2, &q3);
+    for (int i = 1; i < pagine; ++i) console_banco.tasti.insert(console_banco.tasti.end(), {0, platform::tasti::pgdn});
+    console_banco.tasti.push_back(platform::tasti::spazio);
     pozzo = qso::legge_singolo_country(n, pl);
     return pagine;
 }
@@ -189,7 +189,7 @@ int sfoglia_fino_all_ultima(punt pl, int n) {
 int paese_con(const elenco_paesi& elenco, int qso) {
     for (int n = 1; n <= static_cast<int>(elenco.nodi.size()); ++n) {
         int q1 = 0, q2 = 0, q3 = 0;
-        qso::numero_pagine(archivio::nome_del_file(n), &q1, &q2, &q3);
+        qso::numero_pagine(archive::nome_del_file(n), &q1, &q2, &q3);
         if (q1 == qso) return n;
     }
     return 0;
@@ -216,12 +216,12 @@ int figlio_memoria(const char* cosa, const std::string& call) {
     }
     elenco_paesi elenco;
     if (std::strcmp(cosa, "archivio") == 0) {
-        const punt pl = archivio::crea_lista(elenco);
+        const punt pl = archive::crea_lista(elenco);
         if (!pl) return 1;
         console_banco.sempre_spazio = true;
-        conio::usa_backend(&console_banco);
-        statistiche::statistica_qso(pl);
-        pozzo = ricerca::ricerca_e_stampa(pl, call, 29, 13, ricerca::per_call);
+        platform::usa_backend(&console_banco);
+        stats::statistica_qso(pl);
+        pozzo = search::ricerca_e_stampa(pl, call, 29, 13, search::per_call);
     }
     std::printf("%ld\n", picco_kb());
     return 0;
@@ -297,7 +297,7 @@ int main(int argc, char** argv) {
     unsetenv("QUIVO_THREADS");
 
     elenco_paesi elenco;
-    const punt pl = archivio::crea_lista(elenco);
+    const punt pl = archive::crea_lista(elenco);
     if (!pl) {
         std::fprintf(stderr, "%s: nessun archivio\n", argv[1]);
         return 1;
@@ -310,12 +310,12 @@ int main(int argc, char** argv) {
         "start-up", "`crea_lista`", "`cat` of all files", 1.0,
         [] {
             elenco_paesi e;
-            pozzo = archivio::crea_lista(e) != nullptr;
+            pozzo = archive::crea_lista(e) != nullptr;
         },
         [&] { return esegui(cat); }));
     righe.push_back(confronta(
         "QSO statistics", "the scan of `statistica_qso`", "`cat` of all files", 1.0,
-        [&] { pozzo = statistiche::conta_qso(pl).ok; }, [&] { return esegui(cat); }));
+        [&] { pozzo = stats::conta_qso(pl).ok; }, [&] { return esegui(cat); }));
 
     // A search by call sign: the scan of every file, screen aside, against
     // grep counting the lines that hold the same text (the call sign as the
@@ -324,9 +324,9 @@ int main(int argc, char** argv) {
     const int grande = paese_con(elenco, 100'000), piccolo = paese_con(elenco, 1'000);
     std::string call;
     if (grande) {
-        archivio::lettore_token f(archivio::nome_del_file(grande));
+        archive::lettore_token f(archive::nome_del_file(grande));
         std::string_view t;
-        for (int i = 0; i < 50'000 && f.prossimo(t); ++i) call = std::string(qso::parte(t, 29, 13));
+        for (int i = 0; i < 50'000 && f.prossimo(t); ++i) call = std::string(archive::parte(t, 29, 13));
     }
     if (!call.empty()) {
         std::vector<std::string> grep{"grep", "-F", "-c", call};
@@ -336,7 +336,7 @@ int main(int argc, char** argv) {
             "search by call sign", "the scan of `ricerca_e_stampa`", "`grep -F -c` of the same text", 1.0,
             [&] {
                 trovati = 0;
-                ricerca::scandisci(pl, call, 29, 13, ricerca::per_call, [&](std::string_view, const record_lista&) {
+                search::scandisci(pl, call, 29, 13, search::per_call, [&](std::string_view, const record_lista&) {
                     ++trovati;
                     return true;
                 });
@@ -356,10 +356,10 @@ int main(int argc, char** argv) {
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
         std::vector<std::string> grep{"grep", "-F", "-c", "-i", minuscolo};
         grep.insert(grep.end(), cat.begin() + 2, cat.end());
-        ricerca::storia_nominativo storia;
+        search::storia_nominativo storia;
         righe.push_back(confronta(
             "call sign history", "`storia_del_nominativo` on the whole archive",
-            "`grep -F -c -i` of the same call sign", 1.0, [&] { storia = ricerca::storia_del_nominativo(pl, minuscolo, grande, "01/01/2000", "00:00"); },
+            "`grep -F -c -i` of the same call sign", 1.0, [&] { storia = search::storia_del_nominativo(pl, minuscolo, grande, "01/01/2000", "00:00"); },
             [&] { return esegui(grep, "conteggi.txt"); }));
         const long da_grep = somma_dei_conteggi("conteggi.txt");
         if (!storia.completa || da_grep != storia.qso) righe.back().cosa += " (NOT the count of grep!)";
@@ -371,7 +371,7 @@ int main(int argc, char** argv) {
     // minute) and the same stability; the file as generated is put back
     // before every run.
     if (grande) {
-        const std::string file = archivio::nome_del_file(grande);
+        const std::string file = archive::nome_del_file(grande);
         const std::string originale = leggi(file);
         scrivi("righe.txt", originale.substr(0, originale.rfind("#FINE")));
         righe.push_back(confronta(
@@ -395,7 +395,7 @@ int main(int argc, char** argv) {
     // The cost of a page must not grow with the file: per page shown, a
     // 100,000-QSO country against a 1,000-QSO one, each opened and paged
     // down to its last page.
-    conio::usa_backend(&console_banco);
+    platform::usa_backend(&console_banco);
     if (grande && piccolo) {
         int pagine_grande = 1, pagine_piccolo = 1;
         confronto c = confronta(
@@ -432,7 +432,7 @@ int main(int argc, char** argv) {
         scrivi(vuoto + "/country.lst", leggi("country.lst"));
         const auto svuota = [&] {
             for (int n = 1; n <= static_cast<int>(elenco.nodi.size()); ++n)
-                std::remove((vuoto + "/" + archivio::nome_del_file(n)).c_str());
+                std::remove((vuoto + "/" + archive::nome_del_file(n)).c_str());
         };
         const std::vector<std::string> importa = {QUIVO_BINARY, "-C", vuoto, "import", adi};
         // The QSOs a run imported, from its report.

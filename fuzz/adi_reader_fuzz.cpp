@@ -12,7 +12,7 @@
 namespace {
 
 // Each record as the text of its fields, for comparing two readings.
-struct testi_dei_record final : scambio::record_in_costruzione {
+struct testi_dei_record final : exchange::record_in_costruzione {
     std::vector<std::string> record;
     std::string attuale;
     void campo(std::string_view nome, std::string_view valore) override {
@@ -36,29 +36,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
         FUZZ_VERO(!nome.empty());
         FUZZ_VERO(valore.empty() || testo.find(valore) != std::string::npos);
     };
-    r.ogni_record = [&](const scambio::campi_qso& c) {
+    r.ogni_record = [&](const exchange::campi_qso& c) {
         FUZZ_VERO(++record <= n / 5 + 1);
-        fuzz::controlla_record(c, scambio::formato_export::adi);
+        fuzz::controlla_record(c, exchange::formato_export::adi);
     };
-    const scambio::esito_lettura intera = scambio::leggi_adi(testo, r);
+    const exchange::esito_lettura intera = exchange::leggi_adi(testo, r);
 
     // In two pieces, the second from where the first stopped, cut at up
     // to eight "<EOR>" spread over the text: the same records, the same
     // fault.
     testi_dei_record tutti;
-    const scambio::lettura_pezzo_adi tutto = scambio::leggi_pezzo_adi(testo, 0, n, tutti);
+    const exchange::lettura_pezzo_adi tutto = exchange::leggi_pezzo_adi(testo, 0, n, tutti);
     if (!tutto.errore.empty()) FUZZ_VERO(intera.errore == tutto.errore);
     std::vector<std::size_t> tagli;
     for (std::size_t i = 0; i + 5 <= n; ++i)
-        if (scambio::uguale_a(std::string_view(testo).substr(i, 5), "<EOR>")) tagli.push_back(i + 5);
+        if (exchange::uguale_a(std::string_view(testo).substr(i, 5), "<EOR>")) tagli.push_back(i + 5);
     for (std::size_t k = 0; k < 8 && k < tagli.size(); ++k) {
         const std::size_t taglio = tagli[tagli.size() * k / std::min<std::size_t>(8, tagli.size())];
         testi_dei_record prima, dopo, parte, resto;
-        const scambio::lettura_pezzo_adi p = scambio::leggi_pezzo_adi(testo, 0, taglio, prima);
+        const exchange::lettura_pezzo_adi p = exchange::leggi_pezzo_adi(testo, 0, taglio, prima);
         // The text up to the cut alone, as a part of it: read as far, or
         // left unread.
         const std::string_view fino_al_taglio = std::string_view(testo).substr(0, taglio);
-        const scambio::lettura_pezzo_adi pp = scambio::leggi_pezzo_adi(fino_al_taglio, 0, taglio, parte, 0, true);
+        const exchange::lettura_pezzo_adi pp = exchange::leggi_pezzo_adi(fino_al_taglio, 0, taglio, parte, 0, true);
         if (!pp.incompleto) {
             FUZZ_VERO(pp.errore == p.errore);
             if (pp.errore.empty()) FUZZ_VERO(p.fine == taglio && pp.fine == taglio && parte.record == prima.record);
@@ -68,10 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
             continue;
         }
         FUZZ_VERO(p.fine >= taglio);
-        const scambio::lettura_pezzo_adi d = scambio::leggi_pezzo_adi(testo, p.fine, n, dopo);
+        const exchange::lettura_pezzo_adi d = exchange::leggi_pezzo_adi(testo, p.fine, n, dopo);
         // The rest as a text of its own, from its place in the file.
-        const scambio::lettura_pezzo_adi dr =
-            scambio::leggi_pezzo_adi(std::string_view(testo).substr(p.fine), 0, n - p.fine, resto, p.fine);
+        const exchange::lettura_pezzo_adi dr =
+            exchange::leggi_pezzo_adi(std::string_view(testo).substr(p.fine), 0, n - p.fine, resto, p.fine);
         FUZZ_VERO(dr.errore == d.errore && resto.record == dopo.record);
         FUZZ_VERO(d.errore == tutto.errore);
         if (!d.errore.empty()) continue;

@@ -9,12 +9,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
     std::size_t record = 0, campi = 0;
     fuzz::raccolta r;
     r.ogni_campo = [&](std::string_view, std::string_view) { ++campi; };
-    r.ogni_record = [&](const scambio::campi_qso& c) {
+    r.ogni_record = [&](const exchange::campi_qso& c) {
         FUZZ_VERO(++record <= n / 17 + 1); // <RECORD></RECORD>
         FUZZ_VERO(campi > 0);
         campi = 0;
-        fuzz::controlla_record(c, scambio::formato_export::adx);
+        fuzz::controlla_record(c, exchange::formato_export::adx);
     };
-    scambio::leggi_adx(testo, r);
+    exchange::leggi_adx(testo, r);
     return 0;
 }

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
     fuzz::scrivi("country.lst", vecchio);
     const auto prima = fuzz::token_di("country.lst");
     const std::string nome = "Nuovo_paese";
-    const int e = paesi::registra_new_country(j, nome, g);
+    const int e = countries::registra_new_country(j, nome, g);
     FUZZ_VERO(!fuzz::esiste("country.tmp"));
     if (e != 0) {
         FUZZ_VERO(fuzz::leggi("country.lst") == vecchio);

@@ -18,20 +18,20 @@
 
 namespace fuzz {
 
-inline scambio::paesi_import paesi_di_prova() {
-    scambio::paesi_import p;
+inline exchange::paesi_import paesi_di_prova() {
+    exchange::paesi_import p;
     for (const char* n : {"Italia", "Citt\x85_del_Vaticano", "Stati_Uniti_d'America"})
-        p.chiavi.push_back(scambio::chiave_paese_cp437(n));
+        p.chiavi.push_back(exchange::chiave_paese_cp437(n));
     p.riserva = 1;
     return p;
 }
 
 // The fields of each record in their places, as the import keeps them;
 // every field seen by `ogni_campo` first.
-struct raccolta final : scambio::record_in_costruzione {
+struct raccolta final : exchange::record_in_costruzione {
     std::function<void(std::string_view, std::string_view)> ogni_campo = [](std::string_view, std::string_view) {};
-    std::function<void(const scambio::campi_qso&)> ogni_record;
-    scambio::campi_qso campi;
+    std::function<void(const exchange::campi_qso&)> ogni_record;
+    exchange::campi_qso campi;
 
     void campo(std::string_view nome, std::string_view valore) override {
         ogni_campo(nome, valore);
@@ -46,12 +46,12 @@ struct raccolta final : scambio::record_in_costruzione {
 };
 
 // One record of a file: what the import makes of it.
-inline void controlla_record(const scambio::campi_qso& r, scambio::formato_export forma) {
-    static scambio::paesi_import paesi = paesi_di_prova();
+inline void controlla_record(const exchange::campi_qso& r, exchange::formato_export forma) {
+    static exchange::paesi_import paesi = paesi_di_prova();
     std::vector<std::string> per_paese(3);
-    scambio::qso_importato q;
-    scambio::da_adif(r, paesi, per_paese, q);
-    if (q.esito != scambio::esito_qso::importato) {
+    exchange::qso_importato q;
+    exchange::da_adif(r, paesi, per_paese, q);
+    if (q.esito != exchange::esito_qso::importato) {
         FUZZ_VERO(q.record.empty());
         for (const auto& p : per_paese) FUZZ_VERO(p.empty());
         return;
@@ -60,16 +60,16 @@ inline void controlla_record(const scambio::campi_qso& r, scambio::formato_expor
     FUZZ_VERO(per_paese[static_cast<std::size_t>(q.paese - 1)] == q.record);
     const std::string record(q.record);
     for (const char c : record) FUZZ_VERO(c != '\0' && !std::strchr(" \t\r\n\v\f", c));
-    scambio::qso_letto l;
-    FUZZ_VERO(scambio::leggi_record(record, l));
-    if (!scambio::data_per_adif(l)) return;
+    exchange::qso_letto l;
+    FUZZ_VERO(exchange::leggi_record(record, l));
+    if (!exchange::data_per_adif(l)) return;
     // ADI folds what is not ASCII; ADX carries it all.
-    if (forma == scambio::formato_export::adi && !scambio::solo_ascii(record)) return;
+    if (forma == exchange::formato_export::adi && !exchange::solo_ascii(record)) return;
 
     const int fd = ::open("ritorno.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     FUZZ_VERO(fd >= 0);
     static const char* nomi[] = {"Italia", "Citt\x85_del_Vaticano", "Stati_Uniti_d'America"};
-    scambio::scrittore_log w(fd, forma, "PKT");
+    exchange::scrittore_log w(fd, forma, "PKT");
     w.inizio("20240101 000000");
     w.qso(l, q.paese, nomi[q.paese - 1]);
     w.fine();
@@ -78,16 +78,16 @@ inline void controlla_record(const scambio::campi_qso& r, scambio::formato_expor
     const std::string testo = leggi("ritorno.txt");
     int quanti = 0;
     raccolta di_nuovo;
-    di_nuovo.ogni_record = [&](const scambio::campi_qso& c) {
+    di_nuovo.ogni_record = [&](const exchange::campi_qso& c) {
         std::vector<std::string> ancora(3);
-        scambio::qso_importato q2;
-        scambio::da_adif(c, paesi, ancora, q2);
-        FUZZ_VERO(q2.esito == scambio::esito_qso::importato);
+        exchange::qso_importato q2;
+        exchange::da_adif(c, paesi, ancora, q2);
+        FUZZ_VERO(q2.esito == exchange::esito_qso::importato);
         FUZZ_VERO(q2.record == record);
         FUZZ_VERO(q2.paese == q.paese);
         ++quanti;
     };
-    const auto e = scambio::leggi_adif(testo, di_nuovo);
+    const auto e = exchange::leggi_adif(testo, di_nuovo);
     FUZZ_VERO(e.buono());
     FUZZ_VERO(quanti == 1);
 }

@@ -18,17 +18,17 @@ namespace {
 struct esito {
     std::string log;
     std::vector<std::string> avvisi;
-    scambio::conti_export conti;
+    exchange::conti_export conti;
 };
 
-esito esporta(scambio::formato_export forma, int lavoratori) {
+esito esporta(exchange::formato_export forma, int lavoratori) {
     static const std::vector<std::string> nomi = {"Italia", "Citt\x85_<&>", "Stati_\"Uniti\",_d'America"};
     esito e;
     const int fd = ::open("log", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     FUZZ_VERO(fd >= 0);
-    scambio::scrittore_log w(fd, forma, "PKT");
+    exchange::scrittore_log w(fd, forma, "PKT");
     w.inizio("20240101 000000");
-    e.conti = scambio::esporta_paesi(w, nomi, 1, 3, lavoratori, [&](const std::string& a) { e.avvisi.push_back(a); });
+    e.conti = exchange::esporta_paesi(w, nomi, 1, 3, lavoratori, [&](const std::string& a) { e.avvisi.push_back(a); });
     w.fine();
     ::close(fd);
     FUZZ_VERO(w.errore() == 0);
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
     for (const char* f : {"1.cnt", "2.cnt", "3.cnt"})
         for (std::string& t : fuzz::token_di(f)) token.push_back(std::move(t));
 
-    for (const auto forma : {scambio::formato_export::adi, scambio::formato_export::adx, scambio::formato_export::csv}) {
+    for (const auto forma : {exchange::formato_export::adi, exchange::formato_export::adx, exchange::formato_export::csv}) {
         const esito solo = esporta(forma, 0), insieme = esporta(forma, 3);
         FUZZ_VERO(insieme.log == solo.log);
         FUZZ_VERO(insieme.avvisi == solo.avvisi);
@@ -56,20 +56,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
                   insieme.conti.paesi == solo.conti.paesi);
         FUZZ_VERO(solo.conti.esportati + solo.conti.scartati == static_cast<long>(token.size()));
         FUZZ_VERO(solo.avvisi.size() == static_cast<std::size_t>(solo.conti.scartati));
-        if (forma == scambio::formato_export::csv) continue;
+        if (forma == exchange::formato_export::csv) continue;
 
         // The QSOs that go out, in their order: date, time and frequency.
         std::vector<std::string> attesi;
         for (const std::string& t : token) {
-            scambio::qso_letto q;
-            if (!scambio::leggi_record(t, q) || !scambio::data_per_adif(q)) continue;
+            exchange::qso_letto q;
+            if (!exchange::leggi_record(t, q) || !exchange::data_per_adif(q)) continue;
             attesi.push_back(std::string(q.data_adif_anno) + std::string(q.data_adif_mese) +
                              std::string(q.data_adif_giorno) + " " + std::string(q.ore) + std::string(q.minuti) +
                              " " + std::string(q.khz.substr(0, 2)) + "." + std::string(q.khz.substr(2)));
         }
         FUZZ_VERO(static_cast<long>(attesi.size()) == solo.conti.esportati);
         std::size_t letti = 0;
-        using c = scambio::campi_qso;
+        using c = exchange::campi_qso;
         fuzz::raccolta r;
         r.ogni_record = [&](const c& q) {
             FUZZ_VERO(q.visti[c::f_qso_date] && q.visti[c::f_time_on] && q.visti[c::f_freq] && letti < attesi.size());
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
                       attesi[letti]);
             ++letti;
         };
-        const auto e = scambio::leggi_adif(solo.log, r);
+        const auto e = exchange::leggi_adif(solo.log, r);
         FUZZ_VERO(e.buono());
         FUZZ_VERO(letti == attesi.size());
     }

@@ -50,7 +50,7 @@ bool esiste(const char* nome) { return ::access(nome, F_OK) == 0; }
 void scrivi_tre_file_qso(std::string_view a, std::string_view b, std::string_view c) {
     const std::string_view p[] = {a, b, c};
     for (int i = 1; i <= 3; ++i) {
-        const std::string nome = archivio::nome_del_file(i);
+        const std::string nome = archive::nome_del_file(i);
         if (p[i - 1].empty()) ::unlink(nome.c_str());
         else scrivi(nome.c_str(), p[i - 1]);
     }
@@ -58,7 +58,7 @@ void scrivi_tre_file_qso(std::string_view a, std::string_view b, std::string_vie
 
 std::vector<std::string> token_di(const char* nome) {
     std::vector<std::string> r;
-    archivio::lettore_token f(nome);
+    archive::lettore_token f(nome);
     std::string_view t;
     while (f.prossimo(t)) r.emplace_back(t);
     return r;
@@ -95,13 +95,13 @@ console_di_prova::console_di_prova(std::string_view byte_tasti) {
         tasti_.push_back(t[0]);
         if (t[1] >= 0) tasti_.push_back(t[1]);
     }
-    conio::azzera_schermo();
-    conio::usa_backend(this);
+    platform::azzera_schermo();
+    platform::usa_backend(this);
 }
 
-console_di_prova::~console_di_prova() { conio::usa_backend(nullptr); }
+console_di_prova::~console_di_prova() { platform::usa_backend(nullptr); }
 
-int console_di_prova::leggi_tasto(const conio::schermo&) {
+int console_di_prova::leggi_tasto(const platform::schermo&) {
     if (pos_ >= tasti_.size()) throw fine{};
     return tasti_[pos_++];
 }

@@ -42,15 +42,15 @@ namespace fuzz {
 // A console that takes its keys from the input and never waits; when the
 // keys run out (or the program would end) it throws `fine`.
 struct fine {};
-class console_di_prova : public conio::backend {
+class console_di_prova : public platform::backend {
 public:
     explicit console_di_prova(std::string_view byte_tasti);
     ~console_di_prova() override;
-    void mostra(const conio::schermo&) override {}
-    int leggi_tasto(const conio::schermo&) override;
+    void mostra(const platform::schermo&) override {}
+    int leggi_tasto(const platform::schermo&) override;
     void attendi_ms(unsigned) override {}
     void suona() override {}
-    [[noreturn]] void termina(int, const conio::schermo&, bool, std::string_view) override { throw fine{}; }
+    [[noreturn]] void termina(int, const platform::schermo&, bool, std::string_view) override { throw fine{}; }
 
 private:
     std::vector<int> tasti_;

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
     const auto p = fuzz::parti(dati, n, 4);
     fuzz::scrivi("country.lst", p[0].empty() ? std::string_view("Italia\r\nFrancia\r\n#FINE") : p[0]);
     for (int i = 1; i <= 2; ++i) {
-        const std::string nome = archivio::nome_del_file(i);
+        const std::string nome = archive::nome_del_file(i);
         if (p[i].empty()) ::unlink(nome.c_str());
         else fuzz::scrivi(nome.c_str(), p[i]);
     }

@@ -23,20 +23,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
     FUZZ_VERO(g1 >= 0 && g2 >= 0 && g3 >= 0 && g2 + g3 <= g1);
     FUZZ_VERO(pagine == (g1 + 9) / 10 && static_cast<int>(inizi.size()) == pagine);
     {
-        archivio::lettore_token f("1.cnt");
+        archive::lettore_token f("1.cnt");
         std::string_view t;
         int k = 0, ok = 0;
         std::size_t pagina = 0;
         while (f.prossimo(t)) {
             if (k % 10 == 0) FUZZ_VERO(inizi[pagina++] == f.inizio_token());
             ++k;
-            ok += qso::confermato(t);
+            ok += archive::confermato(t);
         }
         FUZZ_VERO(k == g1 && ok == g2);
     }
 
     elenco_paesi elenco;
-    const punt testa = archivio::crea_lista(elenco);
+    const punt testa = archive::crea_lista(elenco);
     FUZZ_VERO(testa != nullptr);
     fuzz::console_di_prova c(p[1]);
     try {

@@ -14,15 +14,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
     std::string testo(p[0]);
     while (testo.size() + p[1].size() <= misura) testo += p[1];
     testo += p[2];
-    static scambio::paesi_import paesi = fuzz::paesi_di_prova();
+    static exchange::paesi_import paesi = fuzz::paesi_di_prova();
     std::vector<std::string> per_paese(3);
-    scambio::qso_importato q;
+    exchange::qso_importato q;
     fuzz::raccolta giudica;
-    giudica.ogni_record = [&](const scambio::campi_qso& c) {
-        scambio::da_adif(c, paesi, per_paese, q);
+    giudica.ogni_record = [&](const exchange::campi_qso& c) {
+        exchange::da_adif(c, paesi, per_paese, q);
         for (auto& p : per_paese) p.clear();
     };
-    scambio::leggi_adi(testo, giudica);
-    scambio::leggi_adx(testo, giudica);
+    exchange::leggi_adi(testo, giudica);
+    exchange::leggi_adx(testo, giudica);
     return 0;
 }

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
     }
     auto attesi = prima;
     std::stable_sort(attesi.begin(), attesi.end(), [](const std::string& a, const std::string& b) {
-        return qso::chiave_di(a) < qso::chiave_di(b);
+        return archive::chiave_di(a) < archive::chiave_di(b);
     });
     FUZZ_VERO(fuzz::token_di("1.cnt") == attesi);
     return 0;

@@ -34,14 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
         if (x == "#FINE") break;
         attesi.push_back(x);
     }
-    const int e = archivio::riscrivi_file("f.cnt", "f.tmp", [&](archivio::scrittore_archivio& s) {
+    const int e = archive::riscrivi_file("f.cnt", "f.tmp", [&](archive::scrittore_archivio& s) {
         for (const auto& x : token) s.token(x);
     });
     FUZZ_VERO(e == 0);
     FUZZ_VERO(!fuzz::esiste("f.tmp"));
     const std::string scritto = fuzz::leggi("f.cnt");
     FUZZ_VERO(scritto.size() >= 5 && scritto.compare(scritto.size() - 5, 5, "#FINE") == 0);
-    archivio::lettore_token f("f.cnt");
+    archive::lettore_token f("f.cnt");
     std::string_view letto;
     std::size_t i = 0;
     while (f.prossimo(letto)) {

@@ -18,28 +18,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
     fuzz::scrivi("country.lst", p[0].empty() ? std::string_view("A\r\nB\r\nC\r\n#FINE") : p[0]);
     fuzz::scrivi_tre_file_qso(p[1], p[2], p[3]);
     elenco_paesi elenco;
-    const punt testa = archivio::crea_lista(elenco);
+    const punt testa = archive::crea_lista(elenco);
     if (!testa) return 0;
     const std::string testo(p[4].substr(0, 13));
     const struct {
         std::string s1;
         int a1, a2, a3;
     } tipi[] = {
-        {testo, qso::nominativo.inizio, qso::nominativo.larghezza, ricerca::per_call},
-        {testo, qso::nome.inizio, qso::nome.larghezza, ricerca::per_nome},
-        {"Sn", qso::qsl.inizio, qso::qsl.larghezza, ricerca::per_qsl},
-        {"-" + testo.substr(0, 4), qso::nominativo.inizio, qso::nominativo.larghezza, ricerca::per_club},
+        {testo, archive::nominativo.inizio, archive::nominativo.larghezza, search::per_call},
+        {testo, archive::nome.inizio, archive::nome.larghezza, search::per_nome},
+        {"Sn", archive::qsl.inizio, archive::qsl.larghezza, search::per_qsl},
+        {"-" + testo.substr(0, 4), archive::nominativo.inizio, archive::nominativo.larghezza, search::per_club},
     };
     for (const auto& k : tipi) {
-        const auto trovati = ricerca::trova(testa, k.s1, k.a1, k.a2, k.a3);
+        const auto trovati = search::trova(testa, k.s1, k.a1, k.a2, k.a3);
         // The same scan by hand.
         std::size_t i = 0;
         int numero = 1;
         for (punt q = testa; q; q = q->next, ++numero) {
-            archivio::lettore_token f(archivio::nome_del_file(numero));
+            archive::lettore_token f(archive::nome_del_file(numero));
             std::string_view t;
             while (f.prossimo(t)) {
-                if (!ricerca::corrisponde(t, k.s1, k.a1, k.a2, k.a3)) continue;
+                if (!search::corrisponde(t, k.s1, k.a1, k.a2, k.a3)) continue;
                 FUZZ_VERO(i < trovati.size());
                 FUZZ_VERO(trovati[i].record == t && trovati[i].paese == q);
                 ++i;
@@ -48,19 +48,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
         FUZZ_VERO(i == trovati.size());
     }
 
-    const std::string chiave = qso::chiave_nominativo(testo);
+    const std::string chiave = archive::chiave_nominativo(testo);
     const auto storia =
-        ricerca::storia_del_nominativo(testa, testo, 2, qso::parte(testo, 0, 10), qso::parte(testo, 11, 5));
+        search::storia_del_nominativo(testa, testo, 2, archive::parte(testo, 0, 10), archive::parte(testo, 11, 5));
     FUZZ_VERO(storia.completa);
     long long quanti = 0;
     bool ultimo_visto = storia.ultimo.empty(), doppio_visto = storia.doppio.empty();
     int numero = 1;
     for (punt q = testa; q && !chiave.empty(); q = q->next, ++numero) {
-        archivio::lettore_token f(archivio::nome_del_file(numero));
+        archive::lettore_token f(archive::nome_del_file(numero));
         std::string_view t;
         while (f.prossimo(t)) {
-            const auto campo = qso::parte(t, qso::nominativo.inizio, qso::nominativo.larghezza);
-            if (qso::chiave_nominativo(campo) != chiave) continue;
+            const auto campo = archive::parte(t, archive::nominativo.inizio, archive::nominativo.larghezza);
+            if (archive::chiave_nominativo(campo) != chiave) continue;
             ++quanti;
             if (t == storia.ultimo && q == storia.paese_ultimo) ultimo_visto = true;
             if (t == storia.doppio && numero == 2) doppio_visto = true;

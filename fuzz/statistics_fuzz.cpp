@@ -15,23 +15,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
     fuzz::scrivi("country.lst", p[0].empty() ? std::string_view("A\r\nB\r\nC\r\n#FINE") : p[0]);
     fuzz::scrivi_tre_file_qso(p[1], p[2], p[3]);
     elenco_paesi elenco;
-    const punt testa = archivio::crea_lista(elenco);
+    const punt testa = archive::crea_lista(elenco);
     if (!testa) return 0;
-    const auto c = statistiche::conta_qso(testa);
+    const auto c = stats::conta_qso(testa);
     std::int64_t qso = 0, ok = 0;
     int numero = 1;
     for (punt q = testa; q; q = q->next, ++numero) {
-        archivio::lettore_token f(archivio::nome_del_file(numero));
+        archive::lettore_token f(archive::nome_del_file(numero));
         std::string_view t;
         while (f.prossimo(t)) {
             ++qso;
-            ok += qso::confermato(t);
+            ok += archive::confermato(t);
         }
     }
     FUZZ_VERO(c.qso == qso && c.ok == ok && c.sn >= 0 && c.ok + c.sn <= c.qso);
-    const auto paesi = statistiche::conta_paesi(testa);
+    const auto paesi = stats::conta_paesi(testa);
     FUZZ_VERO(paesi.totale == static_cast<std::int64_t>(elenco.nodi.size()));
     FUZZ_VERO(paesi.confermati <= paesi.lavorati && paesi.lavorati <= paesi.totale);
-    FUZZ_VERO(!statistiche::percentuale(c).empty());
+    FUZZ_VERO(!stats::percentuale(c).empty());
     return 0;
 }

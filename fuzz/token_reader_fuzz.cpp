@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
     fuzz::scrivi("f.cnt", std::string_view(reinterpret_cast<const char*>(dati), n));
     std::int64_t salto = 0;
     if (n >= 2) salto = (dati[0] | dati[1] << 8) % static_cast<std::int64_t>(n + 1);
-    archivio::lettore_token f("f.cnt");
-    archivio::lettore_token intero("f.cnt", archivio::misura_token::intera);
+    archive::lettore_token f("f.cnt");
+    archive::lettore_token intero("f.cnt", archive::misura_token::intera);
     FUZZ_VERO(f.aperto());
     std::string_view t, w;
     std::int64_t prima = -1;

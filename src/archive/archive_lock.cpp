@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace archivio {
+namespace archive {
 namespace {
 
 int apri(const char* nome, int modo) {
@@ -105,4 +105,4 @@ void blocco_archivio::abbandona() {
     chiudi(cartella_);
 }
 
-} // namespace archivio
+} // namespace archive

@@ -6,7 +6,7 @@
 // left by a killed program never blocks the next start.
 #pragma once
 
-namespace archivio {
+namespace archive {
 
 inline constexpr const char* file_blocco = "quivo.lck";
 
@@ -32,4 +32,4 @@ private:
     bool creato_ = false; // the lock file is this program's own
 };
 
-} // namespace archivio
+} // namespace archive

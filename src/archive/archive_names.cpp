@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace archivio {
+namespace archive {
 namespace {
 
 char minuscola(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -116,4 +116,4 @@ std::vector<std::string> ogni_caso(const std::string& nome) {
     return v;
 }
 
-} // namespace archivio
+} // namespace archive

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace archivio {
+namespace archive {
 
 // The entry whose name differs from `nome` only in the case of its letters
 // (in the working directory, or in the directory `nome` names), for a
@@ -28,4 +28,4 @@ std::string nome_sul_disco(const std::string& nome);
 // what must reach each of them (the wipe), not only the one that is read.
 std::vector<std::string> ogni_caso(const std::string& nome);
 
-} // namespace archivio
+} // namespace archive

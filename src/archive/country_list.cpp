@@ -3,7 +3,7 @@
 #include "archive/qso_record.hpp"
 #include "archive/token_reader.hpp"
 
-namespace archivio {
+namespace archive {
 
 std::string nome_del_file(int ndf) { return std::to_string(ndf) + ".cnt"; }
 
@@ -12,7 +12,7 @@ int stato_del_file(const std::string& nome) {
     std::string_view t;
     int qsl = 0;
     while (f.prossimo(t)) {
-        if (qso::confermato(t)) return 2;
+        if (archive::confermato(t)) return 2;
         qsl = 1;
     }
     return qsl;
@@ -47,4 +47,4 @@ punt crea_lista(elenco_paesi& elenco, int* errore) {
     return elenco.nodi.empty() ? nullptr : &elenco.nodi.front();
 }
 
-} // namespace archivio
+} // namespace archive

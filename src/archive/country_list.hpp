@@ -22,7 +22,7 @@ struct elenco_paesi {
     std::deque<record_lista> nodi;
 };
 
-namespace archivio {
+namespace archive {
 
 // The name of country ndf's QSO file: "<ndf>.cnt".
 std::string nome_del_file(int ndf);
@@ -48,4 +48,4 @@ inline const record_lista* paese_numero(const record_lista* p, int n) {
 // Links a new last country into the list and returns it.
 punt aggiungi_paese(elenco_paesi& elenco, std::string nome, int qsl);
 
-} // namespace archivio
+} // namespace archive

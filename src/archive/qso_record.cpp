@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace qso {
+namespace archive {
 
 std::string_view parte(std::string_view s1, int i1, int i2) {
     if (i1 < 0 || i2 <= 0 || static_cast<std::size_t>(i1) >= s1.size()) return {};
@@ -120,4 +120,4 @@ chiave_qso chiave_di(std::string_view r) {
     return {valore(r, 6, 4), valore(r, 3, 2), valore(r, 0, 2), valore(r, 11, 2), valore(r, 14, 2)};
 }
 
-} // namespace qso
+} // namespace archive

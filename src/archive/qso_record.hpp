@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace qso {
+namespace archive {
 
 inline constexpr std::size_t lunghezza_record = 73;
 inline constexpr std::size_t lunghezza_riga = 75; // the record and CR LF
@@ -67,4 +67,4 @@ chiave_qso chiave_di(std::string_view record);
 bool confermato(std::string_view record); // "Ok"
 bool in_attesa(std::string_view record);  // "Sn"
 
-} // namespace qso
+} // namespace archive

@@ -1,6 +1,6 @@
 #include "archive/qso_rules.hpp"
 
-namespace qso {
+namespace archive {
 
 bool data_valida(int giorno, int mese, int anno) {
     if (anno < 1900 || mese < 1 || mese > 12 || giorno < 1) return false;
@@ -13,4 +13,4 @@ bool ora_valida(int ore, int minuti) { return ore >= 0 && ore <= 23 && minuti >=
 
 bool frequenza_valida(unsigned long khz) { return khz >= 25000 && khz <= 29000; }
 
-} // namespace qso
+} // namespace archive

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace archivio {
+namespace archive {
 
 int apri_file_normale(const std::string& nome) {
     int fd;
@@ -31,4 +31,4 @@ int apri_file_normale(const std::string& nome) {
     return fd;
 }
 
-} // namespace archivio
+} // namespace archive

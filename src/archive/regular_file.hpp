@@ -5,11 +5,11 @@
 
 #include <string>
 
-namespace archivio {
+namespace archive {
 
 // The descriptor of `nome` opened for reading (blocking reads from here),
 // or minus the errno: EISDIR for a directory, ENODEV for anything else
 // that is not a regular file.
 int apri_file_normale(const std::string& nome);
 
-} // namespace archivio
+} // namespace archive

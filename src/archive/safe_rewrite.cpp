@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace archivio {
+namespace archive {
 
 int scrivi_tutto(int fd, const char* p, std::size_t n) {
     while (n > 0) {
@@ -120,4 +120,4 @@ int rimuovi_se_leggibile(const std::string& nome) {
     return rimuovi_file(su_disco);
 }
 
-} // namespace archivio
+} // namespace archive

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace archivio {
+namespace archive {
 
 // Collects the new copy: one token a line with CR LF, "#FINE" added at the
 // end by the rewrite itself.
@@ -52,4 +52,4 @@ int rimuovi_file(const std::string& nome);
 // is left where it is. 0 when removed or not there; else the errno.
 int rimuovi_se_leggibile(const std::string& nome);
 
-} // namespace archivio
+} // namespace archive

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <unistd.h>
 
-namespace archivio {
+namespace archive {
 namespace {
 
 constexpr std::array<bool, 256> spazi = [] {
@@ -161,4 +161,4 @@ bool lettore_token::vai_a(std::int64_t offset) {
     return true;
 }
 
-} // namespace archivio
+} // namespace archive

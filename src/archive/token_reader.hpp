@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace archivio {
+namespace archive {
 
 // How much of a long token the reader hands out.
 enum class misura_token {
@@ -58,4 +58,4 @@ private:
     std::string lungo_; // a whole token that ran past the buffer
 };
 
-} // namespace archivio
+} // namespace archive

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-namespace archivio {
+namespace archive {
 
 std::string causa_errore(int errore) {
     switch (errore) {
@@ -72,4 +72,4 @@ std::string messaggio_lettura(int errore, const std::string& nome) {
     return "Errore: " + causa_errore(errore) + ", impossibile leggere il file " + nome;
 }
 
-} // namespace archivio
+} // namespace archive

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace archivio {
+namespace archive {
 
 // What went wrong, in a few Italian words, for the errno of a failed
 // change ("disco pieno", "archivio in sola lettura", ...), code page 437.
@@ -13,4 +13,4 @@ std::string messaggio_errore(int errore, const std::string& nome);
 // be read is never shown as an empty or a shorter one.
 std::string messaggio_lettura(int errore, const std::string& nome);
 
-} // namespace archivio
+} // namespace archive

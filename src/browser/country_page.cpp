@@ -8,8 +8,8 @@ namespace {
 
 void numero_evidenziato(int na, int nb) {
     const int n = na + nb - 1;
-    conio::gotoxy(n < 10 ? 5 : n < 100 ? 4 : 3, na + 6);
-    conio::cprintf("%d]", n);
+    platform::gotoxy(n < 10 ? 5 : n < 100 ? 4 : 3, na + 6);
+    platform::cprintf("%d]", n);
 }
 
 // A name from a hand-edited list may be longer than the row: it is cut at
@@ -35,50 +35,50 @@ int colore_stato(int qsl) {
 }
 
 punt vedi(int n, punt p) {
-    conio::textbackground(1);
+    platform::textbackground(1);
     for (int r = 1; p; ++r, ++n, p = p->next) {
-        conio::textcolor(14);
-        conio::gotoxy(3, r + 6);
-        if (n < 100) conio::putch(' ');
-        if (n < 10) conio::putch(' ');
-        conio::cprintf("%d]", n);
-        conio::textcolor(2);
-        conio::gotoxy(8, r + 6);
+        platform::textcolor(14);
+        platform::gotoxy(3, r + 6);
+        if (n < 100) platform::putch(' ');
+        if (n < 10) platform::putch(' ');
+        platform::cprintf("%d]", n);
+        platform::textcolor(2);
+        platform::gotoxy(8, r + 6);
         console::farscrivi(nome_nella_riga(p), 0);
-        conio::gotoxy(50, r + 6);
-        conio::textcolor(colore_stato(p->qsl));
-        conio::cputs(testo_stato(p->qsl));
+        platform::gotoxy(50, r + 6);
+        platform::textcolor(colore_stato(p->qsl));
+        platform::cputs(testo_stato(p->qsl));
         if (r == 12) return p;
     }
     return nullptr;
 }
 
 void evidenzia(int na, int nb, punt p_aux) {
-    const punt p = archivio::paese_numero(p_aux, na);
+    const punt p = archive::paese_numero(p_aux, na);
     if (!p) return;
-    conio::textbackground(7);
-    conio::textcolor(4);
+    platform::textbackground(7);
+    platform::textcolor(4);
     numero_evidenziato(na, nb);
-    conio::textcolor(0);
-    conio::gotoxy(8, na + 6);
+    platform::textcolor(0);
+    platform::gotoxy(8, na + 6);
     console::farscrivi(nome_nella_riga(p), 1);
-    conio::textbackground(1);
-    conio::textcolor(11);
-    conio::gotoxy(48, na + 6);
-    conio::putch(16);
+    platform::textbackground(1);
+    platform::textcolor(11);
+    platform::gotoxy(48, na + 6);
+    platform::putch(16);
 }
 
 void non_evidenzia(int na, int nb, punt p_aux) {
-    const punt p = archivio::paese_numero(p_aux, na);
+    const punt p = archive::paese_numero(p_aux, na);
     if (!p) return;
-    conio::textbackground(1);
-    conio::textcolor(14);
+    platform::textbackground(1);
+    platform::textcolor(14);
     numero_evidenziato(na, nb);
-    conio::textcolor(2);
-    conio::gotoxy(8, na + 6);
+    platform::textcolor(2);
+    platform::gotoxy(8, na + 6);
     console::farscrivi(nome_nella_riga(p), 1);
-    conio::gotoxy(48, na + 6);
-    conio::putch(' ');
+    platform::gotoxy(48, na + 6);
+    platform::putch(' ');
 }
 
 } // namespace browser

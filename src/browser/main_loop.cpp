@@ -19,7 +19,7 @@
 namespace browser {
 namespace {
 
-using namespace conio::tasti;
+using namespace platform::tasti;
 
 bool comando(int t) {
     switch (t) {
@@ -34,12 +34,12 @@ bool comando(int t) {
 
 // ESC: true when the operator confirms leaving.
 bool lascia() {
-    conio::beep();
-    conio::textbackground(6);
-    conio::textcolor(0);
+    platform::beep();
+    platform::textbackground(6);
+    platform::textcolor(0);
     for (int r : {22, 23}) {
-        conio::gotoxy(3, r);
-        conio::cprintf("%75s", "");
+        platform::gotoxy(3, r);
+        platform::cprintf("%75s", "");
     }
     if (console::confermi()) return true;
     console::barra_comandi();
@@ -49,8 +49,8 @@ bool lascia() {
 } // namespace
 
 void schermo_principale() {
-    conio::textbackground(0);
-    conio::clrscr();
+    platform::textbackground(0);
+    platform::clrscr();
     console::titolo();
     console::finestra(6, 19, 1, 11);
     console::finestra(21, 24, 6, 0);
@@ -68,10 +68,10 @@ void mostra_paesi(elenco_paesi& elenco) {
     f.plist_inizio = f.plist = &elenco.nodi.front();
     f.plist_fine = vedi(f.cont, f.plist);
     for (;;) {
-        conio::_setcursortype(0);
+        platform::_setcursortype(0);
         evidenzia(f.corr, f.cont, f.plist);
         int t;
-        do t = conio::getch();
+        do t = platform::getch();
         while (!comando(t));
         switch (t) {
         case esc:
@@ -83,12 +83,12 @@ void mostra_paesi(elenco_paesi& elenco) {
         case pgup: pagina_su(f); break;
         case pgdn: pagina_giu(f); break;
         case ins: salta_al_numero(f); break;
-        case f3: paesi::comando_paesi(*f.elenco, f.corrente()); ridisegna(f); break;
-        case f5: ricerca::comando_ricerca(f.plist_inizio); ridisegna(f); break;
-        case f2: statistiche::comando_statistiche(f.plist_inizio); break;
+        case f3: countries::comando_paesi(*f.elenco, f.corrente()); ridisegna(f); break;
+        case f5: search::comando_ricerca(f.plist_inizio); ridisegna(f); break;
+        case f2: stats::comando_statistiche(f.plist_inizio); break;
         case f1: help::help(); ridisegna(f); break;
         case invio: qso::mostra_qso_del_paese(f.plist_inizio, f.corrente()); ridisegna(f); break;
-        case 'a': stampa::altre_opzioni(f.plist_inizio); ridisegna(f); break;
+        case 'a': print::altre_opzioni(f.plist_inizio); ridisegna(f); break;
         case f4: qso::nuovo_qso(f.plist_inizio, f.corrente()); ridisegna(f); break;
         case 'r': qso::riordina_il_paese(f.corrente()); ridisegna(f); break;
         default: break;

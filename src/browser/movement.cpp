@@ -32,14 +32,14 @@ void riga_giu(finestra_paesi& f) {
             non_evidenzia(f.corr, f.cont, f.plist);
             ++f.corr;
         } else {
-            conio::beep();
+            platform::beep();
         }
     } else if (qui && qui->next) {
         f.plist = f.plist->next;
         ++f.cont;
         ridisegna(f);
     } else {
-        conio::beep();
+        platform::beep();
     }
 }
 
@@ -48,7 +48,7 @@ void riga_su(finestra_paesi& f) {
         non_evidenzia(f.corr, f.cont, f.plist);
         --f.corr;
     } else if (f.plist == f.plist_inizio) {
-        conio::beep();
+        platform::beep();
     } else {
         f.plist = f.plist->prec;
         --f.cont;
@@ -58,7 +58,7 @@ void riga_su(finestra_paesi& f) {
 
 void pagina_giu(finestra_paesi& f) {
     if (!f.plist_fine || !f.plist_fine->next) {
-        conio::beep();
+        platform::beep();
         return;
     }
     int dopo = 0;
@@ -76,7 +76,7 @@ void pagina_giu(finestra_paesi& f) {
 void pagina_su(finestra_paesi& f) {
     if (f.cont < 13) {
         f.plist = f.plist_inizio;
-        if (f.cont == 1) conio::beep();
+        if (f.cont == 1) platform::beep();
         else f.cont = 1;
     } else {
         f.plist = indietro(f.plist, 12);
@@ -87,7 +87,7 @@ void pagina_su(finestra_paesi& f) {
 
 void all_inizio(finestra_paesi& f) {
     if (f.plist == f.plist_inizio && f.corr == 1) {
-        conio::beep();
+        platform::beep();
         return;
     }
     f.plist = f.plist_inizio;
@@ -98,12 +98,12 @@ void all_inizio(finestra_paesi& f) {
 }
 
 void salta_al_numero(finestra_paesi& f) {
-    conio::beep();
-    conio::textcolor(15);
-    conio::textbackground(5);
-    conio::gotoxy(75, 23);
-    conio::cputs("   ");
-    conio::gotoxy(75, 23);
+    platform::beep();
+    platform::textcolor(15);
+    platform::textbackground(5);
+    platform::gotoxy(75, 23);
+    platform::cputs("   ");
+    platform::gotoxy(75, 23);
     const int x = console::numero();
     if (x >= 1 && x <= numero_paesi(f)) {
         f.plist = f.plist_inizio;
@@ -119,15 +119,15 @@ void salta_al_numero(finestra_paesi& f) {
         }
         ridisegna(f);
     } else {
-        conio::gotoxy(75, 23);
-        conio::cputs("ERR");
-        conio::beep();
-        conio::delay(1000);
+        platform::gotoxy(75, 23);
+        platform::cputs("ERR");
+        platform::beep();
+        platform::delay(1000);
     }
-    conio::textcolor(10);
-    conio::textbackground(6);
-    conio::gotoxy(75, 23);
-    conio::cputs("   ");
+    platform::textcolor(10);
+    platform::textbackground(6);
+    platform::gotoxy(75, 23);
+    platform::cputs("   ");
 }
 
 } // namespace browser

@@ -18,47 +18,47 @@ namespace {
 // With no memory left nothing may allocate here: the platform writes
 // bytes it prepared at start (the bell among them).
 [[noreturn]] void memoria_esaurita() {
-    conio::textbackground(0);
-    conio::clrscr();
-    conio::_setcursortype(2);
-    conio::arresto_fatale(1, "Errore nell'allocare la memoria!!!\n");
+    platform::textbackground(0);
+    platform::clrscr();
+    platform::_setcursortype(2);
+    platform::arresto_fatale(1, "Errore nell'allocare la memoria!!!\n");
 }
 
 // The error box under the wait box; the message stays above the prompt,
 // and `poi` follows it on the normal screen.
 [[noreturn]] void errore_di_avvio(std::string_view messaggio, std::string_view poi = {}) {
     console::finestra(16, 18, 1, 11);
-    conio::beep();
-    conio::textcolor(15);
-    conio::gotoxy(20, 17);
-    conio::cputs(messaggio);
-    conio::cputs("\n");
-    conio::gotoxy(1, 20);
-    conio::_setcursortype(2);
-    conio::termina(1, true, poi.empty() ? std::string() : std::string(poi) + "\n");
+    platform::beep();
+    platform::textcolor(15);
+    platform::gotoxy(20, 17);
+    platform::cputs(messaggio);
+    platform::cputs("\n");
+    platform::gotoxy(1, 20);
+    platform::_setcursortype(2);
+    platform::termina(1, true, poi.empty() ? std::string() : std::string(poi) + "\n");
 }
 
 } // namespace
 
 int avvio(std::string_view se_manca_la_lista) {
     std::set_new_handler(memoria_esaurita);
-    conio::_setcursortype(0);
-    conio::textbackground(0);
-    conio::clrscr();
+    platform::_setcursortype(0);
+    platform::textbackground(0);
+    platform::clrscr();
     console::titolo();
     console::finestra(12, 14, 2, 0);
-    conio::gotoxy(30, 13);
-    conio::cputs("Attendere prego.....");
-    conio::presenta();
+    platform::gotoxy(30, 13);
+    platform::cputs("Attendere prego.....");
+    platform::presenta();
 
     // Held until the process ends, whichever way it ends.
-    archivio::blocco_archivio blocco;
+    archive::blocco_archivio blocco;
     if (blocco.prendi() == EWOULDBLOCK)
         errore_di_avvio(cp437("ERRORE!!!  Archivio già aperto da un altro QUIVO").vista());
 
     elenco_paesi elenco;
     int errore = 0;
-    if (!archivio::crea_lista(elenco, &errore)) {
+    if (!archive::crea_lista(elenco, &errore)) {
         // Not an archive after all: no lock file of ours stays behind.
         blocco.abbandona();
         // A list read only in part would show, and then number, fewer
@@ -70,9 +70,9 @@ int avvio(std::string_view se_manca_la_lista) {
     schermo_principale();
     mostra_paesi(elenco);
 
-    conio::textbackground(0);
-    conio::clrscr();
-    conio::_setcursortype(2);
+    platform::textbackground(0);
+    platform::clrscr();
+    platform::_setcursortype(2);
     return 0;
 }
 

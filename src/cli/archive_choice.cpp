@@ -28,7 +28,7 @@ std::string cartella_predefinita() {
 
 bool ha_lista_dei_paesi(const std::string& cartella) {
     struct stat st {};
-    return ::stat(archivio::nome_sul_disco(cartella + "/country.lst").c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return ::stat(archive::nome_sul_disco(cartella + "/country.lst").c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 } // namespace cli

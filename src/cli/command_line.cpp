@@ -39,7 +39,7 @@ const sottocomando* trova(std::string_view nome) {
 // closed pipe is a failure, not a silent success.
 int fine_della_stampa() {
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "quivo: errore di scrittura: %s\n", scambio::causa(errno).c_str());
+        std::fprintf(stderr, "quivo: errore di scrittura: %s\n", exchange::causa(errno).c_str());
         return 1;
     }
     return 0;
@@ -92,7 +92,7 @@ bool entra(const std::string& cartella) {
     if (errno == ENOENT) std::fprintf(stderr, "quivo: la directory %s non esiste\n", cartella.c_str());
     else
         std::fprintf(stderr, "quivo: non riesco a entrare nella directory %s: %s\n", cartella.c_str(),
-                     scambio::causa(errno).c_str());
+                     exchange::causa(errno).c_str());
     return false;
 }
 
@@ -116,7 +116,7 @@ int codice_senza_memoria = 1;
 
 // With no memory left nothing may allocate here.
 [[noreturn]] void memoria_esaurita() {
-    scambio::togli_copia_temporanea();
+    exchange::togli_copia_temporanea();
     static constexpr char testo[] = "quivo: memoria esaurita, comando interrotto\n";
     if (::write(STDERR_FILENO, testo, sizeof testo - 1) < 0) {
         // Nowhere left to say it.
@@ -130,11 +130,11 @@ std::span<const sottocomando> sottocomandi() {
     // The sub-commands join this table as they are written.
     static const sottocomando tabella[] = {
         {"init", esegui_init, false, "[DIRECTORY]  crea un archivio con la lista dei paesi di QUIVO"},
-        {"export", scambio::esegui_export, true,
-         "[--format F] [--country N] [--digital MODO] [-o FILE]  esporta i QSO", scambio::esito_senza_archivio,
-         scambio::esito_senza_memoria},
-        {"import", scambio::esegui_import, true, "[--country N] [--dry-run] FILE...  importa QSO da ADIF",
-         scambio::esito_senza_archivio, scambio::esito_senza_memoria},
+        {"export", exchange::esegui_export, true,
+         "[--format F] [--country N] [--digital MODO] [-o FILE]  esporta i QSO", exchange::esito_senza_archivio,
+         exchange::esito_senza_memoria},
+        {"import", exchange::esegui_import, true, "[--country N] [--dry-run] FILE...  importa QSO da ADIF",
+         exchange::esito_senza_archivio, exchange::esito_senza_memoria},
     };
     return tabella;
 }

@@ -16,14 +16,14 @@ namespace {
 
 // The cause in the program's own words, as every other message gives it.
 int errore(const std::string& cosa, int e) {
-    scambio::messaggio(cosa + ": " + scambio::causa(e));
+    exchange::messaggio(cosa + ": " + exchange::causa(e));
     return 1;
 }
 
 // Copies `da` to the new file `a`; never over a file that is already
 // there. A failed copy leaves nothing behind.
 int copia_nuovo(const std::string& da, const std::string& a) {
-    const int in = archivio::apri_file_normale(da);
+    const int in = archive::apri_file_normale(da);
     if (in < 0) return errore(da, -in);
     const int out = ::open(a.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (out < 0) {
@@ -38,7 +38,7 @@ int copia_nuovo(const std::string& da, const std::string& a) {
         if (letti < 0 && errno == EINTR) continue;
         if (letti < 0) e = errno;
         if (letti <= 0) break;
-        if ((e = archivio::scrivi_tutto(out, buf, static_cast<std::size_t>(letti))) != 0) break;
+        if ((e = archive::scrivi_tutto(out, buf, static_cast<std::size_t>(letti))) != 0) break;
     }
     if (e == 0 && ::fsync(out) != 0) e = errno;
     if (::close(out) != 0 && e == 0) e = errno;

@@ -7,10 +7,10 @@ namespace {
 // The logbook on the terminal: taken over only once the command line has
 // asked for the interactive program.
 int logbook(std::string_view se_manca_la_lista) {
-    terminale::backend_terminale terminale;
-    conio::usa_backend(&terminale);
+    platform::backend_terminale terminale;
+    platform::usa_backend(&terminale);
     const int codice = browser::avvio(se_manca_la_lista);
-    conio::termina(codice);
+    platform::termina(codice);
 }
 
 } // namespace

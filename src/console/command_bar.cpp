@@ -11,14 +11,14 @@ struct voce {
 };
 
 void scrivi_riga(int r, int testo_tasto, int sfondo_tasto, std::initializer_list<voce> voci) {
-    conio::gotoxy(3, r);
+    platform::gotoxy(3, r);
     for (const voce& v : voci) {
-        conio::textcolor(testo_tasto);
-        conio::textbackground(sfondo_tasto);
-        conio::cputs(v.tasto);
-        conio::textcolor(10);
-        conio::textbackground(6);
-        conio::cputs(v.etichetta);
+        platform::textcolor(testo_tasto);
+        platform::textbackground(sfondo_tasto);
+        platform::cputs(v.tasto);
+        platform::textcolor(10);
+        platform::textbackground(6);
+        platform::cputs(v.etichetta);
     }
 }
 

@@ -5,15 +5,15 @@
 namespace console {
 
 int confermi() {
-    conio::textcolor(0);
-    conio::textbackground(6);
-    conio::gotoxy(32, 22);
-    conio::cputs("Confermi (S/N) ?");
+    platform::textcolor(0);
+    platform::textbackground(6);
+    platform::gotoxy(32, 22);
+    platform::cputs("Confermi (S/N) ?");
     int t;
-    do t = conio::getch();
+    do t = platform::getch();
     while (t != 's' && t != 'n');
-    conio::gotoxy(32, 22);
-    conio::cputs("                ");
+    platform::gotoxy(32, 22);
+    platform::cputs("                ");
     return t == 's' ? 1 : 0;
 }
 

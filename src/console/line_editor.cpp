@@ -19,25 +19,25 @@ std::string legge_riga(int lunghezza, int elim) {
     const auto massimo = static_cast<std::size_t>(std::clamp(lunghezza, 0, static_cast<int>(LNC)));
     std::string valore;
     for (;;) {
-        const int t = conio::getch();
+        const int t = platform::getch();
         if (t == 0) {
-            conio::getch(); // the second code of an extended key: dropped
+            platform::getch(); // the second code of an extended key: dropped
             continue;
         }
-        if (t == conio::tasti::invio) break;
-        if (t == conio::tasti::backspace) {
+        if (t == platform::tasti::invio) break;
+        if (t == platform::tasti::backspace) {
             if (!valore.empty()) {
-                const int x = conio::wherex() - 1;
-                const int y = conio::wherey();
-                conio::gotoxy(x, y);
-                conio::putch(' ');
-                conio::gotoxy(x, y);
+                const int x = platform::wherex() - 1;
+                const int y = platform::wherey();
+                platform::gotoxy(x, y);
+                platform::putch(' ');
+                platform::gotoxy(x, y);
                 valore.pop_back();
             }
             continue;
         }
         if (!carattere_accettato(t, valore.empty()) || valore.size() >= massimo) continue;
-        conio::putch(static_cast<unsigned char>(t));
+        platform::putch(static_cast<unsigned char>(t));
         valore += t == ' ' ? '_' : static_cast<char>(t);
     }
     if (elim == 0) valore.resize(massimo, '_');

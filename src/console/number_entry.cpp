@@ -9,20 +9,20 @@ unsigned long leggi_cifre(int massimo) {
     int cifre[5];
     int n = 0;
     for (;;) {
-        const int t = conio::getch();
+        const int t = platform::getch();
         if (t >= '0' && t <= '9') {
             if (n < massimo) {
                 cifre[n++] = t - '0';
-                conio::putch(static_cast<unsigned char>(t));
+                platform::putch(static_cast<unsigned char>(t));
             }
-        } else if (t == conio::tasti::backspace && n > 0) {
-            const int x = conio::wherex() - 1;
-            const int y = conio::wherey();
-            conio::gotoxy(x, y);
-            conio::putch(' ');
-            conio::gotoxy(x, y);
+        } else if (t == platform::tasti::backspace && n > 0) {
+            const int x = platform::wherex() - 1;
+            const int y = platform::wherey();
+            platform::gotoxy(x, y);
+            platform::putch(' ');
+            platform::gotoxy(x, y);
             --n;
-        } else if (t == conio::tasti::invio && n > 0) {
+        } else if (t == platform::tasti::invio && n > 0) {
             unsigned long valore = 0;
             for (int i = 0; i < n; ++i) valore = valore * 10 + static_cast<unsigned long>(cifre[i]);
             return valore;

@@ -7,9 +7,9 @@
 namespace console {
 
 void farscrivi(std::string_view ss, int lc) {
-    for (char c : ss) conio::putch(c == '_' ? ' ' : static_cast<unsigned char>(c));
+    for (char c : ss) platform::putch(c == '_' ? ' ' : static_cast<unsigned char>(c));
     if (lc == 0)
-        for (std::size_t i = ss.size(); i < 39; ++i) conio::putch(' ');
+        for (std::size_t i = ss.size(); i < 39; ++i) platform::putch(' ');
 }
 
 char stampa_parti_di_stringa(std::string_view s1, int i1, int i2, int i6) {

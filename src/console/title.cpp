@@ -24,10 +24,10 @@ std::string riga_dei_crediti(std::string_view versione) {
 
 void titolo() {
     finestra(1, 4, 4, 14);
-    conio::gotoxy(10, 2);
-    conio::cputs("QUIVO * Quinzaretto Log * Quaderno di stazione per gli 11 metri");
-    conio::gotoxy(10, 3);
-    conio::cputs(riga_dei_crediti(QUIVO_VERSION));
+    platform::gotoxy(10, 2);
+    platform::cputs("QUIVO * Quinzaretto Log * Quaderno di stazione per gli 11 metri");
+    platform::gotoxy(10, 3);
+    platform::cputs(riga_dei_crediti(QUIVO_VERSION));
 }
 
 } // namespace console

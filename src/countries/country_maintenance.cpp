@@ -12,48 +12,48 @@
 #include <cerrno>
 #include <vector>
 
-namespace paesi {
+namespace countries {
 namespace {
 
 constexpr const char* lista_file = "country.lst";
 
 void scrivi(int x, int y, int colore, const char* testo) {
-    conio::gotoxy(x, y);
-    conio::textcolor(colore);
-    conio::textbackground(6);
-    conio::cputs(testo);
+    platform::gotoxy(x, y);
+    platform::textcolor(colore);
+    platform::textbackground(6);
+    platform::cputs(testo);
 }
 
 void sto_aggiornando() {
     scrivi(4, 22, 11, "Sto aggiornando il file COUNTRY.LST                                     ");
-    conio::gotoxy(4, 23);
-    conio::cprintf("%72s", "");
-    conio::delay(1000);
+    platform::gotoxy(4, 23);
+    platform::cprintf("%72s", "");
+    platform::delay(1000);
 }
 
 // A failed rewrite: the operator must know the change was not made.
 void errore_di_scrittura(int errore) {
-    conio::beep();
-    conio::textbackground(6);
+    platform::beep();
+    platform::textbackground(6);
     for (int r : {22, 23}) {
-        conio::gotoxy(3, r);
-        conio::cprintf("%75s", "");
+        platform::gotoxy(3, r);
+        platform::cprintf("%75s", "");
     }
-    conio::textcolor(14);
-    conio::gotoxy(4, 22);
-    conio::cputs(errore == EINVAL
+    platform::textcolor(14);
+    platform::gotoxy(4, 22);
+    platform::cputs(errore == EINVAL
                      ? std::string(cp437("Errore: country.lst non corrisponde alla lista, non è stato modificato").vista())
-                     : archivio::messaggio_errore(errore, lista_file));
-    conio::textcolor(10);
-    conio::gotoxy(4, 23);
-    conio::cputs("Premi SPAZIO per continuare");
-    while (conio::getch() != conio::tasti::spazio) {
+                     : archive::messaggio_errore(errore, lista_file));
+    platform::textcolor(10);
+    platform::gotoxy(4, 23);
+    platform::cputs("Premi SPAZIO per continuare");
+    while (platform::getch() != platform::tasti::spazio) {
     }
 }
 
 int attendi_tasto(std::initializer_list<int> validi) {
     for (;;) {
-        const int t = conio::getch();
+        const int t = platform::getch();
         for (int v : validi)
             if (t == v) return t;
     }
@@ -62,24 +62,24 @@ int attendi_tasto(std::initializer_list<int> validi) {
 } // namespace
 
 std::string immetti_country(int a1) {
-    conio::gotoxy(4, 22);
-    conio::cputs(" Inserisci il nome del country:  ");
-    conio::gotoxy(4, 23);
-    conio::cprintf("%74s", "");
-    conio::textcolor(0);
-    conio::textbackground(7);
-    conio::gotoxy(37, 22);
-    conio::cprintf("%33s", "");
-    conio::textcolor(6);
-    conio::textbackground(6);
-    conio::gotoxy(70, 22);
-    conio::cprintf("%8s", "");
-    conio::textcolor(0);
-    conio::textbackground(7);
-    conio::_setcursortype(1);
-    conio::gotoxy(37, 22);
+    platform::gotoxy(4, 22);
+    platform::cputs(" Inserisci il nome del country:  ");
+    platform::gotoxy(4, 23);
+    platform::cprintf("%74s", "");
+    platform::textcolor(0);
+    platform::textbackground(7);
+    platform::gotoxy(37, 22);
+    platform::cprintf("%33s", "");
+    platform::textcolor(6);
+    platform::textbackground(6);
+    platform::gotoxy(70, 22);
+    platform::cprintf("%8s", "");
+    platform::textcolor(0);
+    platform::textbackground(7);
+    platform::_setcursortype(1);
+    platform::gotoxy(37, 22);
     std::string nome = console::legge_riga(a1, 1);
-    conio::_setcursortype(0);
+    platform::_setcursortype(0);
     return nome;
 }
 
@@ -89,7 +89,7 @@ int registra_new_country(int j1, std::string_view js, int g1) {
     // written, so that a short file is found out while country.lst is intact.
     std::vector<std::string> nomi;
     {
-        archivio::lettore_token f(lista_file, archivio::misura_token::intera);
+        archive::lettore_token f(lista_file, archive::misura_token::intera);
         if (!f.aperto()) return f.errore() ? f.errore() : ENOENT;
         std::string_view t;
         while (f.prossimo(t)) nomi.emplace_back(t);
@@ -99,28 +99,28 @@ int registra_new_country(int j1, std::string_view js, int g1) {
     // memory shorter than the file never cuts the file down to it.
     const auto j = static_cast<std::size_t>(j1);
     if (g1 == 0 ? nomi.size() < j : nomi.size() != j - 1) return EINVAL;
-    return archivio::riscrivi_file(lista_file, "country.tmp", [&](archivio::scrittore_archivio& s) {
+    return archive::riscrivi_file(lista_file, "country.tmp", [&](archive::scrittore_archivio& s) {
         for (std::size_t k = 0; k < nomi.size(); ++k) s.token(k + 1 == j ? js : nomi[k]);
         if (g1 != 0) s.token(js);
     });
 }
 
 void modifica_paese(punt pl1, int p1, const std::string& s1) {
-    conio::_setcursortype(0);
+    platform::_setcursortype(0);
     scrivi(4, 23, 10, " Confermi la modifica del country (S/N) ?");
     if (attendi_tasto({'s', 'n'}) == 's') {
         sto_aggiornando();
         if (const int e = registra_new_country(p1, s1, 0)) {
             errore_di_scrittura(e);
         } else {
-            if (const punt p = archivio::paese_numero(pl1, p1)) p->country = s1;
+            if (const punt p = archive::paese_numero(pl1, p1)) p->country = s1;
         }
     }
-    conio::beep();
+    platform::beep();
 }
 
 void aggiungi_nuovo_paese(elenco_paesi& elenco, const std::string& s1) {
-    conio::_setcursortype(0);
+    platform::_setcursortype(0);
     const int n = static_cast<int>(elenco.nodi.size());
     sto_aggiornando();
     if (const int e = registra_new_country(n + 1, s1, 1)) {
@@ -129,22 +129,22 @@ void aggiungi_nuovo_paese(elenco_paesi& elenco, const std::string& s1) {
     }
     // A file left behind under the new number is kept, and the status
     // shows what the next start-up would find in it.
-    archivio::aggiungi_paese(elenco, s1, archivio::stato_del_file(archivio::nome_del_file(n + 1)));
+    archive::aggiungi_paese(elenco, s1, archive::stato_del_file(archive::nome_del_file(n + 1)));
 }
 
 void comando_paesi(elenco_paesi& elenco, int n) {
-    conio::beep();
+    platform::beep();
     scrivi(3, 22, 10, " M = modifica il country selezionato       I  = aggiungi un nuovo country   ");
     scrivi(3, 23, 10, " S = per stampare la lista dei countries  ESC = ritorni al countries prefix ");
-    const int t = attendi_tasto({'m', 'i', 's', conio::tasti::esc});
-    if (t == conio::tasti::esc) {
-        conio::beep();
+    const int t = attendi_tasto({'m', 'i', 's', platform::tasti::esc});
+    if (t == platform::tasti::esc) {
+        platform::beep();
         return;
     }
     if (t == 's') {
-        if (stampa::messaggio_stampante() == 0) {
-            stampa::stampa_lista_dei_prefissi(&elenco.nodi.front());
-            stampa::stampa_eseguita();
+        if (print::messaggio_stampante() == 0) {
+            print::stampa_lista_dei_prefissi(&elenco.nodi.front());
+            print::stampa_eseguita();
         }
         return;
     }
@@ -152,11 +152,11 @@ void comando_paesi(elenco_paesi& elenco, int n) {
     if (nome.empty()) {
         // An empty token would vanish on the next start and shift every
         // later country away from its QSO file.
-        conio::beep();
+        platform::beep();
         return;
     }
     if (t == 'm') modifica_paese(&elenco.nodi.front(), n, nome);
     else aggiungi_nuovo_paese(elenco, nome);
 }
 
-} // namespace paesi
+} // namespace countries

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace paesi {
+namespace countries {
 
 // The typed name (blanks as '_'), at most a1 characters, unfilled.
 std::string immetti_country(int a1);
@@ -29,4 +29,4 @@ void aggiungi_nuovo_paese(elenco_paesi& elenco, const std::string& s1);
 // F3: m rename country n, i append, s print the country list, ESC back.
 void comando_paesi(elenco_paesi& elenco, int n);
 
-} // namespace paesi
+} // namespace countries

@@ -12,7 +12,7 @@
 #include <optional>
 #include <cstring>
 
-namespace scambio {
+namespace exchange {
 namespace {
 
 // The bytes of a tag: 1 an upper-case letter, digit or '_' of a field
@@ -44,7 +44,7 @@ std::optional<std::size_t> byte_dei_caratteri(std::string_view testo, std::size_
     for (std::size_t k = 0; k < caratteri; ++k) {
         if (parziale && testo.size() - i < byte_per_carattere) return std::nullopt;
         if (i >= testo.size()) return testo.size() - da + 1;
-        codepage::decodifica_utf8(testo, i);
+        platform::decodifica_utf8(testo, i);
     }
     return i - da;
 }
@@ -224,4 +224,4 @@ std::vector<std::size_t> inizi_dei_pezzi_adi(std::string_view testo, std::size_t
     return inizi;
 }
 
-} // namespace scambio
+} // namespace exchange

@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace scambio {
+namespace exchange {
 namespace {
 
 constexpr std::array<std::string_view, 46> modi = {
@@ -32,4 +32,4 @@ bool modo_digitale_adif(std::string_view modo) {
     return modo_adif(modo);
 }
 
-} // namespace scambio
+} // namespace exchange

@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-namespace scambio {
+namespace exchange {
 
 inline constexpr std::string_view versione_adif = "3.1.4";
 
@@ -16,4 +16,4 @@ bool modo_adif(std::string_view modo);
 // QSO modes of their own (AM, FM, SSB, CW).
 bool modo_digitale_adif(std::string_view modo);
 
-} // namespace scambio
+} // namespace exchange

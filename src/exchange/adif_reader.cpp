@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-namespace scambio {
+namespace exchange {
 
 formato riconosci(std::string_view testo) {
     if (testo.starts_with("\xEF\xBB\xBF")) testo.remove_prefix(3);
@@ -27,4 +27,4 @@ esito_lettura leggi_adif(std::string_view testo, record_in_costruzione& r) {
     return riconosci(testo) == formato::adx ? leggi_adx(testo, r) : leggi_adi(testo, r);
 }
 
-} // namespace scambio
+} // namespace exchange

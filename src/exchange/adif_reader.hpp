@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace scambio {
+namespace exchange {
 
 // What a reader fills. A name lasts for the call alone; a value until the
 // record ends or is dropped (a view into the text read, or into the
@@ -78,4 +78,4 @@ std::size_t dopo_un_eor(std::string_view testo, std::size_t da);
 // may be a field's data: a start holds when the piece before stops there.
 std::vector<std::size_t> inizi_dei_pezzi_adi(std::string_view testo, std::size_t pezzi);
 
-} // namespace scambio
+} // namespace exchange

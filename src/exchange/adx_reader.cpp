@@ -11,7 +11,7 @@
 #include <deque>
 #include <vector>
 
-namespace scambio {
+namespace exchange {
 namespace {
 
 // The texts of the record being read: a field's name and value, decoded,
@@ -83,7 +83,7 @@ void testo_xml(std::string_view s, std::string& fuori) {
             }
             if (u == 0 || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) u = 0xFFFD;
             char b[4];
-            fuori.append(b, codepage::codifica_utf8(static_cast<char32_t>(u), b));
+            fuori.append(b, platform::codifica_utf8(static_cast<char32_t>(u), b));
         } else {
             fuori += '&';
             ++i;
@@ -220,4 +220,4 @@ esito_lettura leggi_adx(std::string_view testo, record_in_costruzione& r) {
     return {};
 }
 
-} // namespace scambio
+} // namespace exchange

@@ -15,7 +15,7 @@
 #include <sched.h>
 #include <sys/resource.h>
 
-namespace scambio {
+namespace exchange {
 namespace {
 
 // A batch's records, at most: enough to keep a thread busy for a while,
@@ -48,13 +48,13 @@ struct paese_letto {
     int numero = 0;
     std::string_view nome;
     std::string file;
-    std::unique_ptr<archivio::lettore_token> lettore;
+    std::unique_ptr<archive::lettore_token> lettore;
     long riga = 0;      // records read so far
     bool finito = false; // read to its end
 
     paese_letto(int n, std::string_view nome_paese)
-        : numero(n), nome(nome_paese), file(archivio::nome_del_file(n)),
-          lettore(std::make_unique<archivio::lettore_token>(file)) {}
+        : numero(n), nome(nome_paese), file(archive::nome_del_file(n)),
+          lettore(std::make_unique<archive::lettore_token>(file)) {}
 
     // Its next records into `b` (none at the end, or only the error that
     // ended it).
@@ -348,4 +348,4 @@ conti_export esporta_paesi(scrittore_log& w, const std::vector<std::string>& nom
     return e.conti();
 }
 
-} // namespace scambio
+} // namespace exchange

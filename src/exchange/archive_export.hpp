@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace scambio {
+namespace exchange {
 
 struct conti_export {
     long esportati = 0, scartati = 0;
@@ -34,4 +34,4 @@ conti_export esporta_paesi(scrittore_log& w, const std::vector<std::string>& nom
 // the program may run on, at most 7; none under a limit to its memory.
 int lavoratori_utili();
 
-} // namespace scambio
+} // namespace exchange

@@ -11,7 +11,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace scambio {
+namespace exchange {
 namespace {
 
 // Taken before main() runs, before the command line enters the archive.
@@ -23,7 +23,7 @@ const std::string cartella_di_partenza = [] {
 // 0, the errno of a read that failed, or ENOENT for no list or no name.
 int nomi_dei_paesi(std::vector<std::string>& nomi) {
     nomi.clear();
-    archivio::lettore_token f("country.lst");
+    archive::lettore_token f("country.lst");
     std::string_view t;
     while (f.prossimo(t)) nomi.emplace_back(t);
     if (f.errore()) return f.errore();
@@ -85,7 +85,7 @@ std::string nome_leggibile(std::string_view cp437) {
     return s;
 }
 
-std::string causa(int errore) { return nome_leggibile(archivio::causa_errore(errore)); }
+std::string causa(int errore) { return nome_leggibile(archive::causa_errore(errore)); }
 
 int numero_paese(std::string_view s, int massimo) {
     if (s.empty() || s.size() > 6 || s.find_first_not_of("0123456789") != std::string_view::npos) return 0;
@@ -93,4 +93,4 @@ int numero_paese(std::string_view s, int massimo) {
     return n >= 1 && n <= massimo ? n : 0;
 }
 
-} // namespace scambio
+} // namespace exchange

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace scambio {
+namespace exchange {
 
 // A path from the command line, as the operator meant it: relative to the
 // directory the program was started in, not to the archive it entered.
@@ -39,4 +39,4 @@ std::string causa(int errore);
 // A number from 1 to `massimo` written in decimal, or 0.
 int numero_paese(std::string_view s, int massimo);
 
-} // namespace scambio
+} // namespace exchange

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-namespace scambio {
+namespace exchange {
 
 // Exit codes of both commands.
 inline constexpr int esito_fatto = 0;          // all done
@@ -20,4 +20,4 @@ inline constexpr int esito_senza_memoria = 7; // memory ran out: the command sto
 int esegui_export(std::span<const std::string> args);
 int esegui_import(std::span<const std::string> args);
 
-} // namespace scambio
+} // namespace exchange

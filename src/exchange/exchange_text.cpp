@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace scambio {
+namespace exchange {
 namespace {
 
 // The ASCII look-alike of a Unicode character, or 0.
@@ -58,20 +58,20 @@ constexpr char piega(char32_t u) {
 // none; the rest are looked up in the glyph table.
 constexpr std::array<short, 256> tabella_latino() {
     std::array<short, 256> t{};
-    for (char32_t u = 0; u < 256; ++u) t[u] = static_cast<short>(codepage::byte_di(u));
+    for (char32_t u = 0; u < 256; ++u) t[u] = static_cast<short>(platform::byte_di(u));
     return t;
 }
 constexpr auto byte_latino = tabella_latino();
 
 int byte_cp437(char32_t u) {
     if (u < 256) return byte_latino[u];
-    return codepage::byte_di(u);
+    return platform::byte_di(u);
 }
 
 constexpr std::array<char, 256> tabella_ascii() {
     std::array<char, 256> t{};
     for (int b = 0; b < 256; ++b) {
-        const char p = b >= 128 ? piega(codepage::glifi[static_cast<std::size_t>(b)]) : 0;
+        const char p = b >= 128 ? piega(platform::glifi[static_cast<std::size_t>(b)]) : 0;
         t[static_cast<std::size_t>(b)] = b == '_' ? ' ' : b >= 32 && b < 127 ? static_cast<char>(b) : p ? p : '?';
     }
     return t;
@@ -81,10 +81,10 @@ constexpr std::array<sequenza_utf8, 256> tabella_utf8() {
     std::array<sequenza_utf8, 256> t{};
     for (int b = 0; b < 256; ++b) {
         auto& s = t[static_cast<std::size_t>(b)];
-        const char32_t u = b == '_' ? U' ' : b >= 32 && b < 127 ? static_cast<char32_t>(b) : codepage::glifi[static_cast<std::size_t>(b)];
+        const char32_t u = b == '_' ? U' ' : b >= 32 && b < 127 ? static_cast<char32_t>(b) : platform::glifi[static_cast<std::size_t>(b)];
         // Every glyph is in the Basic Multilingual Plane: three bytes at most.
         char c[4]{};
-        s.lunghezza = static_cast<std::uint8_t>(codepage::codifica_utf8(u, c));
+        s.lunghezza = static_cast<std::uint8_t>(platform::codifica_utf8(u, c));
         for (std::size_t k = 0; k < 3; ++k) s.byte[k] = c[k];
     }
     return t;
@@ -101,7 +101,7 @@ bool utf8_valido(std::string_view s) {
             continue;
         }
         const std::size_t prima = i;
-        const char32_t u = codepage::decodifica_utf8(s, i);
+        const char32_t u = platform::decodifica_utf8(s, i);
         const std::size_t n = i - prima;
         if (u == 0xFFFD && !(n == 3 && s.substr(prima, 3) == "\xEF\xBF\xBD")) return false;
         // Overlong forms and surrogates are not valid UTF-8 either.
@@ -157,7 +157,7 @@ int da_esterno(std::string_view testo, std::string& fuori) {
     for (std::size_t i = 0; i < testo.size();) {
         char32_t u;
         if (in_utf8_valido) {
-            u = codepage::decodifica_utf8(testo, i);
+            u = platform::decodifica_utf8(testo, i);
         } else {
             u = static_cast<unsigned char>(testo[i++]);
         }
@@ -184,7 +184,7 @@ std::string chiave_paese_cp437(std::string_view cp437) {
     for (const char c : cp437) {
         auto b = static_cast<unsigned char>(c);
         char a = static_cast<char>(b);
-        if (b >= 128) a = piega(codepage::glifi[b]);
+        if (b >= 128) a = piega(platform::glifi[b]);
         else if (b <= 32 || b == 127) a = 0;
         if (!a || a == '_' || a == ' ') continue;
         chiave += (a >= 'a' && a <= 'z') ? static_cast<char>(a - 'a' + 'A') : a;
@@ -192,4 +192,4 @@ std::string chiave_paese_cp437(std::string_view cp437) {
     return chiave;
 }
 
-} // namespace scambio
+} // namespace exchange

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace scambio {
+namespace exchange {
 
 // Each code page 437 byte ('_' a blank) as folded ASCII and as UTF-8:
 // the tables behind in_ascii and in_utf8, for writers that fill their
@@ -57,4 +57,4 @@ int da_esterno(std::string_view testo, std::string& fuori);
 // '_' ("Città del Vaticano" and "CITTA_DEL_VATICANO" are one).
 std::string chiave_paese_cp437(std::string_view cp437);
 
-} // namespace scambio
+} // namespace exchange

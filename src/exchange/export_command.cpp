@@ -14,7 +14,7 @@
 #include <ctime>
 #include <unistd.h>
 
-namespace scambio {
+namespace exchange {
 namespace {
 
 constexpr const char* uso_export =
@@ -120,4 +120,4 @@ int esegui_export(std::span<const std::string> args) {
     return c.scartati ? esito_rifiutati : esito_fatto;
 }
 
-} // namespace scambio
+} // namespace exchange

@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace scambio {
+namespace exchange {
 namespace {
 
 // The signals that end the program without a core of its own making: each
@@ -87,7 +87,7 @@ bool uguale_senza_caso(std::string_view a, std::string_view b) {
 // A name the program reads or writes in an archive, whatever its case.
 bool nome_dell_archivio(std::string_view n) {
     if (uguale_senza_caso(n, "country.lst") || uguale_senza_caso(n, "testo.qvo") ||
-        uguale_senza_caso(n, archivio::file_blocco))
+        uguale_senza_caso(n, archive::file_blocco))
         return true;
     if (n.size() < 5 || !uguale_senza_caso(n.substr(n.size() - 4), ".cnt")) return false;
     return n.substr(0, n.size() - 4).find_first_not_of("0123456789") == std::string_view::npos;
@@ -315,4 +315,4 @@ int uscita_export::dai_un_nome() {
     return EEXIST;
 }
 
-} // namespace scambio
+} // namespace exchange

@@ -9,7 +9,7 @@
 #include <string>
 #include <sys/types.h>
 
-namespace scambio {
+namespace exchange {
 
 class uscita_export {
 public:
@@ -57,4 +57,4 @@ private:
 // signal handler and when memory is exhausted: no allocation, no lock.
 void togli_copia_temporanea() noexcept;
 
-} // namespace scambio
+} // namespace exchange

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <malloc.h>
 
-namespace scambio {
+namespace exchange {
 namespace {
 
 constexpr const char* uso_import =
@@ -58,7 +58,7 @@ int esegui_import(std::span<const std::string> args) {
     std::vector<std::string> nomi;
     if (const int codice = lista_dei_paesi(nomi)) return codice;
     // A trial writes nothing, the lock file included.
-    archivio::blocco_archivio blocco;
+    archive::blocco_archivio blocco;
     if (!prova) {
         if (blocco.prendi() == EWOULDBLOCK) {
             messaggio("l'archivio è in uso: QUIVO è aperto su questa cartella; chiudilo e riprova");
@@ -99,4 +99,4 @@ int esegui_import(std::span<const std::string> args) {
     return imp.rifiutati() ? esito_rifiutati : esito_fatto;
 }
 
-} // namespace scambio
+} // namespace exchange

@@ -26,7 +26,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace scambio {
+namespace exchange {
 namespace {
 
 // The same temporary name as a QSO typed at the form: the import appends
@@ -39,15 +39,15 @@ constexpr std::size_t parte_minima = std::size_t{4} << 20;
 constexpr std::size_t pezzo_minimo = std::size_t{256} << 10;
 
 // A QSO by what makes it the same QSO: date and time, and the station as
-// qso::chiave_nominativo gives it. A hand-made record of the archive may
+// archive::chiave_nominativo gives it. A hand-made record of the archive may
 // be short: only what it has is read.
 class chiave_qso {
 public:
     explicit chiave_qso(std::string_view r) {
-        const std::string_view data_e_ora = parte(r, qso::data.inizio, qso::ora.inizio + qso::ora.larghezza);
-        const std::string_view nominativo = parte(r, qso::nominativo.inizio, qso::nominativo.larghezza);
+        const std::string_view data_e_ora = parte(r, archive::data.inizio, archive::ora.inizio + archive::ora.larghezza);
+        const std::string_view nominativo = parte(r, archive::nominativo.inizio, archive::nominativo.larghezza);
         data_e_ora.copy(c_.data(), data_e_ora.size());
-        n_ = data_e_ora.size() + qso::chiave_nominativo(nominativo, c_.data() + data_e_ora.size());
+        n_ = data_e_ora.size() + archive::chiave_nominativo(nominativo, c_.data() + data_e_ora.size());
     }
     std::string_view vista() const { return {c_.data(), n_}; }
 
@@ -58,7 +58,7 @@ private:
     }
     // Room for the date, the time and the whole call sign field: both
     // are cut to their widths above.
-    std::array<char, qso::ora.inizio + qso::ora.larghezza + qso::nominativo.larghezza> c_{};
+    std::array<char, archive::ora.inizio + archive::ora.larghezza + archive::nominativo.larghezza> c_{};
     std::size_t n_ = 0;
 };
 
@@ -384,7 +384,7 @@ void importazione::unisci(const std::string& nome_file, pezzi_letti& pezzi) {
 }
 
 void importazione::giudica(paese_giudicato& g, std::size_t paese) {
-    constexpr std::size_t l = qso::lunghezza_record;
+    constexpr std::size_t l = archive::lunghezza_record;
     paese_import& p = per_paese_[paese];
     std::size_t nuovi = 0;
     for (const auto& pezzo : p.nuovi) nuovi += pezzo.cambi.size();
@@ -418,8 +418,8 @@ bool importazione::scrivi(bool prova) {
     // which every rewrite makes it read again.
     for (std::size_t j = 0; j < n; ++j) {
         paese_giudicato& g = giudicati[j];
-        archivio::lettore_token f(archivio::nome_del_file(static_cast<int>(con_nuovi[j] + 1)),
-                                  archivio::misura_token::intera);
+        archive::lettore_token f(archive::nome_del_file(static_cast<int>(con_nuovi[j] + 1)),
+                                  archive::misura_token::intera);
         std::string_view t;
         while (f.prossimo(t)) {
             g.vecchi += t;
@@ -475,7 +475,7 @@ bool importazione::scrivi(bool prova) {
         const std::size_t i = con_nuovi[j];
         paese_import& p = per_paese_[i];
         paese_giudicato& g = giudicati[j];
-        const std::string file = archivio::nome_del_file(static_cast<int>(i + 1));
+        const std::string file = archive::nome_del_file(static_cast<int>(i + 1));
         if (g.errore) {
             avvisi[j] = file + ": " + causa(g.errore) + "; i QSO di " + nome_leggibile(nomi_[i]) +
                         " non sono stati importati";
@@ -484,13 +484,13 @@ bool importazione::scrivi(bool prova) {
         doppi_ += g.doppi;
         p.importati = static_cast<long>(g.nuovi.size());
         if (!prova && !g.nuovi.empty()) {
-            const int errore = archivio::riscrivi_file(file, temporaneo, [&](archivio::scrittore_archivio& w) {
+            const int errore = archive::riscrivi_file(file, temporaneo, [&](archive::scrittore_archivio& w) {
                 for (std::size_t k = 0, da = 0; k < g.fine_dei_vecchi.size(); da = g.fine_dei_vecchi[k++])
                     w.token(std::string_view(g.vecchi).substr(da, g.fine_dei_vecchi[k] - da));
                 for (const auto& r : g.nuovi) w.token(r);
             });
             if (errore)
-                avvisi[j] = nome_leggibile(archivio::messaggio_errore(errore, file)) + "; i QSO di " +
+                avvisi[j] = nome_leggibile(archive::messaggio_errore(errore, file)) + "; i QSO di " +
                             nome_leggibile(nomi_[i]) + " non sono stati importati";
             else
                 p.scritto = true;
@@ -535,4 +535,4 @@ void importazione::rapporto(bool prova) const {
         if (cambiati[c]) std::printf("%s: %ld\n", voci[c], cambiati[c]);
 }
 
-} // namespace scambio
+} // namespace exchange

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-namespace scambio {
+namespace exchange {
 
 // The most read from what is not a regular file (a pipe, a terminal, a
 // device): a lifetime log is a few hundred MB, and an endless stream
@@ -128,4 +128,4 @@ private:
     unsigned fili_;
 };
 
-} // namespace scambio
+} // namespace exchange

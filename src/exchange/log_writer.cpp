@@ -9,7 +9,7 @@
 #include <charconv>
 #include <unistd.h>
 
-namespace scambio {
+namespace exchange {
 namespace {
 
 // The buffer goes out once it holds this much; a text at least half as
@@ -54,8 +54,8 @@ void testo_log::cresci(std::size_t almeno) {
 }
 
 forma_log::forma_log(formato_export formato, std::string_view digitale) : formato_(formato), digitale_(digitale) {
-    for (int cifra = 0; cifra < 6 && !qso::codice_modo(cifra).empty(); ++cifra) {
-        const std::string_view codice = qso::codice_modo(cifra);
+    for (int cifra = 0; cifra < 6 && !archive::codice_modo(cifra).empty(); ++cifra) {
+        const std::string_view codice = archive::codice_modo(cifra);
         testo_log s;
         if (formato_ == formato_export::csv) {
             s.metti(',');
@@ -329,4 +329,4 @@ void scrittore_log::fine() {
     scarica();
 }
 
-} // namespace scambio
+} // namespace exchange

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace scambio {
+namespace exchange {
 
 enum class formato_export { adi, adx, csv };
 
@@ -111,4 +111,4 @@ private:
     int errore_ = 0;
 };
 
-} // namespace scambio
+} // namespace exchange

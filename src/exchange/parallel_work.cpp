@@ -6,7 +6,7 @@
 #include <sched.h>
 #include <thread>
 
-namespace scambio {
+namespace exchange {
 namespace {
 
 // The most threads worth starting, whatever is asked.
@@ -54,4 +54,4 @@ void in_parallelo(std::size_t quanti, unsigned fili, const std::function<void(st
     svolgi();
 }
 
-} // namespace scambio
+} // namespace exchange

@@ -7,7 +7,7 @@
 
 #include <pthread.h>
 
-namespace scambio {
+namespace exchange {
 
 // The threads the import works with: QUIVO_THREADS when it is a number
 // from 1 on (1: all on one thread, as a test compares), else one per core
@@ -35,4 +35,4 @@ private:
 // threads, this one among them, and returns when all are done.
 void in_parallelo(std::size_t quanti, unsigned fili, const std::function<void(std::size_t)>& lavoro);
 
-} // namespace scambio
+} // namespace exchange

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <charconv>
 
-namespace scambio {
+namespace exchange {
 namespace {
 
 using campo = campi_qso::campo;
@@ -106,14 +106,14 @@ bool khz_da_mhz(std::string_view s, long& khz, bool& resto, bool& in_su) {
 }
 
 // `testo` into the field `posto` of `record`, cut to the field.
-void metti_nel_campo(std::span<char> record, qso::campo posto, std::string_view testo) {
+void metti_nel_campo(std::span<char> record, archive::campo posto, std::string_view testo) {
     const auto campo_ =
         record.subspan(static_cast<std::size_t>(posto.inizio), static_cast<std::size_t>(posto.larghezza));
     std::copy_n(testo.begin(), std::min(testo.size(), campo_.size()), campo_.begin());
 }
 
 // A text field in its stored form; notes a cut and a character changed.
-void testo(std::string_view valore, std::span<char> record, qso::campo posto, qso_importato& q) {
+void testo(std::string_view valore, std::span<char> record, archive::campo posto, qso_importato& q) {
     if (da_esterno(valore, q.testo) > 0) q.adattato = true;
     if (q.testo.size() > static_cast<std::size_t>(posto.larghezza)) q.tagliato = true;
     metti_nel_campo(record, posto, q.testo);
@@ -225,7 +225,7 @@ void da_adif(const campi_qso& c, paesi_import& paesi, std::span<std::string> per
     const std::string_view ora = c[campi_qso::f_time_on];
     if (ora.empty()) return rifiuta("manca l'ora");
     if ((ora.size() != 4 && ora.size() != 6) || !cifre(ora) ||
-        !qso::ora_valida(numero(ora.substr(0, 2)), numero(ora.substr(2, 2))) ||
+        !archive::ora_valida(numero(ora.substr(0, 2)), numero(ora.substr(2, 2))) ||
         (ora.size() == 6 && numero(ora.substr(4, 2)) > 59))
         return rifiuta("ora non valida: " + std::string(ora));
 
@@ -259,27 +259,27 @@ void da_adif(const campi_qso& c, paesi_import& paesi, std::span<std::string> per
     // every field at its place, '_' in between.
     std::string& uscita = per_paese[static_cast<std::size_t>(q.paese - 1)];
     const std::size_t inizio = uscita.size();
-    uscita.append(qso::lunghezza_record, '_');
-    const std::span<char> rec(uscita.data() + inizio, qso::lunghezza_record);
+    uscita.append(archive::lunghezza_record, '_');
+    const std::span<char> rec(uscita.data() + inizio, archive::lunghezza_record);
     const char data_del_record[] = {giorno[0], giorno[1], '/', mese[0], mese[1], '/',
                                     anno[0],   anno[1],   anno[2], anno[3]};
-    metti_nel_campo(rec, qso::data, {data_del_record, sizeof data_del_record});
+    metti_nel_campo(rec, archive::data, {data_del_record, sizeof data_del_record});
     const char ora_del_record[] = {ora[0], ora[1], ':', ora[2], ora[3]};
-    metti_nel_campo(rec, qso::ora, {ora_del_record, sizeof ora_del_record});
-    const auto frequenza = rec.subspan(static_cast<std::size_t>(qso::frequenza.inizio),
-                                       static_cast<std::size_t>(qso::frequenza.larghezza));
+    metti_nel_campo(rec, archive::ora, {ora_del_record, sizeof ora_del_record});
+    const auto frequenza = rec.subspan(static_cast<std::size_t>(archive::frequenza.inizio),
+                                       static_cast<std::size_t>(archive::frequenza.larghezza));
     std::to_chars(frequenza.data(), frequenza.data() + frequenza.size(), khz);
-    metti_nel_campo(rec, qso::modo, modo);
-    metti_nel_campo(rec, qso::qsl, qsl);
-    testo(call, rec, qso::nominativo, q);
-    if (rec[static_cast<std::size_t>(qso::nominativo.inizio)] == '_') {
+    metti_nel_campo(rec, archive::modo, modo);
+    metti_nel_campo(rec, archive::qsl, qsl);
+    testo(call, rec, archive::nominativo, q);
+    if (rec[static_cast<std::size_t>(archive::nominativo.inizio)] == '_') {
         uscita.resize(inizio);
         return rifiuta("manca il nominativo");
     }
-    testo(c[campi_qso::f_name_intl].empty() ? c[campi_qso::f_name] : c[campi_qso::f_name_intl], rec, qso::nome, q);
-    testo(c[campi_qso::f_qth_intl].empty() ? c[campi_qso::f_qth] : c[campi_qso::f_qth_intl], rec, qso::qth, q);
+    testo(c[campi_qso::f_name_intl].empty() ? c[campi_qso::f_name] : c[campi_qso::f_name_intl], rec, archive::nome, q);
+    testo(c[campi_qso::f_qth_intl].empty() ? c[campi_qso::f_qth] : c[campi_qso::f_qth_intl], rec, archive::qth, q);
     q.record = std::string_view(rec.data(), rec.size());
     q.esito = esito_qso::importato;
 }
 
-} // namespace scambio
+} // namespace exchange

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace scambio {
+namespace exchange {
 
 // The fields of one record that the import reads, each in a place of its
 // own: a reader hands every field to metti(), which keeps the first value
@@ -64,4 +64,4 @@ struct paesi_import {
 // end of per_paese[paese - 1] (one string per country of the list).
 void da_adif(const campi_qso& c, paesi_import& paesi, std::span<std::string> per_paese, qso_importato& q);
 
-} // namespace scambio
+} // namespace exchange

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-namespace scambio {
+namespace exchange {
 
 // The application fields of our own, so that a file read back gives what
 // ADIF has no field for: the country's number, the DIG mode, a call sign
@@ -18,7 +18,7 @@ inline constexpr std::string_view campo_call_intl = "APP_QUIVO_CALL_INTL";
 // A date the form takes that was a day of the calendar: the form's leap
 // years include 1900 and 2100.
 inline bool data_gregoriana(int giorno, int mese, int anno) {
-    return qso::data_valida(giorno, mese, anno) &&
+    return archive::data_valida(giorno, mese, anno) &&
            (mese != 2 || giorno != 29 || (anno % 4 == 0 && (anno % 100 != 0 || anno % 400 == 0)));
 }
 
@@ -26,4 +26,4 @@ inline bool data_gregoriana(int giorno, int mese, int anno) {
 // all that an import takes.
 inline bool data_adif(int giorno, int mese, int anno) { return anno >= 1930 && data_gregoriana(giorno, mese, anno); }
 
-} // namespace scambio
+} // namespace exchange

@@ -7,11 +7,11 @@
 
 #include <array>
 
-namespace scambio {
+namespace exchange {
 namespace {
 
 // A field of a whole record (every field lies within its length).
-std::string_view campo(std::string_view record, qso::campo c) {
+std::string_view campo(std::string_view record, archive::campo c) {
     return {record.data() + c.inizio, static_cast<std::size_t>(c.larghezza)};
 }
 
@@ -34,39 +34,39 @@ struct codice_e_cifra {
 };
 const std::array<codice_e_cifra, 256> codici_dei_modi = [] {
     std::array<codice_e_cifra, 256> t{};
-    for (int cifra = 0; !qso::codice_modo(cifra).empty(); ++cifra)
-        t[static_cast<unsigned char>(qso::codice_modo(cifra)[0])] = {qso::codice_modo(cifra), cifra};
+    for (int cifra = 0; !archive::codice_modo(cifra).empty(); ++cifra)
+        t[static_cast<unsigned char>(archive::codice_modo(cifra)[0])] = {archive::codice_modo(cifra), cifra};
     return t;
 }();
 
 } // namespace
 
 bool leggi_record(std::string_view r, qso_letto& q) {
-    if (r.size() != qso::lunghezza_record) return false;
+    if (r.size() != archive::lunghezza_record) return false;
     // "dd/mm/yyyy", "hh:mm" and the five digits of the kHz.
-    const std::string_view data = campo(r, qso::data), ora = campo(r, qso::ora);
+    const std::string_view data = campo(r, archive::data), ora = campo(r, archive::ora);
     q.data_adif_giorno = data.substr(0, 2);
     q.data_adif_mese = data.substr(3, 2);
     q.data_adif_anno = data.substr(6, 4);
     q.ore = ora.substr(0, 2);
     q.minuti = ora.substr(3, 2);
-    q.khz = campo(r, qso::frequenza);
+    q.khz = campo(r, archive::frequenza);
     int giorno = 0, mese = 0, anno = 0, ore = 0, minuti = 0, khz = 0;
     if (data[2] != '/' || data[5] != '/' || ora[2] != ':' || !cifre(q.data_adif_giorno, giorno) ||
         !cifre(q.data_adif_mese, mese) || !cifre(q.data_adif_anno, anno) || !cifre(q.ore, ore) ||
         !cifre(q.minuti, minuti) || !cifre(q.khz, khz))
         return false;
-    if (!qso::data_valida(giorno, mese, anno) || !qso::ora_valida(ore, minuti) ||
-        !qso::frequenza_valida(static_cast<unsigned long>(khz)))
+    if (!archive::data_valida(giorno, mese, anno) || !archive::ora_valida(ore, minuti) ||
+        !archive::frequenza_valida(static_cast<unsigned long>(khz)))
         return false;
-    q.modo = campo(r, qso::modo);
+    q.modo = campo(r, archive::modo);
     const codice_e_cifra& m = codici_dei_modi[static_cast<unsigned char>(q.modo[0])];
     if (q.modo != m.codice) return false;
     q.cifra_modo = m.cifra;
-    q.nominativo = senza_riempitivi(campo(r, qso::nominativo));
-    q.nome = senza_riempitivi(campo(r, qso::nome));
-    q.qth = senza_riempitivi(campo(r, qso::qth));
-    q.qsl = campo(r, qso::qsl);
+    q.nominativo = senza_riempitivi(campo(r, archive::nominativo));
+    q.nome = senza_riempitivi(campo(r, archive::nome));
+    q.qth = senza_riempitivi(campo(r, archive::qth));
+    q.qsl = campo(r, archive::qsl);
     return true;
 }
 
@@ -94,4 +94,4 @@ std::pair<char, char> qsl_per_adif(std::string_view qsl) {
     return {'N', 'N'};
 }
 
-} // namespace scambio
+} // namespace exchange

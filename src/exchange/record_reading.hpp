@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-namespace scambio {
+namespace exchange {
 
 // The pieces, as views into the record.
 struct qso_letto {
@@ -13,7 +13,7 @@ struct qso_letto {
     std::string_view ore, minuti;
     std::string_view khz;  // five digits
     std::string_view modo; // USB, LSB, AM_, FM_, CW_, DIG
-    int cifra_modo = 0;    // the mode's digit (qso::codice_modo)
+    int cifra_modo = 0;    // the mode's digit (archive::codice_modo)
     std::string_view nominativo, nome, qth; // as typed: '_' for blanks, no fillers at the end
     std::string_view qsl;  // Ok, Sn, --
 };
@@ -32,4 +32,4 @@ modo_adif_di modo_per_adif(std::string_view modo, std::string_view digitale);
 // QSL_SENT and QSL_RCVD.
 std::pair<char, char> qsl_per_adif(std::string_view qsl);
 
-} // namespace scambio
+} // namespace exchange

@@ -11,7 +11,7 @@
 namespace help {
 namespace {
 
-using namespace conio::tasti;
+using namespace platform::tasti;
 
 void finestra_help() { console::finestra(6, 23, 1, 11); }
 
@@ -19,29 +19,29 @@ void finestra_help() { console::finestra(6, 23, 1, 11); }
 
 void apri_pagina(std::string_view titolo) {
     finestra_help();
-    conio::textcolor(14);
-    conio::gotoxy(5, 7);
-    conio::cputs(titolo);
+    platform::textcolor(14);
+    platform::gotoxy(5, 7);
+    platform::cputs(titolo);
 }
 
 void corpo(int r, std::string_view testo) { corpo(r, {{testo, 15}}); }
 
 void corpo(int r, std::initializer_list<pezzo> pezzi) {
-    conio::gotoxy(4, r);
+    platform::gotoxy(4, r);
     for (const pezzo& p : pezzi) {
-        conio::textcolor(p.colore);
-        conio::cputs(p.testo);
+        platform::textcolor(p.colore);
+        platform::cputs(p.testo);
     }
 }
 
 void piede(bool ultima) {
-    conio::textcolor(2);
+    platform::textcolor(2);
     if (ultima) {
-        conio::gotoxy(5, 22);
-        conio::cputs(cp437("Premi INVIO per ritornare al menù, ESC per ritornare al countries prefix").vista());
+        platform::gotoxy(5, 22);
+        platform::cputs(cp437("Premi INVIO per ritornare al menù, ESC per ritornare al countries prefix").vista());
     } else {
-        conio::gotoxy(4, 22);
-        conio::cputs(cp437("Premi INVIO per il menù, SPAZIO per pag successiva, ESC per uscire dall'help").vista());
+        platform::gotoxy(4, 22);
+        platform::cputs(cp437("Premi INVIO per il menù, SPAZIO per pag successiva, ESC per uscire dall'help").vista());
     }
 }
 
@@ -59,33 +59,33 @@ void help_introduzione() {
         "Note circa l'autore del programma",
     };
     finestra_help();
-    conio::textcolor(2);
-    conio::gotoxy(5, 7);
-    conio::cputs("                     Benvenuti nell'HELP del QUIVO                       ");
-    conio::textcolor(15);
-    conio::gotoxy(5, 8);
-    conio::cputs("      Le successive pagine di HELP vi aiuteranno ad usare in modo   ");
-    conio::gotoxy(5, 9);
-    conio::cputs("     corretto il programma; avete a disposizione il seguente menu':  ");
-    conio::textcolor(3);
-    conio::gotoxy(8, 11);
-    conio::cputs("  Tasto   Argomento");
+    platform::textcolor(2);
+    platform::gotoxy(5, 7);
+    platform::cputs("                     Benvenuti nell'HELP del QUIVO                       ");
+    platform::textcolor(15);
+    platform::gotoxy(5, 8);
+    platform::cputs("      Le successive pagine di HELP vi aiuteranno ad usare in modo   ");
+    platform::gotoxy(5, 9);
+    platform::cputs("     corretto il programma; avete a disposizione il seguente menu':  ");
+    platform::textcolor(3);
+    platform::gotoxy(8, 11);
+    platform::cputs("  Tasto   Argomento");
     for (int k = 0; k < numero_pagine; ++k) {
-        conio::textcolor(14);
-        conio::gotoxy(12, 12 + k);
-        conio::cprintf("%d", k);
-        conio::textcolor(15);
-        conio::gotoxy(18, 12 + k);
-        conio::cputs(argomenti[k]);
+        platform::textcolor(14);
+        platform::gotoxy(12, 12 + k);
+        platform::cprintf("%d", k);
+        platform::textcolor(15);
+        platform::gotoxy(18, 12 + k);
+        platform::cputs(argomenti[k]);
     }
-    conio::textcolor(2);
-    conio::gotoxy(5, 22);
-    conio::cputs("    Premi un tasto da 0 a 9 , ESC per ritornare al countries prefix ");
+    platform::textcolor(2);
+    platform::gotoxy(5, 22);
+    platform::cputs("    Premi un tasto da 0 a 9 , ESC per ritornare al countries prefix ");
 }
 
 int premi_un_tasto_help(int maxk) {
     for (;;) {
-        const int t = conio::getch();
+        const int t = platform::getch();
         if (t == esc) return -1;
         if (t >= '0' && t <= '0' + maxk) return t - '0';
     }
@@ -93,7 +93,7 @@ int premi_un_tasto_help(int maxk) {
 
 int scelta_help(int mk) {
     for (;;) {
-        const int t = conio::getch();
+        const int t = platform::getch();
         if (t == esc) return 0;
         if (t == invio) return 1;
         if (t == spazio && mk == 1) return 2;
@@ -101,16 +101,16 @@ int scelta_help(int mk) {
 }
 
 void help() {
-    conio::textbackground(0);
-    conio::clrscr();
+    platform::textbackground(0);
+    platform::clrscr();
     console::titolo();
     for (;;) {
-        conio::beep();
+        platform::beep();
         help_introduzione();
         int k = premi_un_tasto_help(numero_pagine - 1);
         if (k < 0) return;
         for (;;) {
-            conio::beep();
+            platform::beep();
             pagine[k]();
             const int scelta = scelta_help(k < numero_pagine - 1 ? 1 : 0);
             if (scelta == 0) return;

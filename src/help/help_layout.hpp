@@ -13,7 +13,7 @@ namespace help {
 struct pezzo {
     constexpr pezzo(std::string_view t, int c = 15) : testo(t), colore(c) {}
     template <std::size_t N>
-    constexpr pezzo(const codepage::testo<N>& t, int c = 15) : testo(t.vista()), colore(c) {}
+    constexpr pezzo(const platform::testo<N>& t, int c = 15) : testo(t.vista()), colore(c) {}
 
     std::string_view testo;
     int colore;
@@ -26,7 +26,7 @@ void corpo(int r, std::string_view testo);
 // Body row r made of pieces in their own colours.
 void corpo(int r, std::initializer_list<pezzo> pezzi);
 template <std::size_t N>
-void corpo(int r, const codepage::testo<N>& t) { corpo(r, t.vista()); }
+void corpo(int r, const platform::testo<N>& t) { corpo(r, t.vista()); }
 // The footer on row 22: the last page does not offer SPACE.
 void piede(bool ultima);
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace conio {
+namespace platform {
 namespace {
 
 schermo scr;
@@ -125,4 +125,4 @@ void presenta() {
     if (attivo) attivo->mostra(scr);
 }
 
-} // namespace conio
+} // namespace platform

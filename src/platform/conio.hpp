@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace conio {
+namespace platform {
 
 inline constexpr int colonne = 80;
 inline constexpr int righe = 25;
@@ -49,7 +49,7 @@ struct backend {
     virtual int leggi_tasto(const schermo& s) = 0;
     virtual void attendi_ms(unsigned ms) = 0;
     virtual void suona() = 0;
-    // Gives the terminal back and ends the process (see conio::termina).
+    // Gives the terminal back and ends the process (see platform::termina).
     [[noreturn]] virtual void termina(int codice, const schermo& s, bool lascia_schermo,
                                       std::string_view messaggio) = 0;
     // The same where memory has run out: nothing may be allocated on the
@@ -100,4 +100,4 @@ void beep();
 // wait" text is seen while the work runs.
 void presenta();
 
-} // namespace conio
+} // namespace platform

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace codepage {
+namespace platform {
 
 // The character each of the 256 bytes shows. The control bytes take the
 // classic glyphs of the PC screen, so no byte ever reaches a terminal as a
@@ -123,6 +123,6 @@ consteval testo<N> cp437(const char (&utf8)[N]) {
     return t;
 }
 
-} // namespace codepage
+} // namespace platform
 
-using codepage::cp437;
+using platform::cp437;

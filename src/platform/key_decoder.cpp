@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cstring>
 
-namespace tastiera {
+namespace platform {
 namespace {
 
 constexpr char32_t esc = 0x1B;
@@ -23,7 +23,7 @@ int codice_di(char32_t c) {
     if (c == 127 || c == 8) return 8;
     if (c == '\r' || c == '\n') return 13;
     if (c < 128) return static_cast<int>(c);
-    return codepage::byte_di(c);
+    return platform::byte_di(c);
 }
 
 // Alt with a letter: the PC keyboard's scan code of the letter.
@@ -176,4 +176,4 @@ int ritardo_esc(const char* valore) {
     return ms;
 }
 
-} // namespace tastiera
+} // namespace platform

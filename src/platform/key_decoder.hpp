@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace tastiera {
+namespace platform {
 
 // One key taken from the front of the input.
 struct tasto {
@@ -30,4 +30,4 @@ tasto decodifica(std::u32string_view ingresso, bool scaduto);
 inline constexpr int ritardo_esc_predefinito = 100;
 int ritardo_esc(const char* valore);
 
-} // namespace tastiera
+} // namespace platform

@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace porta_stampante {
+namespace platform {
 namespace {
 
 // Printouts go out a byte at a time; the kernel sees them in blocks.
@@ -19,11 +19,11 @@ constexpr std::size_t blocco = 8192;
 
 struct porta {
     int fd = -1;
-    bool tentata = false; // apri() has run for this printout
+    bool tentata = false; // apri_porta() has run for this printout
     bool rotta = false;   // a write failed: the rest of the printout is dropped
     std::string attesa;   // bytes not yet written
 
-    ~porta() { chiudi(); }
+    ~porta() { chiudi_porta(); }
 };
 
 porta p;
@@ -70,15 +70,15 @@ bool tipo_ammesso(const struct stat& st) {
 
 int apri_descrittore() {
     struct stat st;
-    if (::lstat(nome, &st) != 0) {
+    if (::lstat(nome_porta, &st) != 0) {
         if (errno != ENOENT) return -1;
-        const int fd = ::open(nome, modo | O_CREAT | O_EXCL, 0666);
+        const int fd = ::open(nome_porta, modo | O_CREAT | O_EXCL, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     // A block device is a disk, never a printer: not even opened.
-    if (::stat(nome, &st) == 0 && !tipo_ammesso(st)) return -1;
+    if (::stat(nome_porta, &st) == 0 && !tipo_ammesso(st)) return -1;
     // Without a reader a FIFO refuses at once instead of blocking.
-    return ::open(nome, modo | O_NONBLOCK);
+    return ::open(nome_porta, modo | O_NONBLOCK);
 }
 
 } // namespace
@@ -87,17 +87,17 @@ std::uint8_t stato_bios(int registro) {
     return static_cast<std::uint8_t>((registro & 0xF8) ^ 0x48);
 }
 
-std::uint8_t apri() {
-    chiudi();
+std::uint8_t apri_porta() {
+    chiudi_porta();
     p.tentata = true;
     const int fd = apri_descrittore();
-    if (fd < 0) return guasta;
+    if (fd < 0) return porta_guasta;
     struct stat st;
     if (::fstat(fd, &st) != 0 || !tipo_ammesso(st)) {
         ::close(fd);
-        return guasta;
+        return porta_guasta;
     }
-    std::uint8_t stato = pronta;
+    std::uint8_t stato = porta_pronta;
     int registro = 0;
     if (S_ISCHR(st.st_mode) && ::ioctl(fd, LPGETSTATUS, &registro) == 0) stato = stato_bios(registro);
     // From here a busy printer or a slow filter makes the printout wait,
@@ -108,14 +108,14 @@ std::uint8_t apri() {
     return stato;
 }
 
-void scrivi(std::string_view byte) {
-    if (!p.tentata) apri();
+void scrivi_porta(std::string_view byte) {
+    if (!p.tentata) apri_porta();
     if (p.fd < 0 || p.rotta) return;
     p.attesa.append(byte);
     if (p.attesa.size() >= blocco) svuota();
 }
 
-void chiudi() {
+void chiudi_porta() {
     svuota();
     if (p.fd >= 0) ::close(p.fd);
     p.fd = -1;
@@ -123,4 +123,4 @@ void chiudi() {
     p.rotta = false;
 }
 
-} // namespace porta_stampante
+} // namespace platform

@@ -9,31 +9,31 @@
 #include <cstdint>
 #include <string_view>
 
-namespace porta_stampante {
+namespace platform {
 
-inline constexpr const char* nome = "lpt1.prn";
+inline constexpr const char* nome_porta = "lpt1.prn";
 
 // Status bytes in the BIOS bit meanings: 0x01 time-out, 0x08 I/O error,
 // 0x10 selected, 0x20 out of paper, 0x40 acknowledge, 0x80 not busy.
 // Where the port has no status of its own it gives one of these two.
-inline constexpr std::uint8_t pronta = 0x90; // not busy, selected
-inline constexpr std::uint8_t guasta = 0xC8; // I/O error, acknowledge, not busy
+inline constexpr std::uint8_t porta_pronta = 0x90; // not busy, selected
+inline constexpr std::uint8_t porta_guasta = 0xC8; // I/O error, acknowledge, not busy
 
 // Opens the port for a printout (closing one still open) and reads its
-// status once: the device's own where it has one, else `pronta` when the
-// port opened for writing and `guasta` when it did not.
-std::uint8_t apri();
+// status once: the device's own where it has one, else `porta_pronta` when the
+// port opened for writing and `porta_guasta` when it did not.
+std::uint8_t apri_porta();
 // Bytes to the printer. Output errors are not reported: the status read
-// by apri() is the only check, as on the DOS printer. Opens the port
+// by apri_porta() is the only check, as on the DOS printer. Opens the port
 // first if no printout has.
-void scrivi(std::string_view byte);
+void scrivi_porta(std::string_view byte);
 // Hands everything to the printer and closes the port: the printout is
 // done (a filter reading the FIFO sees its end).
-void chiudi();
+void chiudi_porta();
 
 // A parallel port's status register (what LPGETSTATUS gives) in the BIOS
 // bit meanings: the error and acknowledge lines are active low, and the
 // three low bits are not status lines.
 std::uint8_t stato_bios(int registro);
 
-} // namespace porta_stampante
+} // namespace platform

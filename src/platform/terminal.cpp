@@ -21,7 +21,7 @@
 #include <curses.h>
 #include <term.h>
 
-namespace terminale {
+namespace platform {
 namespace {
 
 volatile std::sig_atomic_t segnale_ricevuto = 0;
@@ -230,7 +230,7 @@ void prepara_colori() {
     }
 }
 
-short coppia(const conio::cella& c, attr_t& attributi) {
+short coppia(const platform::cella& c, attr_t& attributi) {
     attributi = A_NORMAL;
     if (!has_colors()) {
         if (c.sfondo != 0) attributi |= A_REVERSE;
@@ -264,7 +264,7 @@ chtype ascii(unsigned char b) {
     }
 }
 
-bool troppo_piccolo() { return LINES < conio::righe || COLS < conio::colonne; }
+bool troppo_piccolo() { return LINES < platform::righe || COLS < platform::colonne; }
 
 void chiedi_spazio() {
     erase();
@@ -276,24 +276,24 @@ void chiedi_spazio() {
 
 void scrivi_utf8(std::string& out, char32_t u) {
     char b[4];
-    out.append(b, codepage::codifica_utf8(u, b));
+    out.append(b, platform::codifica_utf8(u, b));
 }
 
 // The rows above the cursor as plain text with colours, for the normal
 // screen after curses has let go.
-std::string ultimo_schermo(const conio::schermo& s) {
+std::string ultimo_schermo(const platform::schermo& s) {
     std::string out;
     for (int y = 1; y < s.y; ++y) {
         int testo = -1, sfondo = -1;
-        for (int x = 1; x <= conio::colonne; ++x) {
-            const conio::cella& c = s.a(x, y);
+        for (int x = 1; x <= platform::colonne; ++x) {
+            const platform::cella& c = s.a(x, y);
             if (c.testo != testo || c.sfondo != sfondo) {
                 testo = c.testo;
                 sfondo = c.sfondo;
                 out += "\033[" + std::to_string((testo & 8 ? 90 : 30) + colore_curses(testo & 7)) +
                        ";" + std::to_string(40 + colore_curses(sfondo)) + "m";
             }
-            if (utf8) scrivi_utf8(out, codepage::glifi[c.car]);
+            if (utf8) scrivi_utf8(out, platform::glifi[c.car]);
             else out += static_cast<char>(c.car >= 32 && c.car < 127 ? c.car : ' ');
         }
         out += "\033[0m\r\n";
@@ -324,7 +324,7 @@ void scrivi_cap(const char* cap) { scrivi_stdout(da_inviare(cap)); }
 // delay, short so that ESC answers at once; a sequence already begun at
 // least 200 ms. Waits for a key, and pauses, look at the signals' flags
 // this often.
-int attesa_esc_ms = tastiera::ritardo_esc_predefinito, attesa_sequenza_ms = 200;
+int attesa_esc_ms = platform::ritardo_esc_predefinito, attesa_sequenza_ms = 200;
 constexpr int attesa_tasto_ms = 100;
 
 [[noreturn]] void terminale_inadatto() {
@@ -370,7 +370,7 @@ backend_terminale::backend_terminale() {
     }
     prepara_colori();
     prepara_terminale();
-    attesa_esc_ms = tastiera::ritardo_esc(std::getenv("ESCDELAY"));
+    attesa_esc_ms = platform::ritardo_esc(std::getenv("ESCDELAY"));
     attesa_sequenza_ms = std::max(attesa_esc_ms, 200);
     scrivi_cap("smkx");
     installa_segnali();
@@ -391,19 +391,19 @@ void backend_terminale::rilascia() {
     std::fflush(stdout);
 }
 
-void backend_terminale::mostra(const conio::schermo& s) {
+void backend_terminale::mostra(const platform::schermo& s) {
     senza_sospensione presentando;
     if (troppo_piccolo()) {
         chiedi_spazio();
         return;
     }
-    for (int y = 1; y <= conio::righe; ++y) {
-        for (int x = 1; x <= conio::colonne; ++x) {
-            const conio::cella& c = s.a(x, y);
+    for (int y = 1; y <= platform::righe; ++y) {
+        for (int x = 1; x <= platform::colonne; ++x) {
+            const platform::cella& c = s.a(x, y);
             attr_t attributi;
             const short p = coppia(c, attributi);
             if (utf8) {
-                wchar_t w[2] = {static_cast<wchar_t>(codepage::glifi[c.car]), L'\0'};
+                wchar_t w[2] = {static_cast<wchar_t>(platform::glifi[c.car]), L'\0'};
                 cchar_t cc;
                 setcchar(&cc, w, attributi, p, nullptr);
                 mvadd_wch(y - 1, x - 1, &cc);
@@ -422,7 +422,7 @@ void backend_terminale::mostra(const conio::schermo& s) {
     forma_mostrata_ = s.forma_cursore;
 }
 
-int backend_terminale::leggi_tasto(const conio::schermo& s) {
+int backend_terminale::leggi_tasto(const platform::schermo& s) {
     if (in_sospeso_ >= 0) {
         const int t = in_sospeso_;
         in_sospeso_ = -1;
@@ -432,7 +432,7 @@ int backend_terminale::leggi_tasto(const conio::schermo& s) {
     bool scaduto = false;
     for (;;) {
         if (!in_arrivo_.empty()) {
-            const tastiera::tasto t = tastiera::decodifica(in_arrivo_, scaduto);
+            const platform::tasto t = platform::decodifica(in_arrivo_, scaduto);
             if (t.consumati) {
                 in_arrivo_.erase(0, t.consumati);
                 scaduto = false;
@@ -454,7 +454,7 @@ int backend_terminale::leggi_tasto(const conio::schermo& s) {
 
 // What a read of the terminal brought: a character for the keys to come,
 // or a request to draw the screen again.
-void backend_terminale::accogli(int r, std::wint_t w, const conio::schermo& s) {
+void backend_terminale::accogli(int r, std::wint_t w, const platform::schermo& s) {
     if (da_ridisegnare) {
         da_ridisegnare = 0;
         // The terminal was given back meanwhile: curses' idea of it no
@@ -497,13 +497,13 @@ void backend_terminale::attendi_ms(unsigned ms) {
         wint_t w;
         const int r = wget_wch(stdscr, &w);
         // The screen being paused on: conio's, just shown.
-        accogli(r, w, conio::stato());
+        accogli(r, w, platform::stato());
     }
 }
 
-void backend_terminale::suona() { beep(); }
+void backend_terminale::suona() { ::beep(); } // curses' own, not the console's
 
-void backend_terminale::termina(int codice, const conio::schermo& s, bool lascia_schermo,
+void backend_terminale::termina(int codice, const platform::schermo& s, bool lascia_schermo,
                                 std::string_view messaggio) {
     rilascia();
     scrivi_cap("clear");
@@ -523,4 +523,4 @@ void backend_terminale::arresta(int codice, std::string_view messaggio) {
     ::_exit(codice);
 }
 
-} // namespace terminale
+} // namespace platform

@@ -7,9 +7,9 @@
 #include <cwchar>
 #include <string>
 
-namespace terminale {
+namespace platform {
 
-class backend_terminale : public conio::backend {
+class backend_terminale : public platform::backend {
 public:
     // Takes over the terminal; on failure prints why and exits with 1.
     backend_terminale();
@@ -17,18 +17,18 @@ public:
     backend_terminale(const backend_terminale&) = delete;
     backend_terminale& operator=(const backend_terminale&) = delete;
 
-    void mostra(const conio::schermo& s) override;
-    int leggi_tasto(const conio::schermo& s) override;
+    void mostra(const platform::schermo& s) override;
+    int leggi_tasto(const platform::schermo& s) override;
     void attendi_ms(unsigned ms) override;
     void suona() override;
-    [[noreturn]] void termina(int codice, const conio::schermo& s, bool lascia_schermo,
+    [[noreturn]] void termina(int codice, const platform::schermo& s, bool lascia_schermo,
                               std::string_view messaggio) override;
     [[noreturn]] void arresta(int codice, std::string_view messaggio) override;
 
 private:
     void rilascia();
     // What one read of the terminal gave: r and w as wget_wch left them.
-    void accogli(int r, std::wint_t w, const conio::schermo& s);
+    void accogli(int r, std::wint_t w, const platform::schermo& s);
 
     bool attivo_ = false;
     int in_sospeso_ = -1; // the scan code still owed after a 0
@@ -36,4 +36,4 @@ private:
     std::u32string in_arrivo_; // what the terminal sent, not yet a whole key
 };
 
-} // namespace terminale
+} // namespace platform

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-namespace stampa {
+namespace print {
 
 void stampa_lista_dei_prefissi(const record_lista* pa) {
     stampa_titolo();
@@ -19,4 +19,4 @@ void stampa_lista_dei_prefissi(const record_lista* pa) {
     invia("-------------------------------------------------------------------------\n\r");
 }
 
-} // namespace stampa
+} // namespace print

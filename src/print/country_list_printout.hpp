@@ -4,9 +4,9 @@
 
 #include "archive/country_list.hpp"
 
-namespace stampa {
+namespace print {
 
 // pa is the head of the list; every country is printed, worked or not.
 void stampa_lista_dei_prefissi(const record_lista* pa);
 
-} // namespace stampa
+} // namespace print

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace stampa {
+namespace print {
 
 // The text file read as on DOS: each CR dropped, each LF sent as LF CR,
 // a Ctrl-Z ends the text. Appends the bytes for the printer to `uscita`
@@ -28,4 +28,4 @@ void cancella_tutto(punt kp);
 // The command: the menu, then the sheet, the wipe or nothing.
 void altre_opzioni(punt plist_inizio);
 
-} // namespace stampa
+} // namespace print

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace stampa {
+namespace print {
 namespace {
 
 // The header line is as wide as the rule under it: 29 + 8 = 37.
@@ -20,9 +20,9 @@ static_assert(intestazione.size() == 37 && riga_titolo.size() == 37);
 // taken for a plain key.
 void aspetta_tasto(int voluto) {
     for (;;) {
-        const int c = conio::getch();
+        const int c = platform::getch();
         if (c == 0) {
-            conio::getch();
+            platform::getch();
             continue;
         }
         if (c == voluto) return;
@@ -30,12 +30,12 @@ void aspetta_tasto(int voluto) {
 }
 
 void schermata_con_domanda(int ultima_riga) {
-    conio::_setcursortype(0);
-    conio::textbackground(0);
-    conio::clrscr();
+    platform::_setcursortype(0);
+    platform::textbackground(0);
+    platform::clrscr();
     console::titolo();
     console::finestra(6, ultima_riga, 1, 11);
-    conio::textcolor(15);
+    platform::textcolor(15);
 }
 
 } // namespace
@@ -49,48 +49,48 @@ int classifica_stato(std::uint8_t stato) {
 
 int messaggio_stampante() {
     schermata_con_domanda(9);
-    conio::gotoxy(18, 7);
-    conio::cputs("Accendere la stampante e preparare la carta.");
-    conio::gotoxy(18, 8);
-    conio::cputs("       Quando sei pronto premi INVIO.       ");
-    aspetta_tasto(conio::tasti::invio);
+    platform::gotoxy(18, 7);
+    platform::cputs("Accendere la stampante e preparare la carta.");
+    platform::gotoxy(18, 8);
+    platform::cputs("       Quando sei pronto premi INVIO.       ");
+    aspetta_tasto(platform::tasti::invio);
 
     console::finestra(11, 13, 2, 0);
-    conio::textcolor(0);
-    const int esito = classifica_stato(porta_stampante::apri());
+    platform::textcolor(0);
+    const int esito = classifica_stato(platform::apri_porta());
     if (esito != 0) {
-        porta_stampante::chiudi();
-        conio::beep();
-        conio::gotoxy(14, 12);
-        conio::cputs(esito == 1 ? "Errore nella stampante. Premi SPAZIO per continuare"
+        platform::chiudi_porta();
+        platform::beep();
+        platform::gotoxy(14, 12);
+        platform::cputs(esito == 1 ? "Errore nella stampante. Premi SPAZIO per continuare"
                                 : "Errore: manca la carta. Premi SPAZIO per continuare");
-        aspetta_tasto(conio::tasti::spazio);
+        aspetta_tasto(platform::tasti::spazio);
         return esito;
     }
-    conio::gotoxy(30, 12);
-    conio::cputs("Stampa in corso.....");
+    platform::gotoxy(30, 12);
+    platform::cputs("Stampa in corso.....");
     // Seen while the printout goes out, however long a busy printer takes.
-    conio::presenta();
+    platform::presenta();
     return 0;
 }
 
 void stampa_eseguita() {
-    porta_stampante::chiudi();
-    conio::delay(4000);
+    platform::chiudi_porta();
+    platform::delay(4000);
     console::finestra(15, 17, 6, 14);
-    conio::textcolor(14);
-    conio::gotoxy(21, 16);
-    conio::cputs("Premi INVIO per ritornare ai prefissi");
-    aspetta_tasto(conio::tasti::invio);
+    platform::textcolor(14);
+    platform::gotoxy(21, 16);
+    platform::cputs("Premi INVIO per ritornare ai prefissi");
+    aspetta_tasto(platform::tasti::invio);
 }
 
 int messaggio_ancora() {
     schermata_con_domanda(8);
-    conio::gotoxy(15, 7);
-    conio::cputs("Vuoi stampare un altro foglio di accompagno (S/N) ?");
+    platform::gotoxy(15, 7);
+    platform::cputs("Vuoi stampare un altro foglio di accompagno (S/N) ?");
     for (;;) {
-        const int c = conio::getch();
-        if (c == 0) conio::getch();
+        const int c = platform::getch();
+        if (c == 0) platform::getch();
         else if (c == 's') return 0;
         else if (c == 'n') return 1;
     }
@@ -112,16 +112,16 @@ void scrivi_stampa(std::string_view ss, int lc) {
     if (lc == 0) invia("\n\r");
 }
 
-void invia(std::string_view byte) { porta_stampante::scrivi(byte); }
+void invia(std::string_view byte) { platform::scrivi_porta(byte); }
 
 void stampa_parti_di_stringa2(std::string_view ks1, int ki1, int ki2) {
     // A short record still prints its field at full width, so that what
     // follows on the line stays in its column.
-    std::string s(qso::parte(ks1, ki1, ki2));
+    std::string s(archive::parte(ks1, ki1, ki2));
     for (char& c : s)
         if (c == '_') c = ' ';
     if (ki2 > 0) s.resize(static_cast<std::size_t>(ki2), ' ');
     invia(s);
 }
 
-} // namespace stampa
+} // namespace print

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace stampa {
+namespace print {
 
 // Asks for the printer, reads its status once: 0 ready ("Stampa in
 // corso....." stays on screen), 1 printer fault, 2 out of paper.
@@ -28,4 +28,4 @@ void invia(std::string_view byte);
 // The slice of a record to the printer, each '_' as a blank.
 void stampa_parti_di_stringa2(std::string_view ks1, int ki1, int ki2);
 
-} // namespace stampa
+} // namespace print

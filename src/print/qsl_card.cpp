@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace stampa {
+namespace print {
 namespace {
 
 void riga(std::string_view s) {
@@ -26,7 +26,7 @@ void bordo(unsigned char sx, unsigned char sinistra, unsigned char centro, unsig
     riga(s);
 }
 
-void campo(std::string_view record, qso::campo c) { stampa_parti_di_stringa2(record, c.inizio, c.larghezza); }
+void campo(std::string_view record, archive::campo c) { stampa_parti_di_stringa2(record, c.inizio, c.larghezza); }
 
 void regola_del_pannello() { bordo(199, 196, 180, ' ', 186); }
 
@@ -39,29 +39,29 @@ void stampa_della_qsl(std::string_view str1) {
     riga(cp437("║ QSL n.                                 │                      ║").vista());
     riga(cp437("║ Dear friend, I'm very happy to confirm │                      ║").vista());
     invia(cp437("║ nice QSO date ").vista());
-    campo(str1, qso::data);
+    campo(str1, archive::data);
     invia(cp437(" at ").vista());
-    campo(str1, qso::ora);
+    campo(str1, archive::ora);
     riga(cp437("      │                      ║").vista());
     invia(cp437("║ mode ").vista());
-    campo(str1, qso::modo);
+    campo(str1, archive::modo);
     invia(cp437(" on frequency ").vista());
-    campo(str1, qso::frequenza);
+    campo(str1, archive::frequenza);
     riga(cp437(" KHz.       │                      ║").vista());
     riga(cp437("║ Your signal was R =    and S =     db  │                      ║").vista());
     riga(cp437("║ with QRM QRN QSB                       │                      ║").vista());
     regola_del_pannello();
     riga(cp437("║ TX-RX                                  │                      ║").vista());
     invia(cp437("║ AMPL                                   │ TO: ").vista());
-    campo(str1, qso::nominativo);
+    campo(str1, archive::nominativo);
     riga(cp437("    ║").vista());
     riga(cp437("║ MIC                                    │                      ║").vista());
     invia(cp437("║ ANT                                    │     ").vista());
-    campo(str1, qso::nome);
+    campo(str1, archive::nome);
     riga(cp437("     ║").vista());
     regola_del_pannello();
     invia(cp437("║ I hope to meet you again on the air.   │     ").vista());
-    campo(str1, qso::qth);
+    campo(str1, archive::qth);
     riga(cp437("    ║").vista());
     riga(cp437("║ Good DX, 73+51+55+88 to you and your   │                      ║").vista());
     riga(cp437("║ family from                            │  ___________________ ║").vista());
@@ -70,9 +70,9 @@ void stampa_della_qsl(std::string_view str1) {
     invia(cp437("║").vista());
     invia(std::string(32, ' '));
     // The card thanks for a card received and asks for one otherwise.
-    invia(qso::parte(str1, 71, 1) == "O" ? "TNX" : "PSE");
+    invia(archive::parte(str1, 71, 1) == "O" ? "TNX" : "PSE");
     riga(cp437(" QSL │                      ║").vista());
     bordo(200, 205, 207, 205, 188);
 }
 
-} // namespace stampa
+} // namespace print

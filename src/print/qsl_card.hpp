@@ -5,9 +5,9 @@
 
 #include <string_view>
 
-namespace stampa {
+namespace print {
 
 // str1 is the QSO record; it is only read.
 void stampa_della_qsl(std::string_view str1);
 
-} // namespace stampa
+} // namespace print

@@ -29,10 +29,10 @@ std::string quando(std::string_view r) {
         s += prima;
         s += visibile(valore);
     };
-    aggiungi(" il ", parte(r, data.inizio, data.larghezza));
-    aggiungi(" alle ", parte(r, ora.inizio, ora.larghezza));
-    aggiungi(" su ", parte(r, frequenza.inizio, frequenza.larghezza));
-    aggiungi(" ", parte(r, modo.inizio, modo.larghezza));
+    aggiungi(" il ", archive::parte(r, archive::data.inizio, archive::data.larghezza));
+    aggiungi(" alle ", archive::parte(r, archive::ora.inizio, archive::ora.larghezza));
+    aggiungi(" su ", archive::parte(r, archive::frequenza.inizio, archive::frequenza.larghezza));
+    aggiungi(" ", archive::parte(r, archive::modo.inizio, archive::modo.larghezza));
     return s;
 }
 
@@ -52,10 +52,10 @@ void accoda(std::string& s, std::initializer_list<std::string_view> pezzi) {
 std::string gia_collegato(long long qso, std::string_view r, const record_lista* paese) {
     std::string inizio(cp437("Già collegato").vista());
     accoda(inizio, {std::to_string(qso), qso == 1 ? "volta, il" : "volte, ultimo"});
-    const std::string data_ = visibile(parte(r, data.inizio, data.larghezza));
-    const std::string ora_ = visibile(parte(r, ora.inizio, ora.larghezza));
-    const std::string frequenza_ = visibile(parte(r, frequenza.inizio, frequenza.larghezza));
-    const std::string modo_ = visibile(parte(r, modo.inizio, modo.larghezza));
+    const std::string data_ = visibile(archive::parte(r, archive::data.inizio, archive::data.larghezza));
+    const std::string ora_ = visibile(archive::parte(r, archive::ora.inizio, archive::ora.larghezza));
+    const std::string frequenza_ = visibile(archive::parte(r, archive::frequenza.inizio, archive::frequenza.larghezza));
+    const std::string modo_ = visibile(archive::parte(r, archive::modo.inizio, archive::modo.larghezza));
     const std::string paese_ = paese ? visibile(paese->country) : std::string();
     std::string s;
     for (int tolti = 0; tolti <= 2; ++tolti) {
@@ -71,31 +71,31 @@ struct posto {
 };
 
 posto dove_siamo() {
-    const conio::schermo& s = conio::stato();
+    const platform::schermo& s = platform::stato();
     return {s.x, s.y, s.testo, s.sfondo};
 }
 
 void torna(const posto& p) {
-    conio::textcolor(p.testo);
-    conio::textbackground(p.sfondo);
-    conio::gotoxy(p.x, p.y);
+    platform::textcolor(p.testo);
+    platform::textbackground(p.sfondo);
+    platform::gotoxy(p.x, p.y);
 }
 
 void pulisci() {
     // Column 1 is never written: its blank keeps the colours that the
     // screen was cleared with.
-    const conio::cella& bordo = conio::stato().a(1, riga_della_storia);
-    conio::textcolor(bordo.testo);
-    conio::textbackground(bordo.sfondo);
-    conio::gotoxy(prima_colonna, riga_della_storia);
-    conio::cprintf("%*s", static_cast<int>(larghezza), "");
+    const platform::cella& bordo = platform::stato().a(1, riga_della_storia);
+    platform::textcolor(bordo.testo);
+    platform::textbackground(bordo.sfondo);
+    platform::gotoxy(prima_colonna, riga_della_storia);
+    platform::cprintf("%*s", static_cast<int>(larghezza), "");
 }
 
 } // namespace
 
-linea_storia testo_della_storia(const ricerca::storia_nominativo& s, std::string_view nominativo_) {
+linea_storia testo_della_storia(const search::storia_nominativo& s, std::string_view nominativo_) {
     linea_storia l;
-    if (!s.completa || chiave_nominativo(nominativo_).empty()) return l;
+    if (!s.completa || archive::chiave_nominativo(nominativo_).empty()) return l;
     if (!s.doppio.empty()) {
         l.testo = std::string(cp437("Doppio: QSO già registrato").vista()) + quando(s.doppio);
         l.colore = colore_doppio;
@@ -114,15 +114,15 @@ linea_storia testo_della_storia(const ricerca::storia_nominativo& s, std::string
 void mostra_storia(punt pl, int paese, std::string_view data_, std::string_view ora_,
                    std::string_view nominativo_) {
     const linea_storia l =
-        testo_della_storia(ricerca::storia_del_nominativo(pl, nominativo_, paese, data_, ora_), nominativo_);
+        testo_della_storia(search::storia_del_nominativo(pl, nominativo_, paese, data_, ora_), nominativo_);
     if (l.testo.empty()) return;
     const posto prima = dove_siamo();
     pulisci();
-    conio::textcolor(l.colore);
-    conio::textbackground(0);
-    conio::gotoxy(prima_colonna, riga_della_storia);
-    for (const char c : l.testo) conio::putch(static_cast<unsigned char>(c));
-    if (l.doppio) conio::beep();
+    platform::textcolor(l.colore);
+    platform::textbackground(0);
+    platform::gotoxy(prima_colonna, riga_della_storia);
+    for (const char c : l.testo) platform::putch(static_cast<unsigned char>(c));
+    if (l.doppio) platform::beep();
     torna(prima);
 }
 

@@ -22,7 +22,7 @@ struct linea_storia {
 
 // What the line says for the history `s` of the call sign `nominativo_`:
 // nothing for an empty call sign or a history that could not be read.
-linea_storia testo_della_storia(const ricerca::storia_nominativo& s, std::string_view nominativo_);
+linea_storia testo_della_storia(const search::storia_nominativo& s, std::string_view nominativo_);
 
 // Looks the call sign up and writes its line (with a bell for a
 // duplicate); the cursor and the colours stay as they were.

@@ -23,33 +23,33 @@ namespace {
 constexpr const char* temporaneo = "$$$$$$$$.tmp";
 
 void sul_marrone() {
-    conio::textcolor(10);
-    conio::textbackground(6);
+    platform::textcolor(10);
+    platform::textbackground(6);
 }
 
 void scrivi(int x, int y, std::string_view testo) {
-    conio::gotoxy(x, y);
-    conio::cputs(testo);
+    platform::gotoxy(x, y);
+    platform::cputs(testo);
 }
 
 void pulisci_scelta() {
     sul_marrone();
     for (int y : {22, 23}) {
-        conio::gotoxy(4, y);
-        conio::cprintf("%72s", "");
+        platform::gotoxy(4, y);
+        platform::cprintf("%72s", "");
     }
 }
 
 // The notice after R or N, then blank masks for the next QSO.
 void avviso(const char* testo) {
-    conio::beep();
+    platform::beep();
     sul_marrone();
     scrivi(15, 22, testo);
-    conio::sleep(1);
-    conio::gotoxy(15, 22);
-    conio::cprintf("%50s", "");
-    conio::textcolor(0);
-    conio::textbackground(7);
+    platform::sleep(1);
+    platform::gotoxy(15, 22);
+    platform::cprintf("%50s", "");
+    platform::textcolor(0);
+    platform::textbackground(7);
     maschere_vuote();
     cancella_storia();
 }
@@ -57,22 +57,22 @@ void avviso(const char* testo) {
 // A failed append: the operator reads why on the choice rows, and the QSO
 // typed is still there to be confirmed again or annulled.
 void errore_di_registrazione(int errore, int n) {
-    conio::beep();
+    platform::beep();
     sul_marrone();
-    scrivi(4, 22, archivio::messaggio_errore(errore, archivio::nome_del_file(n)));
+    scrivi(4, 22, archive::messaggio_errore(errore, archive::nome_del_file(n)));
     scrivi(4, 23, cp437("Il QSO non è stato registrato; premi un tasto per tornare alla scelta").vista());
-    if (conio::getch() == 0) conio::getch();
+    if (platform::getch() == 0) platform::getch();
     pulisci_scelta();
 }
 
 int scelta() {
-    conio::_setcursortype(0);
-    conio::beep();
+    platform::_setcursortype(0);
+    platform::beep();
     sul_marrone();
     scrivi(4, 22, "E = Confermi e ritorni ai prefissi     N = Confermi + nuovo QSO");
     scrivi(4, 23, "R = Reinserisci i dati del QSO         A = Annulla e ritorni ai prefissi");
     int t;
-    do t = conio::getch();
+    do t = platform::getch();
     while (t != 'a' && t != 'e' && t != 'n' && t != 'r');
     pulisci_scelta();
     return t;
@@ -81,46 +81,46 @@ int scelta() {
 } // namespace
 
 void prepara_schermata(punt pl, int k) {
-    conio::textbackground(0);
-    conio::clrscr();
+    platform::textbackground(0);
+    platform::clrscr();
     console::titolo();
     console::finestra(6, 8, 5, 15);
-    conio::textbackground(5);
-    conio::textcolor(10);
+    platform::textbackground(5);
+    platform::textcolor(10);
     scrivi(4, 7, "Country : ");
-    conio::textcolor(11);
-    if (const punt p = archivio::paese_numero(pl, k)) console::farscrivi(p->country, 1);
+    platform::textcolor(11);
+    if (const punt p = archive::paese_numero(pl, k)) console::farscrivi(p->country, 1);
 
     console::finestra(10, 19, 1, 11);
-    conio::textbackground(1);
-    conio::textcolor(2);
+    platform::textbackground(1);
+    platform::textcolor(2);
     const char* etichette[] = {"Data", "Ora", "Frq", "Mode", "Qrz", "Nome", "Qth", "Qsl"};
     for (int i = 0; i < 8; ++i) scrivi(4, 11 + i, etichette[i]);
-    conio::textcolor(15);
+    platform::textcolor(15);
     scrivi(16, 13, "KHz");
-    conio::textcolor(12);
+    platform::textcolor(12);
     scrivi(40, 11, "Legenda");
-    conio::textcolor(10);
+    platform::textcolor(10);
     scrivi(40, 12, "Mode          Qsl");
-    conio::textcolor(11);
+    platform::textcolor(11);
     const char* legenda[] = {"0 = USB       0 = Spedita", "1 = LSB       1 = Ricevuta",
                              "2 = AM        2 = Non richiesta", "3 = FM", "4 = CW", "5 = DIGITALE"};
     for (int i = 0; i < 6; ++i) scrivi(40, 13 + i, legenda[i]);
-    conio::textcolor(0);
-    conio::textbackground(7);
+    platform::textcolor(0);
+    platform::textbackground(7);
     maschere_vuote();
 
     console::finestra(21, 24, 6, 0);
 }
 
 int registra_il_qso(int np, std::string_view s) {
-    const std::string nome_file = archivio::nome_del_file(np);
-    archivio::lettore_token f(nome_file, archivio::misura_token::intera);
+    const std::string nome_file = archive::nome_del_file(np);
+    archive::lettore_token f(nome_file, archive::misura_token::intera);
     if (f.aperto()) {
         // The copy ends at "#FINE" or at the end of a file that lost it;
         // the rewrite puts "#FINE" back after the new record. The records
         // already there go out byte for byte, whatever their length.
-        return archivio::riscrivi_file(nome_file, temporaneo, [&](archivio::scrittore_archivio& w) {
+        return archive::riscrivi_file(nome_file, temporaneo, [&](archive::scrittore_archivio& w) {
             std::string_view t;
             while (f.prossimo(t)) w.token(t);
             if (f.errore()) w.annulla(f.errore());
@@ -131,25 +131,25 @@ int registra_il_qso(int np, std::string_view s) {
     // truncate it.
     if (f.errore()) return f.errore();
     struct stat st;
-    if (::stat(archivio::nome_sul_disco(nome_file).c_str(), &st) == 0) return EACCES;
+    if (::stat(archive::nome_sul_disco(nome_file).c_str(), &st) == 0) return EACCES;
     if (errno != ENOENT) return errno;
     // The first QSO of the country: written through the temporary file
     // too, so that a crash never leaves a half-written file under its name.
-    return archivio::riscrivi_file(nome_file, temporaneo,
-                                   [&](archivio::scrittore_archivio& w) { w.token(s); });
+    return archive::riscrivi_file(nome_file, temporaneo,
+                                   [&](archive::scrittore_archivio& w) { w.token(s); });
 }
 
 void aggiorna_il_countries_prefix(punt pl1, int c1, std::string_view me1) {
-    const punt p = archivio::paese_numero(pl1, c1);
+    const punt p = archive::paese_numero(pl1, c1);
     if (!p || p->qsl == 2) return;
-    p->qsl = confermato(me1) ? 2 : 1;
+    p->qsl = archive::confermato(me1) ? 2 : 1;
 }
 
 void input_dati(punt pl2, int cn) {
     for (;;) {
-        conio::textcolor(0);
-        conio::textbackground(7);
-        conio::_setcursortype(1);
+        platform::textcolor(0);
+        platform::textbackground(7);
+        platform::_setcursortype(1);
         // Each field is final once typed.
         const std::string data_ = inserimento_data();
         const std::string ora_ = inserimento_ora();
@@ -161,7 +161,7 @@ void input_dati(punt pl2, int cn) {
         const std::string qth_ = inserimento_stringa(3, 13);
         const std::string qsl_ = inserimento_qsl();
         const std::string record =
-            costruisci_record(data_, ora_, frequenza_, modo_, nominativo_, nome_, qth_, qsl_);
+            archive::costruisci_record(data_, ora_, frequenza_, modo_, nominativo_, nome_, qth_, qsl_);
 
         for (;;) {
             const int t = scelta();
@@ -183,7 +183,7 @@ void input_dati(punt pl2, int cn) {
 }
 
 void nuovo_qso(punt plist_inizio, int n) {
-    conio::beep();
+    platform::beep();
     prepara_schermata(plist_inizio, n);
     input_dati(plist_inizio, n);
 }

@@ -25,13 +25,13 @@ constexpr const char* temporaneo = "########.tmp";
 struct voce_del_modulo {
     int chiusura; // the column of the closing marker, just after the label
     const char* maschera;
-    campo parte;
+    archive::campo parte;
 };
 constexpr voce_del_modulo modulo[8] = {
-    {8, "  /  /    ", data},        {7, "  :  ", ora},
-    {7, "     ", frequenza},        {8, " ", modo},
-    {7, "             ", nominativo}, {8, "            ", nome},
-    {7, "             ", qth},      {7, " ", qsl},
+    {8, "  /  /    ", archive::data},        {7, "  :  ", archive::ora},
+    {7, "     ", archive::frequenza},        {8, " ", archive::modo},
+    {7, "             ", archive::nominativo}, {8, "            ", archive::nome},
+    {7, "             ", archive::qth},      {7, " ", archive::qsl},
 };
 
 std::string battuta_del_campo(int k) {
@@ -48,36 +48,36 @@ std::string battuta_del_campo(int k) {
 }
 
 void marcatori(int k, unsigned char sinistro, unsigned char destro) {
-    conio::gotoxy(3, 10 + k);
-    conio::putch(sinistro);
-    conio::gotoxy(modulo[k - 1].chiusura, 10 + k);
-    conio::putch(destro);
+    platform::gotoxy(3, 10 + k);
+    platform::putch(sinistro);
+    platform::gotoxy(modulo[k - 1].chiusura, 10 + k);
+    platform::putch(destro);
 }
 
 void cifra_al_posto(int riga, int cifra) {
-    conio::gotoxy(10, riga);
-    if (cifra >= 0) conio::putch(static_cast<unsigned char>('0' + cifra));
+    platform::gotoxy(10, riga);
+    if (cifra >= 0) platform::putch(static_cast<unsigned char>('0' + cifra));
 }
 
 // Why the cycle ends, on the choice rows, with a bell; any key goes back.
 void avviso_di_fine(const std::string& causa, std::string_view seguito) {
-    conio::beep();
-    conio::textcolor(10);
-    conio::textbackground(6);
+    platform::beep();
+    platform::textcolor(10);
+    platform::textbackground(6);
     for (int y : {22, 23}) {
-        conio::gotoxy(4, y);
-        conio::cprintf("%72s", "");
+        platform::gotoxy(4, y);
+        platform::cprintf("%72s", "");
     }
-    conio::gotoxy(4, 22);
-    conio::cputs(causa);
-    conio::gotoxy(4, 23);
-    conio::cputs(seguito);
-    if (conio::getch() == 0) conio::getch();
+    platform::gotoxy(4, 22);
+    platform::cputs(causa);
+    platform::gotoxy(4, 23);
+    platform::cputs(seguito);
+    if (platform::getch() == 0) platform::getch();
 }
 
 // A failed rewrite: the file and the status are as they were.
 void riscrittura_fallita(int errore, int n, bool cancellazione) {
-    avviso_di_fine(archivio::messaggio_errore(errore, archivio::nome_del_file(n)),
+    avviso_di_fine(archive::messaggio_errore(errore, archive::nome_del_file(n)),
                    cancellazione
                        ? cp437("Il QSO non è stato cancellato; premi un tasto per tornare alla lista").vista()
                        : cp437("La modifica non è stata salvata; premi un tasto per tornare alla lista").vista());
@@ -86,7 +86,7 @@ void riscrittura_fallita(int errore, int n, bool cancellazione) {
 // How many QSOs the file of country n holds, counted up to `limite`; a
 // file that can't be read to there gives its errno in `errore`.
 int qso_fino_a(int n, int limite, int& errore) {
-    archivio::lettore_token f(archivio::nome_del_file(n));
+    archive::lettore_token f(archive::nome_del_file(n));
     std::string_view t;
     int quanti = 0;
     while (quanti < limite && f.prossimo(t)) ++quanti;
@@ -95,19 +95,19 @@ int qso_fino_a(int n, int limite, int& errore) {
 }
 
 void mostra_nel_modulo(std::string_view r) {
-    conio::textcolor(0);
-    conio::textbackground(7);
+    platform::textcolor(0);
+    platform::textbackground(7);
     const struct {
         int riga;
-        campo c;
-    } testi[] = {{11, data}, {12, ora}, {13, frequenza}, {15, nominativo}, {16, nome}, {17, qth}};
+        archive::campo c;
+    } testi[] = {{11, archive::data}, {12, archive::ora}, {13, archive::frequenza}, {15, archive::nominativo}, {16, archive::nome}, {17, archive::qth}};
     for (const auto& t : testi) {
-        conio::gotoxy(10, t.riga);
+        platform::gotoxy(10, t.riga);
         console::stampa_parti_di_stringa(r, t.c.inizio, t.c.larghezza, 1);
     }
     // Mode and QSL as the digits typed for them, by their first character.
-    cifra_al_posto(14, cifra_del_modo(console::stampa_parti_di_stringa(r, modo.inizio, modo.larghezza, 0)));
-    cifra_al_posto(18, cifra_del_qsl(console::stampa_parti_di_stringa(r, qsl.inizio, 1, 0)));
+    cifra_al_posto(14, archive::cifra_del_modo(console::stampa_parti_di_stringa(r, archive::modo.inizio, archive::modo.larghezza, 0)));
+    cifra_al_posto(18, archive::cifra_del_qsl(console::stampa_parti_di_stringa(r, archive::qsl.inizio, 1, 0)));
 }
 
 } // namespace
@@ -116,7 +116,7 @@ std::optional<std::string> qso_alla_posizione(int n, int p, int* errore) {
     if (errore) *errore = 0;
     if (p < 1) return std::nullopt;
     // Whole, however long: the record goes back into the file.
-    archivio::lettore_token f(archivio::nome_del_file(n), archivio::misura_token::intera);
+    archive::lettore_token f(archive::nome_del_file(n), archive::misura_token::intera);
     std::string_view t;
     for (int i = 1; i <= p; ++i) {
         if (!f.prossimo(t)) {
@@ -143,47 +143,47 @@ std::string& inserisci_nella_stringa(std::string& st1, std::string_view st2, int
 }
 
 std::string modifica_campo(std::string& s1, int* p5) {
-    conio::_setcursortype(0);
-    conio::textcolor(0);
-    conio::textbackground(6);
-    conio::gotoxy(6, 22);
-    conio::cprintf(" Premi %c%c per scegliere il campo da modificare, INVIO per confermare", 24, 25);
-    conio::gotoxy(6, 23);
-    conio::cputs(" DEL = cancelli il QSO, F1 = stampa la QSL, ESC = ritorni alla lista");
-    conio::textbackground(1);
+    platform::_setcursortype(0);
+    platform::textcolor(0);
+    platform::textbackground(6);
+    platform::gotoxy(6, 22);
+    platform::cprintf(" Premi %c%c per scegliere il campo da modificare, INVIO per confermare", 24, 25);
+    platform::gotoxy(6, 23);
+    platform::cputs(" DEL = cancelli il QSO, F1 = stampa la QSL, ESC = ritorni alla lista");
+    platform::textbackground(1);
 
     int k = 1, t = 0;
     for (;;) {
         marcatori(k, 16, 17);
-        do t = conio::getch();
-        while (t != conio::tasti::su && t != conio::tasti::giu && t != conio::tasti::invio &&
-               t != conio::tasti::f1 && t != conio::tasti::backspace && t != conio::tasti::esc);
-        if (t == conio::tasti::su && k > 1) {
+        do t = platform::getch();
+        while (t != platform::tasti::su && t != platform::tasti::giu && t != platform::tasti::invio &&
+               t != platform::tasti::f1 && t != platform::tasti::backspace && t != platform::tasti::esc);
+        if (t == platform::tasti::su && k > 1) {
             marcatori(k, ' ', ' ');
             --k;
-        } else if (t == conio::tasti::giu && k < 8) {
+        } else if (t == platform::tasti::giu && k < 8) {
             marcatori(k, ' ', ' ');
             ++k;
-        } else if (t != conio::tasti::su && t != conio::tasti::giu) {
+        } else if (t != platform::tasti::su && t != platform::tasti::giu) {
             break;
         }
     }
     marcatori(k, ' ', ' ');
-    conio::textbackground(6);
+    platform::textbackground(6);
     *p5 = 0;
     for (int y : {22, 23}) {
-        conio::gotoxy(5, y);
-        conio::cprintf("%70s", "");
+        platform::gotoxy(5, y);
+        platform::cprintf("%70s", "");
     }
 
     switch (t) {
-    case conio::tasti::esc:
+    case platform::tasti::esc:
         return std::string(niente);
-    case conio::tasti::f1:
+    case platform::tasti::f1:
         *p5 = 2;
         return s1;
-    case conio::tasti::backspace:
-        conio::beep();
+    case platform::tasti::backspace:
+        platform::beep();
         if (console::confermi() == 1) {
             *p5 = 1;
             return std::string(cancella);
@@ -191,26 +191,26 @@ std::string modifica_campo(std::string& s1, int* p5) {
         return std::string(niente);
     default: {
         const voce_del_modulo& v = modulo[k - 1];
-        conio::textcolor(0);
-        conio::textbackground(7);
-        conio::gotoxy(10, 10 + k);
-        conio::_setcursortype(1);
-        conio::cputs(v.maschera);
+        platform::textcolor(0);
+        platform::textbackground(7);
+        platform::gotoxy(10, 10 + k);
+        platform::_setcursortype(1);
+        platform::cputs(v.maschera);
         const std::string valore = battuta_del_campo(k);
         // A hand-made record too short is filled out to the layout, so
         // that the field lands at its place; one longer keeps what lies
         // past the layout as it was.
-        if (s1.size() < lunghezza_record) s1.resize(lunghezza_record, '_');
+        if (s1.size() < archive::lunghezza_record) s1.resize(archive::lunghezza_record, '_');
         inserisci_nella_stringa(s1, valore, v.parte.inizio, v.parte.larghezza);
         if (k == 8) *p5 = 1;
-        conio::_setcursortype(0);
+        platform::_setcursortype(0);
         return s1;
     }
     }
 }
 
 int modifica_il_file_relativo(int p1, int p2, std::string_view s1) {
-    const std::string nome_file = archivio::nome_del_file(p1);
+    const std::string nome_file = archive::nome_del_file(p1);
     // Never a copy without the record that was there to change.
     if (p2 < 1) return ENOENT;
     // A file read only in part is not a file that ends early.
@@ -220,12 +220,12 @@ int modifica_il_file_relativo(int p1, int p2, std::string_view s1) {
     if (presenti < p2) return ENOENT;
     // Deleting the only QSO removes the file at once: a copy holding only
     // "#FINE" would be, after a crash, neither the old file nor the new.
-    if (s1 == cancella && presenti == 1) return archivio::rimuovi_file(nome_file);
-    archivio::lettore_token f(nome_file, archivio::misura_token::intera);
+    if (s1 == cancella && presenti == 1) return archive::rimuovi_file(nome_file);
+    archive::lettore_token f(nome_file, archive::misura_token::intera);
     if (!f.aperto()) return f.errore() ? f.errore() : ENOENT;
     // The copy ends at "#FINE" or at the end of a file that lost it; the
     // rewrite puts "#FINE" back. Every other record goes out byte for byte.
-    return archivio::riscrivi_file(nome_file, temporaneo, [&](archivio::scrittore_archivio& w) {
+    return archive::riscrivi_file(nome_file, temporaneo, [&](archive::scrittore_archivio& w) {
         std::string_view t;
         for (int i = 1; f.prossimo(t); ++i) {
             if (i != p2) w.token(t);
@@ -236,24 +236,24 @@ int modifica_il_file_relativo(int p1, int p2, std::string_view s1) {
 }
 
 void modifica_countries_prefix_qsl(punt pl1, int a1) {
-    if (const punt p = archivio::paese_numero(pl1, a1)) p->qsl = archivio::stato_del_file(archivio::nome_del_file(a1));
+    if (const punt p = archive::paese_numero(pl1, a1)) p->qsl = archive::stato_del_file(archive::nome_del_file(a1));
 }
 
 void file_vuoto(int a1) {
-    const std::string nome_file = archivio::nome_del_file(a1);
+    const std::string nome_file = archive::nome_del_file(a1);
     bool vuoto;
     {
-        archivio::lettore_token f(nome_file);
+        archive::lettore_token f(nome_file);
         if (!f.aperto()) return;
         std::string_view t;
         vuoto = !f.prossimo(t) && f.errore() == 0;
     }
     // A file left holding only "#FINE" counts as no QSO anyway.
-    if (vuoto) archivio::rimuovi_file(nome_file);
+    if (vuoto) archive::rimuovi_file(nome_file);
 }
 
 void modifica_qso(punt plist_inizio, int n, int xa) {
-    conio::beep();
+    platform::beep();
     // After a deletion the same position is shown again; when nothing
     // stands there any more (the last QSO went) the cycle is over.
     for (;;) {
@@ -262,7 +262,7 @@ void modifica_qso(punt plist_inizio, int n, int xa) {
         int errore_lettura = 0;
         std::optional<std::string> letto = qso_alla_posizione(n, xa, &errore_lettura);
         if (errore_lettura) {
-            avviso_di_fine(archivio::messaggio_lettura(errore_lettura, archivio::nome_del_file(n)),
+            avviso_di_fine(archive::messaggio_lettura(errore_lettura, archive::nome_del_file(n)),
                            cp437("Il QSO non è stato modificato; premi un tasto per tornare alla lista").vista());
             break;
         }
@@ -273,9 +273,9 @@ void modifica_qso(punt plist_inizio, int n, int xa) {
         int xb = 0;
         record = modifica_campo(record, &xb);
         if (xb == 2) {
-            if (stampa::messaggio_stampante() == 0) {
-                stampa::stampa_della_qsl(record);
-                stampa::stampa_eseguita();
+            if (print::messaggio_stampante() == 0) {
+                print::stampa_della_qsl(record);
+                print::stampa_eseguita();
             }
             continue;
         }
@@ -287,7 +287,7 @@ void modifica_qso(punt plist_inizio, int n, int xa) {
         if (xb == 1) modifica_countries_prefix_qsl(plist_inizio, n);
         if (record == cancella) file_vuoto(n);
     }
-    conio::beep();
+    platform::beep();
 }
 
 } // namespace qso

@@ -18,13 +18,13 @@ namespace {
 constexpr int per_pagina = 10;
 
 void riga_del_record(int r, std::string_view record, int colore) {
-    conio::textbackground(1);
-    conio::textcolor(colore);
-    conio::gotoxy(4, 9 + r);
+    platform::textbackground(1);
+    platform::textcolor(colore);
+    platform::gotoxy(4, 9 + r);
     // The cards still awaited stand out in brown.
-    if (in_attesa(record)) {
+    if (archive::in_attesa(record)) {
         console::farscrivi(record.substr(0, record.size() - 2), 1);
-        conio::textcolor(6);
+        platform::textcolor(6);
         console::farscrivi("Sn", 1);
     } else {
         console::farscrivi(record, 1);
@@ -32,40 +32,40 @@ void riga_del_record(int r, std::string_view record, int colore) {
 }
 
 void riga_dei_totali(int q1, int q2, int q3) {
-    conio::textbackground(1);
+    platform::textbackground(1);
     const struct {
         int x;
         const char* etichetta;
         int valore;
     } voci[] = {{4, "QSO totali: ", q1}, {27, "Confermati: ", q2}, {47, "In attesa: ", q3}};
     for (const auto& v : voci) {
-        conio::gotoxy(v.x, 8);
-        conio::textcolor(3);
-        conio::cputs(v.etichetta);
-        conio::textcolor(7);
-        conio::cprintf("%d", v.valore);
+        platform::gotoxy(v.x, 8);
+        platform::textcolor(3);
+        platform::cputs(v.etichetta);
+        platform::textcolor(7);
+        platform::cprintf("%d", v.valore);
     }
 }
 
 void sul_marrone(int x, int y) {
-    conio::textbackground(6);
-    conio::textcolor(0);
-    conio::gotoxy(x, y);
+    platform::textbackground(6);
+    platform::textcolor(0);
+    platform::gotoxy(x, y);
 }
 
 // A file that can't be read is never shown as an empty or a shorter one:
 // the cause, with a bell, and SPACE goes back to the list.
 int lettura_fallita(int errore, const std::string& file) {
-    conio::beep();
+    platform::beep();
     for (int y : {22, 23}) {
         sul_marrone(3, y);
-        conio::cprintf("%76s", "");
+        platform::cprintf("%76s", "");
     }
     sul_marrone(3, 22);
-    conio::cputs(archivio::messaggio_lettura(errore, file));
+    platform::cputs(archive::messaggio_lettura(errore, file));
     sul_marrone(3, 23);
-    conio::cputs("Premi SPAZIO per ritornare al countries prefix");
-    while (conio::getch() != conio::tasti::spazio) {
+    platform::cputs("Premi SPAZIO per ritornare al countries prefix");
+    while (platform::getch() != platform::tasti::spazio) {
     }
     return -1;
 }
@@ -74,7 +74,7 @@ int lettura_fallita(int errore, const std::string& file) {
 
 int numero_pagine(const std::string& nome_aux, int* g1, int* g2, int* g3,
                   std::vector<std::int64_t>* inizi, int* errore) {
-    archivio::lettore_token f(nome_aux);
+    archive::lettore_token f(nome_aux);
     if (errore) *errore = f.errore();
     if (!f.aperto()) return 0;
     int record = 0, ok = 0, sn = 0;
@@ -84,8 +84,8 @@ int numero_pagine(const std::string& nome_aux, int* g1, int* g2, int* g3,
     while (f.prossimo(t)) {
         if (inizi && record % per_pagina == 0) inizi->push_back(f.inizio_token());
         ++record;
-        if (confermato(t)) ++ok;
-        if (in_attesa(t)) ++sn;
+        if (archive::confermato(t)) ++ok;
+        if (archive::in_attesa(t)) ++sn;
     }
     if (errore) *errore = f.errore();
     *g1 = record;
@@ -95,61 +95,61 @@ int numero_pagine(const std::string& nome_aux, int* g1, int* g2, int* g3,
 }
 
 void riscrive_finestra(int nn, punt py, int cp1, int cp2) {
-    const punt p = archivio::paese_numero(py, nn);
+    const punt p = archive::paese_numero(py, nn);
     console::finestra(6, 20, 1, 11);
-    conio::textbackground(1);
-    conio::gotoxy(4, 7);
-    conio::textcolor(12);
-    conio::cputs("Country: ");
-    conio::textcolor(11);
+    platform::textbackground(1);
+    platform::gotoxy(4, 7);
+    platform::textcolor(12);
+    platform::cputs("Country: ");
+    platform::textcolor(11);
     if (p) console::farscrivi(p->country, 1);
-    conio::gotoxy(60, 7);
-    conio::textcolor(10);
-    conio::cprintf("Pagina: %d/%d", cp1, cp2);
-    conio::textcolor(2);
+    platform::gotoxy(60, 7);
+    platform::textcolor(10);
+    platform::cprintf("Pagina: %d/%d", cp1, cp2);
+    platform::textcolor(2);
     const struct {
         int x;
         const char* titolo;
     } colonne[] = {{7, "Data"}, {16, "Ora"}, {22, "Frq"}, {27, "Modo"},
                    {33, "Qrz"}, {47, "Nome"}, {60, "Qth"}, {75, "Qsl"}};
     for (const auto& c : colonne) {
-        conio::gotoxy(c.x, 9);
-        conio::cputs(c.titolo);
+        platform::gotoxy(c.x, 9);
+        platform::cputs(c.titolo);
     }
 }
 
 int seleziona_contatto(int gm) {
     int r = 1;
-    conio::textbackground(1);
-    conio::textcolor(0);
+    platform::textbackground(1);
+    platform::textcolor(0);
     for (;;) {
-        conio::gotoxy(3, 9 + r);
-        conio::putch(16);
-        conio::gotoxy(77, 9 + r);
-        conio::putch(17);
+        platform::gotoxy(3, 9 + r);
+        platform::putch(16);
+        platform::gotoxy(77, 9 + r);
+        platform::putch(17);
         int t;
-        do t = conio::getch();
+        do t = platform::getch();
         while (t != 72 && t != 80 && t != 13 && t != 27);
         if (t == 13) return r;
         if (t == 27) return -1;
         const int nuova = t == 72 ? r - 1 : r + 1;
         if (nuova < 1 || nuova > gm) continue;
-        conio::gotoxy(3, 9 + r);
-        conio::putch(' ');
-        conio::gotoxy(77, 9 + r);
-        conio::putch(' ');
+        platform::gotoxy(3, 9 + r);
+        platform::putch(' ');
+        platform::gotoxy(77, 9 + r);
+        platform::putch(' ');
         r = nuova;
     }
 }
 
 int legge_singolo_country(int numero_country, punt pl) {
-    const std::string file = archivio::nome_del_file(numero_country);
+    const std::string file = archive::nome_del_file(numero_country);
     int q1 = 0, q2 = 0, q3 = 0;
     std::vector<std::int64_t> inizi;
     int errore = 0;
     const int ppgmax = numero_pagine(file, &q1, &q2, &q3, &inizi, &errore);
     if (errore) return lettura_fallita(errore, file);
-    archivio::lettore_token f(file);
+    archive::lettore_token f(file);
     if (f.errore()) return lettura_fallita(f.errore(), file);
     if (!f.aperto()) return 0;
 
@@ -165,7 +165,7 @@ int legge_singolo_country(int numero_country, punt pl) {
             incontrato = true;
             if (!comandi_scritti) {
                 sul_marrone(5, 23);
-                conio::cprintf("SPAZIO = countries prefix, E = edit QSO, S = stampa, PG%c%c = cambio pagina",
+                platform::cprintf("SPAZIO = countries prefix, E = edit QSO, S = stampa, PG%c%c = cambio pagina",
                                24, 25);
                 comandi_scritti = true;
             }
@@ -176,8 +176,8 @@ int legge_singolo_country(int numero_country, punt pl) {
         if (f.errore()) return lettura_fallita(f.errore(), file);
         if (!incontrato) {
             sul_marrone(6, 23);
-            conio::cputs("   Nessun QSO nel file, premi SPAZIO per ritornare al countries prefix ");
-            while (conio::getch() != conio::tasti::spazio) {
+            platform::cputs("   Nessun QSO nel file, premi SPAZIO per ritornare al countries prefix ");
+            while (platform::getch() != platform::tasti::spazio) {
             }
             return -1;
         }
@@ -185,14 +185,14 @@ int legge_singolo_country(int numero_country, punt pl) {
 
         int nuova = 0;
         while (nuova == 0) {
-            const int k = conio::getch();
+            const int k = platform::getch();
             switch (k) {
-            case conio::tasti::spazio:
+            case platform::tasti::spazio:
                 return -1;
             case 'e': {
-                conio::beep();
+                platform::beep();
                 sul_marrone(5, 23);
-                conio::cprintf(" Premi %c%c per selezionare il QSO, INVIO per confermare, ESC per la lista  ",
+                platform::cprintf(" Premi %c%c per selezionare il QSO, INVIO per confermare, ESC per la lista  ",
                                24, 25);
                 const int r = seleziona_contatto(righe);
                 return r < 0 ? -1 : per_pagina * (ppg - 1) + r;
@@ -200,10 +200,10 @@ int legge_singolo_country(int numero_country, punt pl) {
             case 's': // the whole country, whatever page is on screen
                 stampa_qso_del_paese(numero_country, pl, q1, q2, q3);
                 return -1;
-            case conio::tasti::pgup:
+            case platform::tasti::pgup:
                 if (ppg > 1) nuova = ppg - 1;
                 break;
-            case conio::tasti::pgdn:
+            case platform::tasti::pgdn:
                 if (ppg < ppgmax) nuova = ppg + 1;
                 break;
             default:
@@ -218,18 +218,18 @@ int legge_singolo_country(int numero_country, punt pl) {
 }
 
 void mostra_qso_del_paese(punt plist_inizio, int n) {
-    conio::beep();
-    conio::textbackground(0);
-    conio::clrscr();
+    platform::beep();
+    platform::textbackground(0);
+    platform::clrscr();
     console::titolo();
     console::finestra(22, 24, 6, 0);
     const int xa = legge_singolo_country(n, plist_inizio);
     if (xa == 0) {
         sul_marrone(10, 23);
-        conio::cputs("L'archivio non contiene alcun QSO con il country selezionato.");
+        platform::cputs("L'archivio non contiene alcun QSO con il country selezionato.");
         // Any one key, an extended one whole, so that its second code is
         // not taken as a command by the list.
-        if (conio::getch() == 0) conio::getch();
+        if (platform::getch() == 0) platform::getch();
     }
     if (xa > 0) modifica_qso(plist_inizio, n, xa);
 }

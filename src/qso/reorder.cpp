@@ -19,15 +19,15 @@ namespace qso {
 namespace {
 
 void aspetta_lo_spazio() {
-    while (conio::getch() != conio::tasti::spazio) {
+    while (platform::getch() != platform::tasti::spazio) {
     }
 }
 
 void riga_di_messaggio(int y, std::string_view testo) {
-    conio::gotoxy(3, y);
-    conio::cprintf("%75s", "");
-    conio::gotoxy(3, y);
-    conio::cputs(testo);
+    platform::gotoxy(3, y);
+    platform::cprintf("%75s", "");
+    platform::gotoxy(3, y);
+    platform::cputs(testo);
 }
 
 } // namespace
@@ -35,7 +35,7 @@ void riga_di_messaggio(int y, std::string_view testo) {
 int esiste(int po) {
     // A file there but unreadable exists: the re-ordering then says why
     // it can't be done.
-    const archivio::lettore_token f(archivio::nome_del_file(po));
+    const archive::lettore_token f(archive::nome_del_file(po));
     return f.aperto() || f.errore() ? 1 : 0;
 }
 
@@ -47,10 +47,10 @@ int ordina_file_qso(const std::string& file, const char* temporaneo) {
     std::error_code ec;
     if (const auto byte = std::filesystem::file_size(file, ec); !ec) {
         testo.reserve(byte);
-        inizi.reserve(byte / lunghezza_riga + 2);
+        inizi.reserve(byte / archive::lunghezza_riga + 2);
     }
     {
-        archivio::lettore_token f(file, archivio::misura_token::intera);
+        archive::lettore_token f(file, archive::misura_token::intera);
         std::string_view t;
         // Up to "#FINE", or to the end of a file that lost it; each record
         // whole, as it goes back out.
@@ -70,48 +70,48 @@ int ordina_file_qso(const std::string& file, const char* temporaneo) {
     // Each key parsed once; a stable sort keeps QSOs of equal key in file
     // order, which is exactly what picking the strictly smallest each time
     // gives.
-    std::vector<chiave_qso> chiavi;
+    std::vector<archive::chiave_qso> chiavi;
     chiavi.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) chiavi.push_back(chiave_di(record(i)));
+    for (std::size_t i = 0; i < n; ++i) chiavi.push_back(archive::chiave_di(record(i)));
     std::vector<std::size_t> ordine(n);
     std::iota(ordine.begin(), ordine.end(), std::size_t{0});
     std::stable_sort(ordine.begin(), ordine.end(),
                      [&](std::size_t a, std::size_t b) { return chiavi[a] < chiavi[b]; });
 
-    return archivio::riscrivi_file(file, temporaneo, [&](archivio::scrittore_archivio& s) {
+    return archive::riscrivi_file(file, temporaneo, [&](archive::scrittore_archivio& s) {
         for (std::size_t i : ordine) s.token(record(i));
     });
 }
 
-int ordina_singolo_paese(int p1) { return ordina_file_qso(archivio::nome_del_file(p1)); }
+int ordina_singolo_paese(int p1) { return ordina_file_qso(archive::nome_del_file(p1)); }
 
 void riordina_il_paese(int n) {
-    conio::beep();
-    conio::textbackground(6);
-    conio::textcolor(10);
+    platform::beep();
+    platform::textbackground(6);
+    platform::textcolor(10);
     if (!esiste(n)) {
-        conio::gotoxy(3, 22);
-        conio::cputs("Impossibile il riordinamento, il file relativo al country scelto non esiste");
-        conio::gotoxy(3, 23);
-        conio::cputs("               Premi SPAZIO per ritornare al countries prefix              ");
+        platform::gotoxy(3, 22);
+        platform::cputs("Impossibile il riordinamento, il file relativo al country scelto non esiste");
+        platform::gotoxy(3, 23);
+        platform::cputs("               Premi SPAZIO per ritornare al countries prefix              ");
         aspetta_lo_spazio();
         return;
     }
-    conio::gotoxy(3, 22);
-    conio::cputs("          Riordinamento del file in atto. Attendere per favore...          ");
-    conio::gotoxy(3, 23);
-    conio::cprintf("%75s", "");
-    conio::presenta();
+    platform::gotoxy(3, 22);
+    platform::cputs("          Riordinamento del file in atto. Attendere per favore...          ");
+    platform::gotoxy(3, 23);
+    platform::cprintf("%75s", "");
+    platform::presenta();
     const int errore = ordina_singolo_paese(n);
-    conio::delay(1000);
-    conio::beep();
+    platform::delay(1000);
+    platform::beep();
     if (errore) {
         // The file stays as it was: say so instead of "Fatto!".
-        riga_di_messaggio(22, archivio::messaggio_errore(errore, archivio::nome_del_file(n)));
+        riga_di_messaggio(22, archive::messaggio_errore(errore, archive::nome_del_file(n)));
         riga_di_messaggio(23, "               Premi SPAZIO per ritornare al countries prefix              ");
     } else {
-        conio::gotoxy(3, 23);
-        conio::cputs("          Fatto!   Premi SPAZIO per ritornare al countries prefix          ");
+        platform::gotoxy(3, 23);
+        platform::cputs("          Fatto!   Premi SPAZIO per ritornare al countries prefix          ");
     }
     aspetta_lo_spazio();
 }

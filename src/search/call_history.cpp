@@ -4,7 +4,7 @@
 #include "archive/qso_record.hpp"
 #include "archive/token_reader.hpp"
 
-namespace ricerca {
+namespace search {
 namespace {
 
 char maiuscola(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -16,8 +16,8 @@ bool stessa_stazione(std::string_view campo, std::string_view chiave) {
     for (const char c : campo) {
         if (c == '_' || c == ' ') continue;
         if (maiuscola(c) != chiave.front()) return false;
-        char k[qso::nominativo.larghezza];
-        return std::string_view(k, qso::chiave_nominativo(campo, k)) == chiave;
+        char k[archive::nominativo.larghezza];
+        return std::string_view(k, archive::chiave_nominativo(campo, k)) == chiave;
     }
     return false;
 }
@@ -27,28 +27,28 @@ bool stessa_stazione(std::string_view campo, std::string_view chiave) {
 storia_nominativo storia_del_nominativo(punt pl, std::string_view nominativo, int paese,
                                         std::string_view data, std::string_view ora) {
     storia_nominativo s;
-    const std::string chiave = qso::chiave_nominativo(nominativo);
+    const std::string chiave = archive::chiave_nominativo(nominativo);
     if (chiave.empty()) {
         s.completa = true;
         return s;
     }
-    qso::chiave_qso piu_recente{};
+    archive::chiave_qso piu_recente{};
     int n = 0;
     for (punt p = pl; p; p = p->next) {
-        archivio::lettore_token f(archivio::nome_del_file(++n));
+        archive::lettore_token f(archive::nome_del_file(++n));
         std::string_view t;
         while (f.prossimo(t)) {
-            if (!stessa_stazione(qso::parte(t, qso::nominativo.inizio, qso::nominativo.larghezza), chiave))
+            if (!stessa_stazione(archive::parte(t, archive::nominativo.inizio, archive::nominativo.larghezza), chiave))
                 continue;
             ++s.qso;
-            const qso::chiave_qso quando = qso::chiave_di(t);
+            const archive::chiave_qso quando = archive::chiave_di(t);
             if (s.ultimo.empty() || quando >= piu_recente) {
                 piu_recente = quando;
                 s.ultimo.assign(t);
                 s.paese_ultimo = p;
             }
-            if (n == paese && qso::parte(t, qso::data.inizio, qso::data.larghezza) == data &&
-                qso::parte(t, qso::ora.inizio, qso::ora.larghezza) == ora)
+            if (n == paese && archive::parte(t, archive::data.inizio, archive::data.larghezza) == data &&
+                archive::parte(t, archive::ora.inizio, archive::ora.larghezza) == ora)
                 s.doppio.assign(t);
         }
         // A file that opened and then failed to read: its QSOs are not all
@@ -59,4 +59,4 @@ storia_nominativo storia_del_nominativo(punt pl, std::string_view nominativo, in
     return s;
 }
 
-} // namespace ricerca
+} // namespace search

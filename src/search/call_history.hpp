@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace ricerca {
+namespace search {
 
 struct storia_nominativo {
     // False when a file that opened could not be read to its end: the
@@ -27,9 +27,9 @@ struct storia_nominativo {
 // Looks the station `nominativo` (as typed or stored: any case, '_' or
 // blanks) up in the file of every country of the list from pl; `paese`,
 // `data` and `ora` (stored forms) are those of the QSO being typed. The
-// stations are compared by qso::chiave_nominativo. A file that cannot be
+// stations are compared by archive::chiave_nominativo. A file that cannot be
 // opened is passed over.
 storia_nominativo storia_del_nominativo(punt pl, std::string_view nominativo, int paese,
                                         std::string_view data, std::string_view ora);
 
-} // namespace ricerca
+} // namespace search

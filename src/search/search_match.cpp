@@ -3,7 +3,7 @@
 #include "archive/qso_record.hpp"
 #include "archive/token_reader.hpp"
 
-namespace ricerca {
+namespace search {
 namespace {
 
 struct titoli {
@@ -33,14 +33,14 @@ bool club_corrisponde(std::string_view nominativo, std::string_view codice) {
 }
 
 bool corrisponde(std::string_view record, std::string_view s1, int a1, int a2, int a3) {
-    const std::string_view parte = qso::parte(record, a1, a2);
+    const std::string_view parte = archive::parte(record, a1, a2);
     return a3 == per_club ? club_corrisponde(parte, s1) : parte == s1;
 }
 
 errore_scansione scandisci(punt pl1, std::string_view s1, int a1, int a2, int a3, const esito_trovato& trovato) {
     int n = 0;
     for (punt p = pl1; p; p = p->next) {
-        archivio::lettore_token f(archivio::nome_del_file(++n));
+        archive::lettore_token f(archive::nome_del_file(++n));
         std::string_view t;
         while (f.prossimo(t))
             if (corrisponde(t, s1, a1, a2, a3) && !trovato(t, *p)) return {};
@@ -60,4 +60,4 @@ std::vector<corrispondenza> trova(punt pl1, std::string_view s1, int a1, int a2,
     return v;
 }
 
-} // namespace ricerca
+} // namespace search

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace ricerca {
+namespace search {
 
 // The kinds, as the command passes them.
 inline constexpr int per_call = 0, per_nome = 1, per_qsl = 2, per_club = 3;
@@ -48,4 +48,4 @@ struct corrispondenza {
 std::vector<corrispondenza> trova(punt pl1, std::string_view s1, int a1, int a2, int a3,
                                   errore_scansione* errore = nullptr);
 
-} // namespace ricerca
+} // namespace search

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace ricerca {
+namespace search {
 
 // The search text on row 23: a1 characters at most; a2 0 CALL, 1 NOME,
 // 2 CLUB; a3 0 fills the text with '_' to a1, 1 leaves it as typed.
@@ -25,4 +25,4 @@ void stampa_dati_ricerca(punt pl1, const std::string& s1, int a1, int a2, int a3
 // F5: the kind's key, the prompt, the listing and the printout.
 void comando_ricerca(punt pl1);
 
-} // namespace ricerca
+} // namespace search

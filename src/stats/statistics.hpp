@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace statistiche {
+namespace stats {
 
 // Wide counters: a lifetime log easily passes what 16 bits hold.
 struct conteggio_paesi {
@@ -38,4 +38,4 @@ void statistica_qso(punt pl);
 // F2: asks for c or q and runs that summary.
 void comando_statistiche(punt pl);
 
-} // namespace statistiche
+} // namespace stats

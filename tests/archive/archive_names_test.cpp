@@ -38,7 +38,7 @@ TEST(NomiDelleCartelle, IlFileSiTrovaInQualunqueCaso) {
             std::filesystem::create_directories((dir.percorso() / nome).parent_path());
             prova::scrivi_file(dir.percorso() / nome, "#FINE");
         }
-        EXPECT_EQ(archivio::nome_sul_disco(c.cercato), c.trovato) << c.cercato << " among " << c.su_disco.size();
+        EXPECT_EQ(archive::nome_sul_disco(c.cercato), c.trovato) << c.cercato << " among " << c.su_disco.size();
     }
 }
 
@@ -66,37 +66,37 @@ TEST(NomiDelleCartelle, OgniCasoDelNome) {
             std::filesystem::create_directories((dir.percorso() / nome).parent_path());
             prova::scrivi_file(dir.percorso() / nome, "#FINE");
         }
-        EXPECT_EQ(archivio::ogni_caso(c.cercato), c.trovati) << c.cercato << " among " << c.su_disco.size();
+        EXPECT_EQ(archive::ogni_caso(c.cercato), c.trovati) << c.cercato << " among " << c.su_disco.size();
     }
 }
 
 TEST(NomiDelleCartelle, UnFileArrivatoDopoSiTrovaAncora) {
     prova::cartella_temporanea dir;
     prova::scrivi_file("COUNTRY.LST", prova::lista_di(3));
-    EXPECT_EQ(archivio::nome_sul_disco("1.cnt"), "1.cnt");
+    EXPECT_EQ(archive::nome_sul_disco("1.cnt"), "1.cnt");
     prova::scrivi_file("1.CNT", "#FINE");
-    EXPECT_EQ(archivio::nome_sul_disco("1.cnt"), "1.CNT");
+    EXPECT_EQ(archive::nome_sul_disco("1.cnt"), "1.CNT");
     std::filesystem::rename("1.CNT", "1.Cnt");
-    EXPECT_EQ(archivio::nome_sul_disco("1.cnt"), "1.Cnt");
+    EXPECT_EQ(archive::nome_sul_disco("1.cnt"), "1.Cnt");
     std::filesystem::remove("1.Cnt");
-    EXPECT_EQ(archivio::nome_sul_disco("1.cnt"), "1.cnt");
+    EXPECT_EQ(archive::nome_sul_disco("1.cnt"), "1.cnt");
 }
 
 TEST(NomiDelleCartelle, LaRiscritturaELaRimozioneTengonoIlNomeSulDisco) {
     prova::cartella_temporanea dir;
     prova::scrivi_file("4.CNT", prova::file_archivio({"vecchio"}));
-    ASSERT_EQ(archivio::riscrivi_file("4.cnt", "$$$$$$$$.tmp", [](archivio::scrittore_archivio& w) { w.token("nuovo"); }), 0);
+    ASSERT_EQ(archive::riscrivi_file("4.cnt", "$$$$$$$$.tmp", [](archive::scrittore_archivio& w) { w.token("nuovo"); }), 0);
     EXPECT_EQ(prova::leggi_file("4.CNT"), prova::file_archivio({"nuovo"}));
     EXPECT_FALSE(prova::esiste("4.cnt"));
-    EXPECT_EQ(archivio::stato_del_file("4.cnt"), 1);
-    ASSERT_EQ(archivio::rimuovi_file("4.cnt"), 0);
+    EXPECT_EQ(archive::stato_del_file("4.cnt"), 1);
+    ASSERT_EQ(archive::rimuovi_file("4.cnt"), 0);
     EXPECT_FALSE(prova::esiste("4.CNT"));
     // The wipe's removal too.
     prova::scrivi_file("6.Cnt", prova::file_archivio({"x"}));
-    ASSERT_EQ(archivio::rimuovi_se_leggibile("6.cnt"), 0);
+    ASSERT_EQ(archive::rimuovi_se_leggibile("6.cnt"), 0);
     EXPECT_FALSE(prova::esiste("6.Cnt"));
     // A file that is new takes the program's own name.
-    ASSERT_EQ(archivio::riscrivi_file("5.cnt", "$$$$$$$$.tmp", [](archivio::scrittore_archivio& w) { w.token("x"); }), 0);
+    ASSERT_EQ(archive::riscrivi_file("5.cnt", "$$$$$$$$.tmp", [](archive::scrittore_archivio& w) { w.token("x"); }), 0);
     EXPECT_TRUE(prova::esiste("5.cnt"));
 }
 

@@ -13,9 +13,9 @@ using prova::file_archivio;
 using prova::scrivi_file;
 
 TEST(NomeDelFile, NumeroSenzaZeriDavanti) {
-    EXPECT_EQ(archivio::nome_del_file(1), "1.cnt");
-    EXPECT_EQ(archivio::nome_del_file(10), "10.cnt");
-    EXPECT_EQ(archivio::nome_del_file(337), "337.cnt");
+    EXPECT_EQ(archive::nome_del_file(1), "1.cnt");
+    EXPECT_EQ(archive::nome_del_file(10), "10.cnt");
+    EXPECT_EQ(archive::nome_del_file(337), "337.cnt");
 }
 
 TEST(RegolaDelloStato, Tabella) {
@@ -34,9 +34,9 @@ TEST(RegolaDelloStato, Tabella) {
     };
     for (const auto& [contenuto, stato] : casi) {
         scrivi_file("1.cnt", contenuto);
-        EXPECT_EQ(archivio::stato_del_file("1.cnt"), stato) << contenuto;
+        EXPECT_EQ(archive::stato_del_file("1.cnt"), stato) << contenuto;
     }
-    EXPECT_EQ(archivio::stato_del_file("manca.cnt"), 0);
+    EXPECT_EQ(archive::stato_del_file("manca.cnt"), 0);
 }
 
 TEST(CreaLista, NomiInOrdineCollegatiConLoStatoDiOgniFile) {
@@ -45,7 +45,7 @@ TEST(CreaLista, NomiInOrdineCollegatiConLoStatoDiOgniFile) {
     scrivi_file("2.cnt", file_archivio({std::string(71, '_') + "Ok"}));
     scrivi_file("3.cnt", "#FINE");
     elenco_paesi e;
-    const punt testa = archivio::crea_lista(e);
+    const punt testa = archive::crea_lista(e);
     ASSERT_NE(testa, nullptr);
     ASSERT_EQ(e.nodi.size(), 3u);
     EXPECT_EQ(testa->prec, nullptr);
@@ -64,7 +64,7 @@ TEST(CreaLista, DecimoPaeseLeggeDieciCnt) {
     scrivi_file("10.cnt", file_archivio({"x--"}));
     scrivi_file("01.cnt", file_archivio({"xOk"}));
     elenco_paesi e;
-    archivio::crea_lista(e);
+    archive::crea_lista(e);
     EXPECT_EQ(e.nodi[9].qsl, 1);
     EXPECT_EQ(e.nodi[0].qsl, 0);
 }
@@ -72,9 +72,9 @@ TEST(CreaLista, DecimoPaeseLeggeDieciCnt) {
 TEST(CreaLista, NullaSenzaListaOConSoloFine) {
     prova::cartella_temporanea dir;
     elenco_paesi e;
-    EXPECT_EQ(archivio::crea_lista(e), nullptr);
+    EXPECT_EQ(archive::crea_lista(e), nullptr);
     scrivi_file("country.lst", "#FINE\r\nItalia");
-    EXPECT_EQ(archivio::crea_lista(e), nullptr);
+    EXPECT_EQ(archive::crea_lista(e), nullptr);
     EXPECT_TRUE(e.nodi.empty());
 }
 
@@ -82,18 +82,18 @@ TEST(CreaLista, UnaFifoAlPostoDiUnFileNonBloccaLAvvio) {
     prova::cartella_temporanea dir;
     ASSERT_EQ(mkfifo("country.lst", 0600), 0);
     elenco_paesi e;
-    EXPECT_EQ(archivio::crea_lista(e), nullptr);
+    EXPECT_EQ(archive::crea_lista(e), nullptr);
     std::filesystem::remove("country.lst");
     scrivi_file("country.lst", prova::lista_di(2));
     ASSERT_EQ(mkfifo("2.cnt", 0600), 0);
-    ASSERT_NE(archivio::crea_lista(e), nullptr);
+    ASSERT_NE(archive::crea_lista(e), nullptr);
     EXPECT_EQ(e.nodi[1].qsl, 0);
 }
 
 TEST(AggiungiPaese, CollegaInCoda) {
     elenco_paesi e;
-    const punt a = archivio::aggiungi_paese(e, "A", 0);
-    const punt b = archivio::aggiungi_paese(e, "B", 1);
+    const punt a = archive::aggiungi_paese(e, "A", 0);
+    const punt b = archive::aggiungi_paese(e, "B", 1);
     EXPECT_EQ(a->next, b);
     EXPECT_EQ(b->prec, a);
     EXPECT_EQ(b->next, nullptr);

@@ -21,7 +21,7 @@ using prova::scrivi_file;
 TEST(RiscritturaSicura, ScriveUnTokenARigaEFineSenzaACapo) {
     prova::cartella_temporanea dir;
     scrivi_file("1.cnt", "vecchio\r\n#FINE");
-    const int e = archivio::riscrivi_file("1.cnt", "qso.tmp", [](archivio::scrittore_archivio& s) {
+    const int e = archive::riscrivi_file("1.cnt", "qso.tmp", [](archive::scrittore_archivio& s) {
         s.token("uno");
         s.token("due");
     });
@@ -32,8 +32,8 @@ TEST(RiscritturaSicura, ScriveUnTokenARigaEFineSenzaACapo) {
 
 TEST(RiscritturaSicura, CreaUnFileCheNonEsiste) {
     prova::cartella_temporanea dir;
-    EXPECT_EQ(archivio::riscrivi_file("7.cnt", "$$$$$$$$.tmp",
-                                      [](archivio::scrittore_archivio& s) { s.token("q"); }),
+    EXPECT_EQ(archive::riscrivi_file("7.cnt", "$$$$$$$$.tmp",
+                                      [](archive::scrittore_archivio& s) { s.token("q"); }),
               0);
     EXPECT_EQ(leggi_file("7.cnt"), "q\r\n#FINE");
 }
@@ -41,7 +41,7 @@ TEST(RiscritturaSicura, CreaUnFileCheNonEsiste) {
 TEST(RiscritturaSicura, UnFileGrandeArrivaIntero) {
     prova::cartella_temporanea dir;
     const std::string rec(73, 'r');
-    ASSERT_EQ(archivio::riscrivi_file("2.cnt", "qso.tmp", [&](archivio::scrittore_archivio& s) {
+    ASSERT_EQ(archive::riscrivi_file("2.cnt", "qso.tmp", [&](archive::scrittore_archivio& s) {
                   for (int i = 0; i < 20000; ++i) s.token(rec);
               }),
               0);
@@ -55,8 +55,8 @@ TEST(RiscritturaSicura, TemporaneoNonCreabileLasciaIlVecchioIntatto) {
     // A directory under the temporary name: the copy can't be created.
     std::filesystem::create_directory("country.tmp");
     bool chiamato = false;
-    const int e = archivio::riscrivi_file("country.lst", "country.tmp",
-                                          [&](archivio::scrittore_archivio&) { chiamato = true; });
+    const int e = archive::riscrivi_file("country.lst", "country.tmp",
+                                          [&](archive::scrittore_archivio&) { chiamato = true; });
     EXPECT_EQ(e, EISDIR);
     EXPECT_FALSE(chiamato);
     EXPECT_EQ(leggi_file("country.lst"), vecchio);
@@ -67,8 +67,8 @@ TEST(RiscritturaSicura, RinominaFallitaToglieIlTemporaneoELasciaIlVecchio) {
     // The target is a non-empty directory: rename over it fails.
     std::filesystem::create_directory("3.cnt");
     scrivi_file("3.cnt/dentro", "x");
-    const int e = archivio::riscrivi_file("3.cnt", "########.tmp",
-                                          [](archivio::scrittore_archivio& s) { s.token("q"); });
+    const int e = archive::riscrivi_file("3.cnt", "########.tmp",
+                                          [](archive::scrittore_archivio& s) { s.token("q"); });
     EXPECT_NE(e, 0);
     EXPECT_FALSE(esiste("########.tmp"));
     EXPECT_EQ(leggi_file("3.cnt/dentro"), "x");
@@ -78,7 +78,7 @@ TEST(RiscritturaSicura, UnaCopiaAnnullataLasciaIlVecchioENessunTemporaneo) {
     prova::cartella_temporanea dir;
     const std::string vecchio = "a\r\nb\r\n#FINE";
     scrivi_file("5.cnt", vecchio);
-    const int e = archivio::riscrivi_file("5.cnt", "########.tmp", [](archivio::scrittore_archivio& s) {
+    const int e = archive::riscrivi_file("5.cnt", "########.tmp", [](archive::scrittore_archivio& s) {
         s.token("a");
         s.annulla(EIO);  // the old file could not be read to its end
         s.token("nuovo");
@@ -96,22 +96,22 @@ TEST(MessaggioErrore, OgniCausaInPocheParoleItaliane) {
                   EEXIST, ENOTEMPTY, EMLINK, EXDEV, EAGAIN, EINTR, EINVAL, EBADF, EFAULT, EPIPE,
                   ENOTCONN, ENXIO, ENOMEDIUM, ESTALE, ETIMEDOUT, ENOLCK, EDEADLK, EOPNOTSUPP, ENOSYS,
                   EUCLEAN, ESPIPE, ECANCELED}) {
-        const std::string causa = archivio::causa_errore(e);
+        const std::string causa = archive::causa_errore(e);
         EXPECT_FALSE(causa.starts_with("errore di sistema")) << e;
         // Both messages have the width of the screen's message rows.
-        for (const std::string& m : {archivio::messaggio_errore(e, "1234.cnt"),
-                                     archivio::messaggio_lettura(e, "1234.cnt")}) {
+        for (const std::string& m : {archive::messaggio_errore(e, "1234.cnt"),
+                                     archive::messaggio_lettura(e, "1234.cnt")}) {
             EXPECT_LE(m.size(), 76u) << m;
             EXPECT_TRUE(m.starts_with("Errore: " + causa + ", ")) << m;
         }
     }
-    EXPECT_EQ(archivio::causa_errore(EISDIR), "\x8A una cartella");
-    EXPECT_EQ(archivio::causa_errore(ELOOP), "collegamento simbolico");
-    EXPECT_EQ(archivio::messaggio_errore(ENOSPC, "4.cnt"),
+    EXPECT_EQ(archive::causa_errore(EISDIR), "\x8A una cartella");
+    EXPECT_EQ(archive::causa_errore(ELOOP), "collegamento simbolico");
+    EXPECT_EQ(archive::messaggio_errore(ENOSPC, "4.cnt"),
               "Errore: disco pieno, il file 4.cnt non \x8A stato modificato");
-    EXPECT_EQ(archivio::messaggio_lettura(EIO, "4.cnt"),
+    EXPECT_EQ(archive::messaggio_lettura(EIO, "4.cnt"),
               "Errore: errore di I/O sul disco, impossibile leggere il file 4.cnt");
-    EXPECT_EQ(archivio::causa_errore(4000), "errore di sistema 4000");
+    EXPECT_EQ(archive::causa_errore(4000), "errore di sistema 4000");
 }
 
 // Whatever was planted under a temporary name (a FIFO that would block the
@@ -135,8 +135,8 @@ TEST(RiscritturaSicura, QuelloCheStaSottoIlNomeTemporaneoVaViaENonVieneSeguito) 
             scrivi_file(fuori / "altrui", "di un altro");
             scrivi_file("4.cnt", "a\r\n#FINE");
             piantati[i](temporaneo);
-            const int e = archivio::riscrivi_file("4.cnt", temporaneo,
-                                                  [](archivio::scrittore_archivio& s) { s.token("b"); });
+            const int e = archive::riscrivi_file("4.cnt", temporaneo,
+                                                  [](archive::scrittore_archivio& s) { s.token("b"); });
             EXPECT_EQ(e, 0);
             EXPECT_EQ(leggi_file("4.cnt"), "b\r\n#FINE");
             EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status("4.cnt")));

@@ -15,8 +15,8 @@
 namespace {
 
 std::vector<std::string> tutti(const std::string& nome,
-                               archivio::misura_token m = archivio::misura_token::schermo) {
-    archivio::lettore_token f(nome, m);
+                               archive::misura_token m = archive::misura_token::schermo) {
+    archive::lettore_token f(nome, m);
     std::vector<std::string> v;
     std::string_view t;
     while (f.prossimo(t)) v.emplace_back(t);
@@ -41,7 +41,7 @@ TEST(LettoreToken, LaFineDelFileValeComeFine) {
     EXPECT_EQ(tutti("a"), (std::vector<std::string>{"uno", "due"}));
     prova::scrivi_file("vuoto", "");
     EXPECT_TRUE(tutti("vuoto").empty());
-    archivio::lettore_token f("a");
+    archive::lettore_token f("a");
     std::string_view t;
     while (f.prossimo(t)) {}
     EXPECT_FALSE(f.prossimo(t)) << "a finished reader stays finished";
@@ -50,7 +50,7 @@ TEST(LettoreToken, LaFineDelFileValeComeFine) {
 TEST(LettoreToken, UnErroreDiLetturaFinisceITokenMaResta) {
     prova::cartella_temporanea dir;
     prova::scrivi_file("a", "uno #FINE");
-    archivio::lettore_token buono("a");
+    archive::lettore_token buono("a");
     std::string_view t;
     while (buono.prossimo(t)) {}
     EXPECT_EQ(buono.errore(), 0);
@@ -59,7 +59,7 @@ TEST(LettoreToken, UnErroreDiLetturaFinisceITokenMaResta) {
     std::filesystem::create_directory("1.cnt");
     ASSERT_EQ(mkfifo("2.cnt", 0600), 0);
     for (const auto& [nome, errore] : {std::pair{"1.cnt", EISDIR}, std::pair{"2.cnt", ENODEV}}) {
-        archivio::lettore_token f(nome);
+        archive::lettore_token f(nome);
         EXPECT_FALSE(f.aperto());
         EXPECT_FALSE(f.prossimo(t));
         EXPECT_EQ(f.errore(), errore);
@@ -68,7 +68,7 @@ TEST(LettoreToken, UnErroreDiLetturaFinisceITokenMaResta) {
 
 TEST(LettoreToken, FileMancanteNonHaTokenEDAltreAperturaFallitaSiSaPerche) {
     prova::cartella_temporanea dir;
-    archivio::lettore_token f("manca");
+    archive::lettore_token f("manca");
     EXPECT_FALSE(f.aperto());
     std::string_view t;
     EXPECT_FALSE(f.prossimo(t));
@@ -77,7 +77,7 @@ TEST(LettoreToken, FileMancanteNonHaTokenEDAltreAperturaFallitaSiSaPerche) {
     std::filesystem::create_symlink("giro", "giro");
     prova::scrivi_file("file", "");
     for (const auto& [nome, errore] : {std::pair{"giro", ELOOP}, std::pair{"file/dentro", ENOTDIR}}) {
-        archivio::lettore_token g(nome);
+        archive::lettore_token g(nome);
         EXPECT_FALSE(g.aperto());
         EXPECT_EQ(g.errore(), errore) << nome;
     }
@@ -93,14 +93,14 @@ TEST(LettoreToken, UnTokenTroppoLungoRestaUnoTroncatoPerLoSchermoInteroPerLaCopi
     prova::scrivi_file("a", "primo " + enorme + " " + lungo + " ultimo #FINE");
     EXPECT_EQ(tutti("a"), (std::vector<std::string>{"primo", std::string(LST, 'x'), lungo.substr(0, LST),
                                                     "ultimo"}));
-    EXPECT_EQ(tutti("a", archivio::misura_token::intera),
+    EXPECT_EQ(tutti("a", archive::misura_token::intera),
               (std::vector<std::string>{"primo", enorme, lungo, "ultimo"}));
 }
 
 TEST(LettoreToken, PosizioneDiOgniTokenEVaiA) {
     prova::cartella_temporanea dir;
     prova::scrivi_file("a", "ab\r\n  cd\nef #FINE");
-    archivio::lettore_token f("a");
+    archive::lettore_token f("a");
     std::string_view t;
     std::vector<std::int64_t> pos;
     while (f.prossimo(t)) pos.push_back(f.inizio_token());
@@ -158,7 +158,7 @@ TEST(LettoreToken, RigheDiRecordEAltreMescolateOltreIlBuffer) {
     }
     for (const std::string& fine : {std::string("#FINE"), std::string("#FINE\r\n") + rec, rec + "\r\n"}) {
         prova::scrivi_file("a", dati + fine);
-        archivio::lettore_token f("a");
+        archive::lettore_token f("a");
         std::vector<std::pair<std::string, std::int64_t>> letti;
         std::string_view t;
         while (f.prossimo(t)) letti.emplace_back(std::string(t), f.inizio_token());

@@ -61,7 +61,7 @@ TEST(GeneratoreArchivio, ScriveUnArchivioNelFormatoDelProgramma) {
     EXPECT_EQ(fatto.qso_per_paese[4], 100);
 
     elenco_paesi elenco;
-    ASSERT_NE(archivio::crea_lista(elenco), nullptr);
+    ASSERT_NE(archive::crea_lista(elenco), nullptr);
     ASSERT_EQ(elenco.nodi.size(), 30u);
     const std::string lista = prova::leggi_file("country.lst");
     EXPECT_TRUE(lista.ends_with("\r\n#FINE"));
@@ -70,7 +70,7 @@ TEST(GeneratoreArchivio, ScriveUnArchivioNelFormatoDelProgramma) {
     std::set<int> stati;
     for (int n = 1; n <= 30; ++n) {
         const long attesi = fatto.qso_per_paese[static_cast<std::size_t>(n - 1)];
-        const std::string nome = archivio::nome_del_file(n);
+        const std::string nome = archive::nome_del_file(n);
         ASSERT_EQ(prova::esiste(nome), attesi >= 0) << nome;
         if (attesi < 0) continue;
         EXPECT_LT(attesi, n == 1 ? 901 : 900) << "only the big country is that big";

@@ -56,7 +56,7 @@ protected:
 TEST_F(Browser, SenzaListaMessaggioDErroreECodice1) {
     for (const char* contenuto : {static_cast<const char*>(nullptr), "#FINE\r\nItalia"}) {
         if (contenuto) prova::scrivi_file("country.lst", contenuto);
-        conio::azzera_schermo();
+        platform::azzera_schermo();
         try {
             browser::avvio();
             FAIL();
@@ -66,13 +66,13 @@ TEST_F(Browser, SenzaListaMessaggioDErroreECodice1) {
         }
         EXPECT_EQ(testo(10, 2, 5), "QUIVO");
         EXPECT_EQ(testo(30, 13, 20), "Attendere prego.....");
-        EXPECT_EQ(cella(30, 13), (conio::cella{'A', 0, 2}));
+        EXPECT_EQ(cella(30, 13), (platform::cella{'A', 0, 2}));
         EXPECT_EQ(testo(20, 17, 40), "ERRORE!!!  Non trovo il file COUNTRY.LST");
-        EXPECT_EQ(cella(20, 17), (conio::cella{'E', 15, 1}));
-        EXPECT_EQ(cella(1, 16), (conio::cella{201, 11, 1}));
-        EXPECT_EQ(conio::wherex(), 1);
-        EXPECT_EQ(conio::wherey(), 20);
-        EXPECT_EQ(conio::stato().forma_cursore, 2);
+        EXPECT_EQ(cella(20, 17), (platform::cella{'E', 15, 1}));
+        EXPECT_EQ(cella(1, 16), (platform::cella{201, 11, 1}));
+        EXPECT_EQ(platform::wherex(), 1);
+        EXPECT_EQ(platform::wherey(), 20);
+        EXPECT_EQ(platform::stato().forma_cursore, 2);
         EXPECT_EQ(c.beep(), 1);
         c.dimentica_eventi();
     }
@@ -86,10 +86,10 @@ TEST_F(Browser, PaginaNumeriNomiStatiEColori) {
     prova::scrivi_file("3.cnt", prova::file_archivio({std::string(71, '_') + "Ok"}));
     esegui(c, "");
     EXPECT_EQ(testo(3, 8, 4), "  2]");
-    EXPECT_EQ(cella(5, 8), (conio::cella{'2', 14, 1}));
+    EXPECT_EQ(cella(5, 8), (platform::cella{'2', 14, 1}));
     EXPECT_EQ(testo(3, 16, 4), " 10]");
     EXPECT_EQ(testo(8, 16, 39), "Repubblica Centrafricana" + std::string(15, ' '));
-    EXPECT_EQ(cella(8, 16), (conio::cella{'R', 2, 1}));
+    EXPECT_EQ(cella(8, 16), (platform::cella{'R', 2, 1}));
     EXPECT_EQ(testo(8, 17, 41), std::string(41, 'L')) << "a long name is not padded";
     EXPECT_EQ(testo(50, 7, 26), "Non confermato            ");
     EXPECT_EQ(cella(50, 7).testo, 15);
@@ -100,26 +100,26 @@ TEST_F(Browser, PaginaNumeriNomiStatiEColori) {
     EXPECT_EQ(prima_riga(), 1);
     EXPECT_EQ(numero_di_riga(12), 12) << "twelve rows, the thirteenth is not shown";
     EXPECT_EQ(prova::riga(19).substr(1, 10), std::string(10, '\xCD'));
-    EXPECT_EQ(conio::stato().forma_cursore, 0);
+    EXPECT_EQ(platform::stato().forma_cursore, 0);
 }
 
 TEST_F(Browser, EvidenziaSoloIlNomeEIlNumeroSenzaSpazi) {
     lista(30);
     esegui(c, "");
-    EXPECT_EQ(cella(5, 7), (conio::cella{'1', 4, 7}));
+    EXPECT_EQ(cella(5, 7), (platform::cella{'1', 4, 7}));
     EXPECT_EQ(cella(4, 7).sfondo, 1) << "the aligning blanks keep the normal colours";
-    EXPECT_EQ(cella(8, 7), (conio::cella{'P', 0, 7}));
-    EXPECT_EQ(cella(14, 7), (conio::cella{'1', 0, 7}));
+    EXPECT_EQ(cella(8, 7), (platform::cella{'P', 0, 7}));
+    EXPECT_EQ(cella(14, 7), (platform::cella{'1', 0, 7}));
     EXPECT_EQ(cella(15, 7).sfondo, 1) << "the bar is exactly as long as the name";
-    EXPECT_EQ(cella(48, 7), (conio::cella{16, 11, 1}));
+    EXPECT_EQ(cella(48, 7), (platform::cella{16, 11, 1}));
     // Row 12 of page 1 then one down: row 11 unhighlighted, 12 highlighted.
     esegui(c, "DOWN");
-    EXPECT_EQ(cella(8, 7), (conio::cella{'P', 2, 1}));
-    EXPECT_EQ(cella(5, 7), (conio::cella{'1', 14, 1}));
+    EXPECT_EQ(cella(8, 7), (platform::cella{'P', 2, 1}));
+    EXPECT_EQ(cella(5, 7), (platform::cella{'1', 14, 1}));
     EXPECT_EQ(riga_corrente(), 2);
-    conio::azzera_schermo();
+    platform::azzera_schermo();
     esegui(c, "INS 10 ENTER");
-    EXPECT_EQ(cella(4, 16), (conio::cella{'1', 4, 7})) << "a two-digit number starts at 4";
+    EXPECT_EQ(cella(4, 16), (platform::cella{'1', 4, 7})) << "a two-digit number starts at 4";
     EXPECT_EQ(cella(3, 16).sfondo, 1);
 }
 
@@ -127,7 +127,7 @@ class Movimenti : public Browser {
 protected:
     // Replays the whole key history from a fresh start and checks the end.
     void dopo(const std::string& tasti, int prima, int corrente, int beep) {
-        conio::azzera_schermo();
+        platform::azzera_schermo();
         c.dimentica_eventi();
         esegui(c, tasti);
         EXPECT_EQ(prima_riga(), prima) << tasti << "\n" << prova::schermata();
@@ -226,7 +226,7 @@ TEST_F(Browser, MemoriaEsauritaArrestoFatale) {
     EXPECT_EQ(prova::riga(7), std::string(80, ' '));
     EXPECT_EQ(cella(1, 1).sfondo, 0);
     EXPECT_EQ(c.beep(), 1);
-    EXPECT_EQ(conio::stato().forma_cursore, 2);
+    EXPECT_EQ(platform::stato().forma_cursore, 2);
 }
 
 TEST_F(Browser, EscPoiNRimetteLaBarraEPoiSEsce) {
@@ -235,13 +235,13 @@ TEST_F(Browser, EscPoiNRimetteLaBarraEPoiSEsce) {
     EXPECT_EQ(testo(32, 22, 16), "Confermi (S/N) ?");
     EXPECT_EQ(testo(3, 23, 20), std::string(20, ' '));
     EXPECT_EQ(c.beep(), 1);
-    conio::azzera_schermo();
+    platform::azzera_schermo();
     esegui(c, "DOWN ESC S N n");
     EXPECT_EQ(testo(3, 22, 5), " F1  ");
     EXPECT_EQ(riga_corrente(), 2);
     c.premi("DOWN ESC S s");
     EXPECT_EQ(browser::avvio(), 0);
-    EXPECT_EQ(conio::stato().forma_cursore, 2);
+    EXPECT_EQ(platform::stato().forma_cursore, 2);
     EXPECT_EQ(prova::riga(1), std::string(80, ' '));
     EXPECT_EQ(cella(1, 1).sfondo, 0);
 }

@@ -22,12 +22,12 @@ TEST(Finestra, BandaPienaCorniceDoppiaEColoriLasciati) {
     EXPECT_EQ(testo(1, 13, 3), "\xBA\xDB\xDB");
     EXPECT_EQ(testo(80, 13, 1), "\xBA");
     EXPECT_EQ(testo(1, 14, 80), "\xC8" + std::string(78, '\xCD') + "\xBC");
-    EXPECT_EQ(cella(2, 13), (conio::cella{219, 2, 0})) << "the inside is blocks in the band colour";
-    EXPECT_EQ(cella(1, 13), (conio::cella{186, 0, 2}));
-    conio::cputs("x");
+    EXPECT_EQ(cella(2, 13), (platform::cella{219, 2, 0})) << "the inside is blocks in the band colour";
+    EXPECT_EQ(cella(1, 13), (platform::cella{186, 0, 2}));
+    platform::cputs("x");
     EXPECT_EQ(cella(2, 14).car, 205);
-    EXPECT_EQ(conio::stato().testo, 0);
-    EXPECT_EQ(conio::stato().sfondo, 2);
+    EXPECT_EQ(platform::stato().testo, 0);
+    EXPECT_EQ(platform::stato().sfondo, 2);
 }
 
 TEST(Finestra, DueRigheSonoSoloCornice) {
@@ -42,12 +42,12 @@ TEST(Titolo, BandaRossaETestiDi63Caratteri) {
     prova::console_scriptata c;
     console::titolo();
     EXPECT_EQ(testo(10, 2, 63), "QUIVO * Quinzaretto Log * Quaderno di stazione per gli 11 metri");
-    EXPECT_EQ(cella(10, 2), (conio::cella{'Q', 14, 4}));
+    EXPECT_EQ(cella(10, 2), (platform::cella{'Q', 14, 4}));
     EXPECT_EQ(cella(73, 2).car, 219) << "the title ends at column 72";
     EXPECT_NE(cella(72, 3).car, 219);
     EXPECT_EQ(cella(73, 3).car, 219) << "the credit line is 63 characters";
     EXPECT_NE(cella(10, 3).car, 219);
-    EXPECT_EQ(cella(1, 1), (conio::cella{201, 14, 4}));
+    EXPECT_EQ(cella(1, 1), (platform::cella{201, 14, 4}));
 }
 
 TEST(Titolo, LaRigaDeiCreditiHaLaVersioneESempre63Caratteri) {
@@ -73,10 +73,10 @@ TEST(BarraComandi, TestiEColori) {
               " F1  Help   F2  Stat    F3  Paesi   F4  Nuovo    F5  Cerca  ESC Exit to DOS");
     EXPECT_EQ(testo(3, 23, 70),
               " R   Rior   A   Altro  PG\x18\x19 Scroll HOME Inizio INVIO Edit   INS Number");
-    EXPECT_EQ(cella(3, 22), (conio::cella{' ', 4, 3}));
-    EXPECT_EQ(cella(7, 22), (conio::cella{' ', 10, 6}));
-    EXPECT_EQ(cella(3, 23), (conio::cella{' ', 15, 5}));
-    EXPECT_EQ(conio::wherex(), 73);
+    EXPECT_EQ(cella(3, 22), (platform::cella{' ', 4, 3}));
+    EXPECT_EQ(cella(7, 22), (platform::cella{' ', 10, 6}));
+    EXPECT_EQ(cella(3, 23), (platform::cella{' ', 15, 5}));
+    EXPECT_EQ(platform::wherex(), 73);
 }
 
 TEST(Farscrivi, SottolineatiComeSpaziEPaddingA39) {
@@ -94,10 +94,10 @@ TEST(Farscrivi, SottolineatiComeSpaziEPaddingA39) {
         {std::string(45, 'y'), 0, std::string(45, 'y')},
     };
     for (const caso& k : casi) {
-        conio::clrscr();
-        conio::gotoxy(8, 7);
+        platform::clrscr();
+        platform::gotoxy(8, 7);
         console::farscrivi(k.token, k.lc);
-        EXPECT_EQ(conio::wherex() - 8, static_cast<int>(k.atteso.size())) << k.token;
+        EXPECT_EQ(platform::wherex() - 8, static_cast<int>(k.atteso.size())) << k.token;
         EXPECT_EQ(testo(8, 7, static_cast<int>(k.atteso.size())), k.atteso);
     }
 }
@@ -120,7 +120,7 @@ TEST(Confermi, IlPromptCompareNeroSuMarrone) {
     } catch (const prova::tasti_finiti&) {
     }
     EXPECT_EQ(testo(32, 22, 16), "Confermi (S/N) ?");
-    EXPECT_EQ(cella(32, 22), (conio::cella{'C', 0, 6}));
+    EXPECT_EQ(cella(32, 22), (platform::cella{'C', 0, 6}));
 }
 
 struct caso_numero {
@@ -153,7 +153,7 @@ TEST(NumeroACifre, Tabella) {
     };
     for (const caso_numero& k : casi) {
         prova::console_scriptata c;
-        conio::gotoxy(10, 11);
+        platform::gotoxy(10, 11);
         c.premi(k.tasti);
         EXPECT_EQ(leggi(k.massimo), k.valore) << k.tasti;
         EXPECT_EQ(testo(10, 11, 5), k.schermo) << k.tasti;

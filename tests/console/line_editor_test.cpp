@@ -28,7 +28,7 @@ TEST(LeggeRiga, Tabella) {
     };
     for (const caso& k : casi) {
         prova::console_scriptata c;
-        conio::gotoxy(10, 16);
+        platform::gotoxy(10, 16);
         c.premi(k.tasti);
         EXPECT_EQ(console::legge_riga(k.lunghezza, k.elim), k.valore) << k.tasti;
         EXPECT_EQ(prova::testo(10, 16, static_cast<int>(k.schermo.size())), k.schermo) << k.tasti;

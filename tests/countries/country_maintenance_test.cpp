@@ -41,13 +41,13 @@ protected:
 
     void carica(const std::string& contenuto) {
         prova::scrivi_file("country.lst", contenuto);
-        ASSERT_NE(archivio::crea_lista(elenco), nullptr);
+        ASSERT_NE(archive::crea_lista(elenco), nullptr);
     }
     // F3 on country n with the keys given; returns normally when the
     // command returns.
     void comando(int n, const std::string& tasti) {
         c.premi(tasti);
-        paesi::comando_paesi(elenco, n);
+        countries::comando_paesi(elenco, n);
         EXPECT_FALSE(c.tasti_rimasti()) << tasti;
     }
     std::vector<std::string> in_memoria() const {
@@ -74,35 +74,35 @@ TEST_F(Paesi, RinominaSoloIlQuintoPaese) {
     EXPECT_EQ(c.pause(), std::vector<unsigned>{1000});
     EXPECT_EQ(c.beep(), 2);
     EXPECT_EQ(testo(4, 22, 35), "Sto aggiornando il file COUNTRY.LST");
-    EXPECT_EQ(cella(4, 22), (conio::cella{'S', 11, 6}));
+    EXPECT_EQ(cella(4, 22), (platform::cella{'S', 11, 6}));
 }
 
 TEST_F(Paesi, SchermateDelComandoEDellaRichiesta) {
     carica(lista_da(nomi(3)));
     c.premi("m Ab");
     try {
-        paesi::comando_paesi(elenco, 2);
+        countries::comando_paesi(elenco, 2);
     } catch (const prova::tasti_finiti&) {
     }
     EXPECT_EQ(testo(4, 22, 33), " Inserisci il nome del country:  ");
-    EXPECT_EQ(cella(4, 22), (conio::cella{' ', 10, 6}));
+    EXPECT_EQ(cella(4, 22), (platform::cella{' ', 10, 6}));
     EXPECT_EQ(testo(37, 22, 33), "Ab" + std::string(31, ' '));
-    EXPECT_EQ(cella(39, 22), (conio::cella{' ', 0, 7}));
+    EXPECT_EQ(cella(39, 22), (platform::cella{' ', 0, 7}));
     EXPECT_EQ(cella(69, 22).sfondo, 7);
-    EXPECT_EQ(cella(70, 22), (conio::cella{' ', 6, 6}));
+    EXPECT_EQ(cella(70, 22), (platform::cella{' ', 6, 6}));
     EXPECT_EQ(testo(4, 23, 74), std::string(74, ' ')) << "the second legend row is gone";
-    EXPECT_EQ(conio::stato().forma_cursore, 1);
-    EXPECT_EQ(conio::wherex(), 39);
+    EXPECT_EQ(platform::stato().forma_cursore, 1);
+    EXPECT_EQ(platform::wherex(), 39);
 
-    conio::azzera_schermo();
+    platform::azzera_schermo();
     c.premi("x");
     try {
-        paesi::comando_paesi(elenco, 2);
+        countries::comando_paesi(elenco, 2);
     } catch (const prova::tasti_finiti&) {
     }
     EXPECT_EQ(testo(3, 22, 76), " M = modifica il country selezionato       I  = aggiungi un nuovo country   ");
     EXPECT_EQ(testo(3, 23, 76), " S = per stampare la lista dei countries  ESC = ritorni al countries prefix ");
-    EXPECT_EQ(cella(4, 23), (conio::cella{'S', 10, 6}));
+    EXPECT_EQ(cella(4, 23), (platform::cella{'S', 10, 6}));
 }
 
 TEST_F(Paesi, RinominaRifiutataOAnnullata) {

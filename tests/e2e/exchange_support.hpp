@@ -43,8 +43,8 @@ inline esito esegui_in(const std::filesystem::path& cartella, const std::string&
 inline std::string record(std::string_view data, std::string_view ora, std::string_view khz, std::string_view modo,
                           std::string_view call, std::string_view nome = "", std::string_view qth = "",
                           std::string_view qsl = "--") {
-    return qso::costruisci_record(data, ora, khz, modo, qso::campo_di_testo(call, 13), qso::campo_di_testo(nome, 12),
-                                  qso::campo_di_testo(qth, 13), qsl);
+    return archive::costruisci_record(data, ora, khz, modo, archive::campo_di_testo(call, 13), archive::campo_di_testo(nome, 12),
+                                  archive::campo_di_testo(qth, 13), qsl);
 }
 
 // A <n>.cnt of these records.

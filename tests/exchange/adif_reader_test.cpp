@@ -8,7 +8,7 @@
 
 namespace {
 
-using scambio::esito_lettura;
+using exchange::esito_lettura;
 
 using campi = std::map<std::string, std::string>;
 
@@ -19,7 +19,7 @@ struct letto {
 };
 
 // Every field of each record, the first of a name.
-struct raccolta final : scambio::record_in_costruzione {
+struct raccolta final : exchange::record_in_costruzione {
     explicit raccolta(letto& l_) : l(l_) {}
     void campo(std::string_view nome, std::string_view valore) override { attuale.emplace(nome, valore); }
     void fine(bool in_caratteri) override {
@@ -35,7 +35,7 @@ struct raccolta final : scambio::record_in_costruzione {
 letto leggi(std::string_view testo) {
     letto l;
     raccolta r(l);
-    l.esito = scambio::leggi_adif(testo, r);
+    l.esito = exchange::leggi_adif(testo, r);
     return l;
 }
 
@@ -113,18 +113,18 @@ TEST(LetturaAdi, APezziComeIntera) {
         ASSERT_TRUE(intera.esito.buono()) << testo;
         std::size_t finte = 0;
         for (std::size_t i = 0; i + 5 < testo.size(); ++i) {
-            if (!scambio::uguale_a(std::string_view(testo).substr(i, 5), "<EOR>")) continue;
+            if (!exchange::uguale_a(std::string_view(testo).substr(i, 5), "<EOR>")) continue;
             const std::size_t taglio = i + 5;
             letto prima, dopo;
             raccolta rp(prima), rd(dopo);
-            const scambio::lettura_pezzo_adi p = scambio::leggi_pezzo_adi(testo, 0, taglio, rp);
+            const exchange::lettura_pezzo_adi p = exchange::leggi_pezzo_adi(testo, 0, taglio, rp);
             EXPECT_TRUE(p.errore.empty()) << p.errore;
             EXPECT_GE(p.fine, taglio);
             if (p.fine != taglio) {
                 ++finte;
                 continue;
             }
-            EXPECT_EQ(scambio::leggi_pezzo_adi(testo, taglio, testo.size(), rd).fine, testo.size());
+            EXPECT_EQ(exchange::leggi_pezzo_adi(testo, taglio, testo.size(), rd).fine, testo.size());
             prima.record.insert(prima.record.end(), dopo.record.begin(), dopo.record.end());
             prima.in_caratteri.insert(prima.in_caratteri.end(), dopo.in_caratteri.begin(), dopo.in_caratteri.end());
             EXPECT_EQ(prima.record, intera.record) << testo << " cut at " << taglio;
@@ -135,12 +135,12 @@ TEST(LetturaAdi, APezziComeIntera) {
     // The starts of the pieces: from 0, each just after an <EOR>, in order.
     std::string molti;
     for (int i = 0; i < 100; ++i) molti += "<CALL:3>K" + std::to_string(10 + i) + (i % 2 ? "<EOR>\n" : "<eor>\n");
-    const std::vector<std::size_t> inizi = scambio::inizi_dei_pezzi_adi(molti, 4);
+    const std::vector<std::size_t> inizi = exchange::inizi_dei_pezzi_adi(molti, 4);
     ASSERT_EQ(inizi.size(), 4u);
     EXPECT_EQ(inizi[0], 0u);
     for (std::size_t k = 1; k < inizi.size(); ++k) {
         EXPECT_GT(inizi[k], inizi[k - 1]);
-        EXPECT_TRUE(scambio::uguale_a(std::string_view(molti).substr(inizi[k] - 5, 5), "<EOR>")) << inizi[k];
+        EXPECT_TRUE(exchange::uguale_a(std::string_view(molti).substr(inizi[k] - 5, 5), "<EOR>")) << inizi[k];
     }
 }
 

@@ -43,7 +43,7 @@ TEST(FileLetto, UnFlussoSiLeggeFinoAlLimite) {
             }
             if (fd >= 0) ::close(fd);
         });
-        scambio::file_letto f;
+        exchange::file_letto f;
         const std::string perche = f.leggi(fifo.string(), limite);
         scrittore.join();
         if (n <= limite) {
@@ -54,7 +54,7 @@ TEST(FileLetto, UnFlussoSiLeggeFinoAlLimite) {
                               "salvalo prima in un file");
         }
     }
-    scambio::file_letto zero;
+    exchange::file_letto zero;
     EXPECT_NE(zero.leggi("/dev/zero", 1000).find("più lungo di 1000 byte"), std::string::npos);
     EXPECT_EQ(zero.leggi(dir.percorso().string()), "è una cartella");
     EXPECT_EQ(zero.leggi((dir.percorso() / "manca.adi").string()), "file non trovato");
@@ -66,7 +66,7 @@ TEST(FiliDiLavoro, DaQuivoThreads) {
     const char* prima = std::getenv("QUIVO_THREADS");
     const std::string salvato = prima ? prima : "";
     ::unsetenv("QUIVO_THREADS");
-    const unsigned per_core = scambio::fili_di_lavoro();
+    const unsigned per_core = exchange::fili_di_lavoro();
     EXPECT_GE(per_core, 1u);
     const std::vector<std::pair<const char*, unsigned>> casi = {
         {"1", 1}, {"8", 8}, {"300", 256}, {"0", per_core}, {"", per_core}, {"tre", per_core}, {"3x", per_core},
@@ -74,7 +74,7 @@ TEST(FiliDiLavoro, DaQuivoThreads) {
     };
     for (const auto& [valore, fili] : casi) {
         ::setenv("QUIVO_THREADS", valore, 1);
-        EXPECT_EQ(scambio::fili_di_lavoro(), fili) << '"' << valore << '"';
+        EXPECT_EQ(exchange::fili_di_lavoro(), fili) << '"' << valore << '"';
     }
     if (prima) ::setenv("QUIVO_THREADS", salvato.c_str(), 1);
     else ::unsetenv("QUIVO_THREADS");
@@ -86,7 +86,7 @@ TEST(FiliDiLavoro, OgniLavoroUnaVolta) {
         std::vector<std::atomic<int>> fatti(100);
         std::atomic<int> altrove{0};
         const auto qui = std::this_thread::get_id();
-        scambio::in_parallelo(fatti.size(), fili, [&](std::size_t i) {
+        exchange::in_parallelo(fatti.size(), fili, [&](std::size_t i) {
             ++fatti[i];
             if (std::this_thread::get_id() != qui) ++altrove;
         });

@@ -13,14 +13,14 @@
 namespace {
 
 // One QSO written in `forma` to a file, and the file's text.
-std::string scritto(scambio::formato_export forma, std::string_view nome, std::string_view qth) {
+std::string scritto(exchange::formato_export forma, std::string_view nome, std::string_view qth) {
     prova::cartella_temporanea dir;
-    const std::string r = qso::costruisci_record("05/03/1998", "14:07", "27155", "DIG", qso::campo_di_testo("AB_1", 13),
-                                                 qso::campo_di_testo(nome, 12), qso::campo_di_testo(qth, 13), "Ok");
-    scambio::qso_letto q;
-    EXPECT_TRUE(scambio::leggi_record(r, q));
+    const std::string r = archive::costruisci_record("05/03/1998", "14:07", "27155", "DIG", archive::campo_di_testo("AB_1", 13),
+                                                 archive::campo_di_testo(nome, 12), archive::campo_di_testo(qth, 13), "Ok");
+    exchange::qso_letto q;
+    EXPECT_TRUE(exchange::leggi_record(r, q));
     const int fd = ::open("log", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    scambio::scrittore_log w(fd, forma, "PKT");
+    exchange::scrittore_log w(fd, forma, "PKT");
     w.inizio("20240101 000000");
     w.qso(q, 7, "Citt\x85_<&>");
     w.fine();
@@ -33,16 +33,16 @@ std::string scritto(scambio::formato_export forma, std::string_view nome, std::s
 // folds to '<') is escaped in the folded field and written as itself in
 // the exact one.
 TEST(ScritturaLog, CaratteriSpecialiInXmlEInCsv) {
-    const std::string adx = scritto(scambio::formato_export::adx, "\xAE" "a&b", "x\"y\xAF");
+    const std::string adx = scritto(exchange::formato_export::adx, "\xAE" "a&b", "x\"y\xAF");
     EXPECT_NE(adx.find("<NAME>&lt;a&amp;b</NAME><NAME_INTL>«a&amp;b</NAME_INTL>"), std::string::npos) << adx;
     EXPECT_NE(adx.find("<QTH>x&quot;y&gt;</QTH><QTH_INTL>x&quot;y»</QTH_INTL>"), std::string::npos) << adx;
     EXPECT_NE(adx.find("<COUNTRY>Citta &lt;&amp;&gt;</COUNTRY><COUNTRY_INTL>Città &lt;&amp;&gt;</COUNTRY_INTL>"),
               std::string::npos)
         << adx;
-    const std::string adi = scritto(scambio::formato_export::adi, "\xAE" "a&b", "x\"y\xAF");
+    const std::string adi = scritto(exchange::formato_export::adi, "\xAE" "a&b", "x\"y\xAF");
     EXPECT_NE(adi.find("<NAME:4><a&b <QTH:4>x\"y> "), std::string::npos) << adi;
     EXPECT_NE(adi.find("<MODE:3>PKT <APP_QUIVO_MODE:3>DIG <CALL:4>AB 1 "), std::string::npos) << adi;
-    const std::string csv = scritto(scambio::formato_export::csv, "\xAE" "a,b", "x\"y");
+    const std::string csv = scritto(exchange::formato_export::csv, "\xAE" "a,b", "x\"y");
     EXPECT_NE(csv.find("\r\n7,Città <&>,1998-03-05,14:07,27155,DIG,AB 1,\"«a,b\",\"x\"\"y\",Ok\r\n"), std::string::npos)
         << csv;
 }
@@ -65,10 +65,10 @@ TEST(ScritturaLog, UnFiloOPiuFiliLoStessoLog) {
             char data[16];
             std::snprintf(data, sizeof data, "%02d/%02d/%04d", 1 + i % 28, 1 + i % 12, i % 89 == 0 ? 1925 : 1990 + i % 30);
             (i % 89 == 0 ? senza_data_adif : validi) += 1;
-            s += qso::costruisci_record(data, "12:00", std::to_string(26965 + i % 400), qso::codice_modo(i % 6),
-                                        qso::campo_di_testo("IZ" + std::to_string(i), 13),
-                                        qso::campo_di_testo(i % 3 ? "Nome_\x85" : "", 12),
-                                        qso::campo_di_testo(i % 5 ? "Qth,\"<&>" : "", 13), qso::codice_qsl(i % 3)) +
+            s += archive::costruisci_record(data, "12:00", std::to_string(26965 + i % 400), archive::codice_modo(i % 6),
+                                        archive::campo_di_testo("IZ" + std::to_string(i), 13),
+                                        archive::campo_di_testo(i % 3 ? "Nome_\x85" : "", 12),
+                                        archive::campo_di_testo(i % 5 ? "Qth,\"<&>" : "", 13), archive::codice_qsl(i % 3)) +
                  "\r\n";
         }
         return s;
@@ -84,15 +84,15 @@ TEST(ScritturaLog, UnFiloOPiuFiliLoStessoLog) {
     struct esito {
         std::string log;
         std::vector<std::string> avvisi;
-        scambio::conti_export conti;
+        exchange::conti_export conti;
     };
-    for (const auto forma : {scambio::formato_export::adi, scambio::formato_export::adx, scambio::formato_export::csv}) {
+    for (const auto forma : {exchange::formato_export::adi, exchange::formato_export::adx, exchange::formato_export::csv}) {
         const auto esporta = [&](int lavoratori) {
             const int fd = ::open("log", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            scambio::scrittore_log w(fd, forma, "PKT");
+            exchange::scrittore_log w(fd, forma, "PKT");
             w.inizio("20240101 000000");
             esito e;
-            e.conti = scambio::esporta_paesi(w, nomi, 1, 6, lavoratori,
+            e.conti = exchange::esporta_paesi(w, nomi, 1, 6, lavoratori,
                                              [&](const std::string& a) { e.avvisi.push_back(a); });
             w.fine();
             ::close(fd);
@@ -101,7 +101,7 @@ TEST(ScritturaLog, UnFiloOPiuFiliLoStessoLog) {
             return e;
         };
         const esito solo = esporta(0);
-        const bool adif = forma != scambio::formato_export::csv;
+        const bool adif = forma != exchange::formato_export::csv;
         EXPECT_EQ(solo.conti.esportati, validi + (adif ? 0 : senza_data_adif));
         EXPECT_EQ(solo.conti.scartati, rotti + (adif ? senza_data_adif : 0));
         EXPECT_EQ(solo.conti.paesi, 4);

@@ -12,11 +12,11 @@
 
 namespace {
 
-using scambio::esito_qso;
-using scambio::qso_importato;
+using exchange::esito_qso;
+using exchange::qso_importato;
 
-scambio::campi_qso record(const std::map<std::string, std::string>& campi) {
-    scambio::campi_qso r;
+exchange::campi_qso record(const std::map<std::string, std::string>& campi) {
+    exchange::campi_qso r;
     for (const auto& [n, v] : campi) r.metti(n, v);
     return r;
 }
@@ -24,10 +24,10 @@ scambio::campi_qso record(const std::map<std::string, std::string>& campi) {
 // The records imported, by country: the four of paesi().
 std::vector<std::string> per_paese(4);
 
-scambio::paesi_import paesi(int riserva = 0) {
-    scambio::paesi_import p;
+exchange::paesi_import paesi(int riserva = 0) {
+    exchange::paesi_import p;
     for (const char* n : {"Italia", "San_Marino", "Citt\x85_del_Vaticano", "Germania"})
-        p.chiavi.push_back(scambio::chiave_paese_cp437(n));
+        p.chiavi.push_back(exchange::chiave_paese_cp437(n));
     p.riserva = riserva;
     return p;
 }
@@ -48,8 +48,8 @@ std::map<std::string, std::string> base(std::map<std::string, std::string> modif
 // A record as the form builds it.
 std::string rec(std::string_view data, std::string_view freq, std::string_view modo, std::string_view qsl = "--",
                 std::string_view call = "1AT123", std::string_view nome = "", std::string_view qth = "") {
-    return qso::costruisci_record(data, "14:07", freq, modo, qso::campo_di_testo(call, 13),
-                                  qso::campo_di_testo(nome, 12), qso::campo_di_testo(qth, 13), qsl);
+    return archive::costruisci_record(data, "14:07", freq, modo, archive::campo_di_testo(call, 13),
+                                  archive::campo_di_testo(nome, 12), archive::campo_di_testo(qth, 13), qsl);
 }
 
 const std::string rec_base = rec("05/03/1998", "27155", "USB");
@@ -104,7 +104,7 @@ TEST(DaAdif, RecordCostruitiComeDalModulo) {
     for (const caso& c : casi) {
         qso_importato q;
         auto elenco = paesi();
-        scambio::da_adif(record(base(c.modifiche)), elenco, per_paese, q);
+        exchange::da_adif(record(base(c.modifiche)), elenco, per_paese, q);
         ASSERT_EQ(q.esito, esito_qso::importato) << q.motivo << " " << c.atteso;
         EXPECT_EQ(q.record, c.atteso);
         EXPECT_EQ(q.paese, c.paese) << c.atteso;
@@ -116,12 +116,12 @@ TEST(DaAdif, RecordCostruitiComeDalModulo) {
 // The reader hands every field over; a record keeps the first of each
 // name it reads, without the blanks around it, and nothing else.
 TEST(DaAdif, CampiAlLoroPosto) {
-    using c = scambio::campi_qso;
+    using c = exchange::campi_qso;
     c r;
     r.metti("CALL", " 1AT1\t");
     r.metti("CALL", "2AT2");
     r.metti("COMMENT", "x");
-    r.metti(scambio::campo_numero_paese, "7");
+    r.metti(exchange::campo_numero_paese, "7");
     r.metti("APP_DRAGONLOG_CBQSO", "Y");
     EXPECT_EQ(r[c::f_call], "1AT1");
     EXPECT_EQ(r[c::f_numero_paese], "7");
@@ -181,7 +181,7 @@ TEST(DaAdif, FuoriBandaERifiuti) {
         qso_importato q;
         auto elenco = paesi();
         const std::vector<std::string> prima = per_paese;
-        scambio::da_adif(record(base(c.modifiche)), elenco, per_paese, q);
+        exchange::da_adif(record(base(c.modifiche)), elenco, per_paese, q);
         EXPECT_EQ(q.esito, c.esito) << c.motivo << " " << q.motivo;
         EXPECT_NE(q.motivo.find(c.motivo), std::string::npos) << q.motivo;
         // Nothing of a record refused stays in its country's records.
@@ -191,7 +191,7 @@ TEST(DaAdif, FuoriBandaERifiuti) {
     // --country takes the QSOs whose country is not on the list.
     qso_importato q;
     auto con_riserva = paesi(4);
-    scambio::da_adif(record(base({{"COUNTRY", "Atlantide"}})), con_riserva, per_paese, q);
+    exchange::da_adif(record(base({{"COUNTRY", "Atlantide"}})), con_riserva, per_paese, q);
     EXPECT_EQ(q.esito, esito_qso::importato);
     EXPECT_EQ(q.paese, 4);
 }
@@ -205,17 +205,17 @@ TEST(DaAdif, LeDateAdifSonoQuelleDellExport) {
     };
     for (const auto& [data, adif] : casi) {
         const std::string r = rec(data.substr(6, 2) + "/" + data.substr(4, 2) + "/" + data.substr(0, 4), "27155", "USB");
-        scambio::qso_letto l;
-        const bool del_modulo = scambio::leggi_record(r, l);
+        exchange::qso_letto l;
+        const bool del_modulo = exchange::leggi_record(r, l);
         // The form takes 29/02/1999 no more than the import does.
         if (!del_modulo) {
             EXPECT_FALSE(adif) << data;
             continue;
         }
-        EXPECT_EQ(scambio::data_per_adif(l), adif) << data;
+        EXPECT_EQ(exchange::data_per_adif(l), adif) << data;
         qso_importato q;
         auto elenco = paesi();
-        scambio::da_adif(record(base({{"QSO_DATE", data}})), elenco, per_paese, q);
+        exchange::da_adif(record(base({{"QSO_DATE", data}})), elenco, per_paese, q);
         EXPECT_EQ(q.esito == esito_qso::importato, adif) << data << " " << q.motivo;
     }
 }
@@ -223,29 +223,29 @@ TEST(DaAdif, LeDateAdifSonoQuelleDellExport) {
 TEST(DaAdif, LeCoseCambiateSonoContate) {
     qso_importato q;
     auto elenco = paesi();
-    scambio::da_adif(record(base({{"SUBMODE", "-"}})), elenco, per_paese, q);
+    exchange::da_adif(record(base({{"SUBMODE", "-"}})), elenco, per_paese, q);
     EXPECT_TRUE(q.ssb_in_usb);
     EXPECT_EQ(q.record, rec_base);
-    scambio::da_adif(record(base({})), elenco, per_paese, q);
+    exchange::da_adif(record(base({})), elenco, per_paese, q);
     EXPECT_FALSE(q.ssb_in_usb || q.tagliato || q.adattato);
-    scambio::da_adif(record(base({{"CALL", "IZ0ABCDEFGHIJK"}})), elenco, per_paese, q);
+    exchange::da_adif(record(base({{"CALL", "IZ0ABCDEFGHIJK"}})), elenco, per_paese, q);
     EXPECT_TRUE(q.tagliato);
     // The euro sign and a Cyrillic letter have no code page 437 byte.
-    scambio::da_adif(record(base({{"NAME", "5€ Жора"}})), elenco, per_paese, q);
+    exchange::da_adif(record(base({{"NAME", "5€ Жора"}})), elenco, per_paese, q);
     EXPECT_TRUE(q.adattato);
     EXPECT_EQ(q.record.substr(43, 12), "5?_????_____");
 }
 
 TEST(TestoDiScambio, PiegaturaEUtf8) {
     std::string s;
-    scambio::in_ascii("M\x8Ario_C\x85_\x81\x9C\xF8\xDB", s);
+    exchange::in_ascii("M\x8Ario_C\x85_\x81\x9C\xF8\xDB", s);
     EXPECT_EQ(s, "Merio Ca uLo?");
     s.clear();
-    scambio::in_utf8("M\x8Ario_\xF8\xDB", s);
+    exchange::in_utf8("M\x8Ario_\xF8\xDB", s);
     EXPECT_EQ(s, "Mèrio °█");
-    EXPECT_EQ(scambio::senza_riempitivi("AB_12______"), "AB_12");
-    EXPECT_EQ(scambio::senza_riempitivi("_____"), "");
-    EXPECT_EQ(scambio::chiave_paese_cp437("Citt\x85_del_Vaticano"), scambio::chiave_paese_cp437("CITTA DELVATICANO"));
+    EXPECT_EQ(exchange::senza_riempitivi("AB_12______"), "AB_12");
+    EXPECT_EQ(exchange::senza_riempitivi("_____"), "");
+    EXPECT_EQ(exchange::chiave_paese_cp437("Citt\x85_del_Vaticano"), exchange::chiave_paese_cp437("CITTA DELVATICANO"));
 }
 
 } // namespace

@@ -18,9 +18,9 @@ using prova::testo;
 constexpr int menu = -1, uscito = -2;
 
 // The blue window's solid fill.
-bool fondo(const conio::cella& z) { return z.car == 219 && z.testo == 1; }
+bool fondo(const platform::cella& z) { return z.car == 219 && z.testo == 1; }
 // A cell a person sees as empty.
-bool vuota(const conio::cella& z) { return z.car == ' ' || fondo(z); }
+bool vuota(const platform::cella& z) { return z.car == ' ' || fondo(z); }
 
 // The text from (x, y) for n cells, empty cells as blanks.
 std::string visibile(int x, int y, int n) {
@@ -49,7 +49,7 @@ const std::pair<int, int> corpo[help::numero_pagine] = {
 // Which screen the help shows once the keys have run out: the menu, a
 // page, or `uscito` when the visit ended.
 int dove(prova::console_scriptata& c, const std::string& tasti) {
-    conio::azzera_schermo();
+    platform::azzera_schermo();
     c.dimentica_eventi();
     c.premi(tasti);
     try {
@@ -101,14 +101,14 @@ TEST(Help, IngressoDisegnaLaBandaDelTitoloEIlMenu) {
     prova::console_scriptata c;
     ASSERT_EQ(dove(c, ""), menu);
     EXPECT_EQ(testo(10, 2, 5), "QUIVO");
-    EXPECT_EQ(cella(1, 6), (conio::cella{201, 11, 1}));
-    EXPECT_EQ(cella(1, 23), (conio::cella{200, 11, 1}));
+    EXPECT_EQ(cella(1, 6), (platform::cella{201, 11, 1}));
+    EXPECT_EQ(cella(1, 23), (platform::cella{200, 11, 1}));
     EXPECT_EQ(testo(26, 7, 29), "Benvenuti nell'HELP del QUIVO");
     EXPECT_EQ(cella(26, 7).testo, 2);
     EXPECT_EQ(cella(11, 8).testo, 15);
-    EXPECT_EQ(cella(10, 11), (conio::cella{'T', 3, 1}));
+    EXPECT_EQ(cella(10, 11), (platform::cella{'T', 3, 1}));
     for (int k = 0; k < help::numero_pagine; ++k) {
-        EXPECT_EQ(cella(12, 12 + k), (conio::cella{static_cast<std::uint8_t>('0' + k), 14, 1}));
+        EXPECT_EQ(cella(12, 12 + k), (platform::cella{static_cast<std::uint8_t>('0' + k), 14, 1}));
         EXPECT_EQ(cella(18, 12 + k).testo, 15);
     }
     EXPECT_EQ(testo(18, 12, 19), cp437("Che cosa è il QUIVO").vista());
@@ -123,7 +123,7 @@ TEST(Help, ImpaginazioneDiOgniPagina) {
     prova::console_scriptata c;
     for (int k = 0; k < help::numero_pagine; ++k) {
         SCOPED_TRACE("page " + std::to_string(k));
-        conio::azzera_schermo();
+        platform::azzera_schermo();
         help::pagine[k]();
         const std::string schermo = prova::schermata();
         const std::string titolo = titoli[k];
@@ -146,7 +146,7 @@ TEST(Help, ImpaginazioneDiOgniPagina) {
                 EXPECT_EQ(visibile(2, r, 78), std::string(78, ' ')) << "text outside the body on row " << r;
             }
             for (int x = 4; x <= 79; ++x) {
-                const conio::cella& z = cella(x, r);
+                const platform::cella& z = cella(x, r);
                 // A UTF-8 literal that missed its conversion shows up as
                 // box-drawing bytes.
                 EXPECT_TRUE(vuota(z) || z.car < 176 || z.car > 223) << x << "," << r << "\n" << schermo;
@@ -172,12 +172,12 @@ TEST(Help, ColoriDelCorpo) {
     const std::string argomento_2 = std::string(cp437("Come consultare i QSO già presenti").vista());
     for (int k = 0; k < help::numero_pagine; ++k) {
         SCOPED_TRACE("page " + std::to_string(k));
-        conio::azzera_schermo();
+        platform::azzera_schermo();
         help::pagine[k]();
         std::string marroni, neri, gialli;
         for (int r = 8; r <= 21; ++r)
             for (int x = 4; x <= 79; ++x) {
-                const conio::cella& z = cella(x, r);
+                const platform::cella& z = cella(x, r);
                 if (vuota(z)) continue;
                 if (z.testo == 6) marroni += static_cast<char>(z.car);
                 else if (z.testo == 0) neri += static_cast<char>(z.car);
@@ -198,7 +198,7 @@ TEST(Help, ColoriDelCorpo) {
 // key alone.
 TEST(Help, LaPagina1DiceComeFinisceOgniCampo) {
     prova::console_scriptata c;
-    conio::azzera_schermo();
+    platform::azzera_schermo();
     help::pagina_1();
     // The body as one text, a row's end as a blank.
     std::string corpo_1;
@@ -213,7 +213,7 @@ TEST(Help, LaPagina1DiceComeFinisceOgniCampo) {
 
 TEST(Help, LaPagina9ParlaDelProgetto) {
     prova::console_scriptata c;
-    conio::azzera_schermo();
+    platform::azzera_schermo();
     help::pagina_9();
     EXPECT_TRUE(prova::mostra("GPL-3.0-or-later")) << prova::schermata();
     EXPECT_TRUE(prova::mostra("issue tracker")) << prova::schermata();

@@ -16,66 +16,66 @@ using prova::testo;
 
 TEST(Conio, ScritturaAvanzaEAColonna80VaACapo) {
     prova::console_scriptata c;
-    conio::textcolor(14);
-    conio::textbackground(1);
-    conio::gotoxy(79, 3);
-    conio::cputs("abc");
+    platform::textcolor(14);
+    platform::textbackground(1);
+    platform::gotoxy(79, 3);
+    platform::cputs("abc");
     EXPECT_EQ(testo(79, 3, 2), "ab");
     EXPECT_EQ(testo(1, 4, 1), "c");
-    EXPECT_EQ(conio::wherex(), 2);
-    EXPECT_EQ(conio::wherey(), 4);
-    EXPECT_EQ(cella(80, 3), (conio::cella{'b', 14, 1}));
+    EXPECT_EQ(platform::wherex(), 2);
+    EXPECT_EQ(platform::wherey(), 4);
+    EXPECT_EQ(cella(80, 3), (platform::cella{'b', 14, 1}));
 }
 
 TEST(Conio, ClrscrUsaIlColoreCorrenteEPortaIlCursoreInAlto) {
     prova::console_scriptata c;
-    conio::textbackground(2);
-    conio::gotoxy(5, 5);
-    conio::clrscr();
+    platform::textbackground(2);
+    platform::gotoxy(5, 5);
+    platform::clrscr();
     EXPECT_EQ(cella(80, 25).sfondo, 2);
-    EXPECT_EQ(conio::wherex(), 1);
-    EXPECT_EQ(conio::wherey(), 1);
+    EXPECT_EQ(platform::wherex(), 1);
+    EXPECT_EQ(platform::wherey(), 1);
 }
 
 TEST(Conio, PosizioneFuoriSchermoIgnorata) {
     prova::console_scriptata c;
-    conio::gotoxy(4, 4);
-    conio::gotoxy(81, 1);
-    conio::gotoxy(0, 3);
-    conio::gotoxy(1, 26);
-    EXPECT_EQ(conio::wherex(), 4);
-    EXPECT_EQ(conio::wherey(), 4);
+    platform::gotoxy(4, 4);
+    platform::gotoxy(81, 1);
+    platform::gotoxy(0, 3);
+    platform::gotoxy(1, 26);
+    EXPECT_EQ(platform::wherex(), 4);
+    EXPECT_EQ(platform::wherey(), 4);
 }
 
 TEST(Conio, ACapoScendeSenzaTornareAllaPrimaColonnaEAllaFineScorre) {
     prova::console_scriptata c;
-    conio::gotoxy(20, 17);
-    conio::cprintf("x%d\n", 7);
-    EXPECT_EQ(conio::wherex(), 22);
-    EXPECT_EQ(conio::wherey(), 18);
-    conio::gotoxy(1, 1);
-    conio::cputs("primo");
-    conio::gotoxy(80, 25);
-    conio::cputs("z");  // the last cell: the screen scrolls up by one
+    platform::gotoxy(20, 17);
+    platform::cprintf("x%d\n", 7);
+    EXPECT_EQ(platform::wherex(), 22);
+    EXPECT_EQ(platform::wherey(), 18);
+    platform::gotoxy(1, 1);
+    platform::cputs("primo");
+    platform::gotoxy(80, 25);
+    platform::cputs("z");  // the last cell: the screen scrolls up by one
     EXPECT_EQ(testo(80, 24, 1), "z");
     EXPECT_EQ(testo(1, 1, 5), "     ");
 }
 
 TEST(Conio, PutchScriveOgniByteComeGlifo) {
     prova::console_scriptata c;
-    conio::putch('\a');
-    conio::putch('\n');
+    platform::putch('\a');
+    platform::putch('\n');
     EXPECT_EQ(c.beep(), 0);
     EXPECT_EQ(testo(1, 1, 2), "\a\n");
-    conio::cputs("\a");
+    platform::cputs("\a");
     EXPECT_EQ(c.beep(), 1);
 }
 
 TEST(Conio, PauseEBeepSulleOreDellaConsole) {
     prova::console_scriptata c;
-    conio::delay(1500);
-    conio::sleep(4);
-    conio::beep();
+    platform::delay(1500);
+    platform::sleep(4);
+    platform::beep();
     EXPECT_EQ(c.tempo_ms(), 5500u);
     EXPECT_EQ(c.eventi(), (std::vector<prova::evento>{{prova::evento::pausa, 1500},
                                                         {prova::evento::pausa, 4000},
@@ -86,7 +86,7 @@ TEST(Conio, TastiEstesiArrivanoComeZeroEScanCode) {
     prova::console_scriptata c;
     c.premi("F1 P è ENTER 0x1b");
     std::vector<int> v;
-    while (c.tasti_rimasti()) v.push_back(conio::getch());
+    while (c.tasti_rimasti()) v.push_back(platform::getch());
     EXPECT_EQ(v, (std::vector<int>{0, 59, 'P', 138, 13, 27}));
 }
 
@@ -98,16 +98,16 @@ TEST(Cp437, LetteraliConvertitiAlCompilare) {
 
 TEST(Cp437, OgniByteHaUnGlifoVisibileEUnico) {
     for (int b = 0; b < 256; ++b) {
-        const char32_t g = codepage::glifi[static_cast<std::size_t>(b)];
+        const char32_t g = platform::glifi[static_cast<std::size_t>(b)];
         EXPECT_TRUE(g >= 32 && g != 127) << "byte " << b << " is a control code";
     }
-    EXPECT_EQ(codepage::glifi[16], U'►');
-    EXPECT_EQ(codepage::glifi[17], U'◄');
-    EXPECT_EQ(codepage::glifi[24], U'↑');
-    EXPECT_EQ(codepage::glifi[25], U'↓');
-    EXPECT_EQ(codepage::glifi[127], U'⌂');
+    EXPECT_EQ(platform::glifi[16], U'►');
+    EXPECT_EQ(platform::glifi[17], U'◄');
+    EXPECT_EQ(platform::glifi[24], U'↑');
+    EXPECT_EQ(platform::glifi[25], U'↓');
+    EXPECT_EQ(platform::glifi[127], U'⌂');
     for (int b = 128; b < 256; ++b)
-        EXPECT_EQ(codepage::byte_di(codepage::glifi[static_cast<std::size_t>(b)]), b);
+        EXPECT_EQ(platform::byte_di(platform::glifi[static_cast<std::size_t>(b)]), b);
 }
 
 // The table against the system's own converter.
@@ -127,7 +127,7 @@ TEST(Cp437, ConcordaConIconv) {
     ASSERT_EQ(uscita.size(), tutti.size());
     for (std::size_t i = 0; i < tutti.size(); ++i) {
         const auto b = static_cast<unsigned char>(tutti[i]);
-        EXPECT_EQ(static_cast<std::uint32_t>(codepage::glifi[b]), static_cast<std::uint32_t>(uscita[i]))
+        EXPECT_EQ(static_cast<std::uint32_t>(platform::glifi[b]), static_cast<std::uint32_t>(uscita[i]))
             << "byte " << int(b);
     }
 }

@@ -14,7 +14,7 @@ std::vector<int> codici(const std::vector<std::u32string>& pezzi) {
     std::vector<int> out;
     auto prendi = [&](bool scaduto) {
         while (!attesa.empty()) {
-            const tastiera::tasto t = tastiera::decodifica(attesa, scaduto);
+            const platform::tasto t = platform::decodifica(attesa, scaduto);
             if (t.consumati == 0) {
                 EXPECT_FALSE(scaduto) << "a pause always settles the input";
                 return;
@@ -108,7 +108,7 @@ TEST(Tastiera, RitardoDiEscDaESCDELAY) {
         {nullptr, 100}, {"", 100}, {"0", 0}, {"25", 25}, {"1000", 1000},
         {"-5", 100}, {"abc", 100}, {"50ms", 100}, {" 50", 100}, {"99999999999", 100},
     };
-    for (const auto& c : casi) EXPECT_EQ(tastiera::ritardo_esc(c.valore), c.ms) << (c.valore ? c.valore : "unset");
+    for (const auto& c : casi) EXPECT_EQ(platform::ritardo_esc(c.valore), c.ms) << (c.valore ? c.valore : "unset");
 }
 
 TEST(Tastiera, AltConUnaLetteraEIlCodiceEstesoDelPc) {
@@ -183,7 +183,7 @@ TEST(Tastiera, QualsiasiIngressoDaSoloCodiciValidi) {
         for (std::size_t i = 0; i < lunghezza; ++i) in += alfabeto[casuale(alfabeto.size())];
         std::u32string resto = in;
         while (!resto.empty()) {
-            const tastiera::tasto t = tastiera::decodifica(resto, true);
+            const platform::tasto t = platform::decodifica(resto, true);
             ASSERT_GE(t.consumati, 1u);
             ASSERT_LE(t.consumati, resto.size());
             if (t.quanti == 1) {
@@ -197,7 +197,7 @@ TEST(Tastiera, QualsiasiIngressoDaSoloCodiciValidi) {
                 EXPECT_EQ(t.quanti, 0);
             }
             // Without the pause it waits, or gives the same key.
-            const tastiera::tasto prima = tastiera::decodifica(resto.substr(0, t.consumati), false);
+            const platform::tasto prima = platform::decodifica(resto.substr(0, t.consumati), false);
             if (prima.consumati) {
                 EXPECT_EQ(prima.consumati, t.consumati);
             }

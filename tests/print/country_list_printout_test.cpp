@@ -13,15 +13,15 @@ namespace {
 class ListaStampata : public ::testing::Test {
 protected:
     prova::cartella_temporanea dir;
-    void TearDown() override { porta_stampante::chiudi(); }
+    void TearDown() override { platform::chiudi_porta(); }
 };
 
 TEST_F(ListaStampata, OgniPaeseColSuoNumero) {
     elenco_paesi e;
-    archivio::aggiungi_paese(e, "Italia", 2);
-    archivio::aggiungi_paese(e, "Nuova_Zelanda", 0);
-    archivio::aggiungi_paese(e, "San_Marino", 1);
-    stampa::stampa_lista_dei_prefissi(&e.nodi.front());
+    archive::aggiungi_paese(e, "Italia", 2);
+    archive::aggiungi_paese(e, "Nuova_Zelanda", 0);
+    archive::aggiungi_paese(e, "San_Marino", 1);
+    print::stampa_lista_dei_prefissi(&e.nodi.front());
     EXPECT_EQ(prova::stampato(), prova::intestazione +
                                      "\n\rPrefisso   Nome del country\n\n\r"
                                      "    1]     Italia\n\r"
@@ -32,8 +32,8 @@ TEST_F(ListaStampata, OgniPaeseColSuoNumero) {
 
 TEST_F(ListaStampata, NumeriDiQuattroCifreAllarganoLaColonna) {
     elenco_paesi e;
-    for (int i = 1; i <= 1000; ++i) archivio::aggiungi_paese(e, "Paese_" + std::to_string(i), 0);
-    stampa::stampa_lista_dei_prefissi(&e.nodi.front());
+    for (int i = 1; i <= 1000; ++i) archive::aggiungi_paese(e, "Paese_" + std::to_string(i), 0);
+    print::stampa_lista_dei_prefissi(&e.nodi.front());
     const std::string s = prova::stampato();
     EXPECT_NE(s.find("\n\r    7]     Paese 7\n\r"), std::string::npos);
     EXPECT_NE(s.find("\n\r  999]     Paese 999\n\r"), std::string::npos);

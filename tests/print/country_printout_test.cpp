@@ -30,11 +30,11 @@ protected:
     prova::console_scriptata c;
     elenco_paesi e;
     void SetUp() override {
-        conio::azzera_schermo();
-        archivio::aggiungi_paese(e, "Italia", 2);
-        archivio::aggiungi_paese(e, "Nuova_Zelanda", 2);
+        platform::azzera_schermo();
+        archive::aggiungi_paese(e, "Italia", 2);
+        archive::aggiungi_paese(e, "Nuova_Zelanda", 2);
     }
-    void TearDown() override { porta_stampante::chiudi(); }
+    void TearDown() override { platform::chiudi_porta(); }
     const record_lista* testa() const { return &e.nodi.front(); }
 };
 
@@ -70,13 +70,13 @@ TEST_F(StampaPaese, TuttiIRecordAncheSenzaFine) {
 
 TEST_F(StampaPaese, StampanteGuastaNienteStampato) {
     prova::scrivi_file("2.cnt", prova::file_archivio({ok}));
-    std::filesystem::create_directory(porta_stampante::nome);
+    std::filesystem::create_directory(platform::nome_porta);
     c.premi("ENTER SPACE");
     qso::stampa_qso_del_paese(2, testa(), 1, 1, 0);
     EXPECT_FALSE(c.tasti_rimasti());
     EXPECT_TRUE(c.pause().empty()) << "no print-done box";
     EXPECT_FALSE(prova::mostra("Premi INVIO per ritornare ai prefissi"));
-    EXPECT_TRUE(std::filesystem::is_empty(porta_stampante::nome));
+    EXPECT_TRUE(std::filesystem::is_empty(platform::nome_porta));
 }
 
 TEST_F(StampaPaese, DallaPagina2DelleQsoSiStampaTuttoIlPaese) {

@@ -35,13 +35,13 @@ protected:
     elenco_paesi elenco;
     punt testa = nullptr;
 
-    void TearDown() override { porta_stampante::chiudi(); }
+    void TearDown() override { platform::chiudi_porta(); }
 
     // country.lst of n countries and the list built from the archive.
     void archivio_di(int n) {
         prova::scrivi_file("country.lst", prova::lista_di(n));
         elenco = {};
-        testa = archivio::crea_lista(elenco);
+        testa = archive::crea_lista(elenco);
         ASSERT_NE(testa, nullptr);
     }
 
@@ -54,11 +54,11 @@ protected:
     // Runs the command on the keys; true when it returned, false when it
     // still waits for a key.
     bool comando(const std::string& tasti) {
-        conio::azzera_schermo();
+        platform::azzera_schermo();
         c.dimentica_eventi();
         c.premi(tasti);
         try {
-            stampa::altre_opzioni(testa);
+            print::altre_opzioni(testa);
         } catch (const prova::tasti_finiti&) {
             return false;
         }
@@ -80,17 +80,17 @@ TEST_F(AltreOpzioni, MenuPrendeSolo12EdESC) {
     archivio_di(2);
     EXPECT_FALSE(comando("3 a A ENTER SPACE F1 0"));
     EXPECT_EQ(testo(6, 7, 26), "Altre opzioni disponibili:");
-    EXPECT_EQ(cella(6, 7), (conio::cella{'A', 2, 1}));
+    EXPECT_EQ(cella(6, 7), (platform::cella{'A', 2, 1}));
     EXPECT_EQ(testo(6, 9, 55), "Premi 1 per stampare il foglio di accompagno per la QSL");
     EXPECT_EQ(cella(6, 9).testo, 15);
-    EXPECT_EQ(cella(12, 9), (conio::cella{'1', 14, 1}));
+    EXPECT_EQ(cella(12, 9), (platform::cella{'1', 14, 1}));
     EXPECT_EQ(testo(6, 11, 40), "Premi 2 per cancellare l'intero archivio");
-    EXPECT_EQ(cella(12, 11), (conio::cella{'2', 14, 1}));
+    EXPECT_EQ(cella(12, 11), (platform::cella{'2', 14, 1}));
     EXPECT_EQ(testo(6, 13, 47), "Premi ESC per ritornare alla lista dei prefissi");
-    EXPECT_EQ(cella(12, 13), (conio::cella{'E', 12, 1}));
+    EXPECT_EQ(cella(12, 13), (platform::cella{'E', 12, 1}));
     EXPECT_EQ(cella(15, 13).testo, 15);
     EXPECT_EQ(testo(6, 15, 13), "Cosa scegli ?");
-    EXPECT_EQ(cella(1, 16), (conio::cella{200, 11, 1}));
+    EXPECT_EQ(cella(1, 16), (platform::cella{200, 11, 1}));
     EXPECT_EQ(testo(10, 2, 5), "QUIVO");
     EXPECT_EQ(c.beep(), 0);
 
@@ -125,7 +125,7 @@ TEST_F(AltreOpzioni, FoglioDiAccompagno) {
     for (const caso& k : casi) {
         SCOPED_TRACE(k.file.substr(0, 20));
         prova::scrivi_file("testo.qvo", k.file);
-        std::filesystem::remove(porta_stampante::nome);
+        std::filesystem::remove(platform::nome_porta);
         ASSERT_TRUE(comando("1 ENTER ENTER n"));
         const std::string stampato = prova::stampato();
         // Compared whole, shown only in part: some cases are long.
@@ -135,7 +135,7 @@ TEST_F(AltreOpzioni, FoglioDiAccompagno) {
     }
     // The screens on the way: "Stampa in corso....." under the box.
     prova::scrivi_file("testo.qvo", "QSL\r\n");
-    std::filesystem::remove(porta_stampante::nome);
+    std::filesystem::remove(platform::nome_porta);
     EXPECT_FALSE(comando("1 ENTER"));
     EXPECT_EQ(testo(30, 12, 20), "Stampa in corso.....");
     EXPECT_EQ(testo(21, 16, 37), "Premi INVIO per ritornare ai prefissi");
@@ -153,8 +153,8 @@ TEST_F(AltreOpzioni, SenzaTestoQvoIlMessaggioPoiLaDomanda) {
     archivio_di(1);
     EXPECT_FALSE(comando("1 ENTER SPACE ESC"));
     EXPECT_EQ(testo(8, 16, 63), "Errore. Non trovo il file TESTO.QVO; premi INVIO per continuare");
-    EXPECT_EQ(cella(8, 16), (conio::cella{'E', 15, 5}));
-    EXPECT_EQ(cella(1, 15), (conio::cella{201, 15, 5}));
+    EXPECT_EQ(cella(8, 16), (platform::cella{'E', 15, 5}));
+    EXPECT_EQ(cella(1, 15), (platform::cella{201, 15, 5}));
     EXPECT_EQ(c.beep(), 1);
     EXPECT_TRUE(c.pause().empty()) << "no print-done box";
 
@@ -191,7 +191,7 @@ TEST_F(AltreOpzioni, UnTestoQvoCheNonEUnFileNormaleEUnFoglioMancante) {
 TEST_F(AltreOpzioni, StampanteGuastaSaltaLaStampaMaChiedeUnAltroFoglio) {
     archivio_di(1);
     prova::scrivi_file("testo.qvo", "testo\r\n");
-    std::filesystem::create_directory(porta_stampante::nome);
+    std::filesystem::create_directory(platform::nome_porta);
     EXPECT_FALSE(comando("1 ENTER SPACE"));
     EXPECT_EQ(testo(15, 7, 51), "Vuoi stampare un altro foglio di accompagno (S/N) ?");
     EXPECT_TRUE(c.pause().empty());
@@ -201,19 +201,19 @@ TEST_F(AltreOpzioni, NoAUnaDelleDueDomandeNonCambiaNulla) {
     archivio_di(3);
     prova::scrivi_file("1.cnt", prova::file_archivio({sn}));
     prova::scrivi_file("3.cnt", prova::file_archivio({sn, ok}));
-    testa = archivio::crea_lista(elenco = {});
+    testa = archive::crea_lista(elenco = {});
     const auto prima = file();
     ASSERT_EQ(stati(), (std::vector<int>{1, 0, 2}));
 
     EXPECT_FALSE(comando("2 S N ENTER"));
     EXPECT_EQ(testo(11, 19, 56), "Sei sicuro di voler cancellare l'intero archivio (S/N) ?");
-    EXPECT_EQ(cella(11, 19), (conio::cella{'S', 0, 2}));
-    EXPECT_EQ(cella(1, 18), (conio::cella{201, 0, 2}));
+    EXPECT_EQ(cella(11, 19), (platform::cella{'S', 0, 2}));
+    EXPECT_EQ(cella(1, 18), (platform::cella{201, 0, 2}));
     EXPECT_FALSE(prova::mostra("Sei veramente sicuro"));
     EXPECT_FALSE(comando("2 s S N ENTER"));
     EXPECT_EQ(testo(26, 23, 28), "Sei veramente sicuro (S/N) ?");
-    EXPECT_EQ(cella(26, 23), (conio::cella{'S', 15, 5}));
-    EXPECT_EQ(cella(1, 22), (conio::cella{201, 15, 5}));
+    EXPECT_EQ(cella(26, 23), (platform::cella{'S', 15, 5}));
+    EXPECT_EQ(cella(1, 22), (platform::cella{201, 15, 5}));
 
     for (const char* tasti : {"2 n", "2 s n"}) {
         EXPECT_TRUE(comando(tasti)) << tasti;
@@ -232,26 +232,26 @@ TEST_F(AltreOpzioni, CancellaSoloIFileDeiQsoDeiPaesiDellaLista) {
     for (const char* nome : {"4.cnt", "10.cnt", "01.cnt", "$$$$$$$$.tmp", "########.tmp",
                              "qso.tmp", "country.tmp", "testo.qvo", "lpt1.prn", "1.cnt.bak"})
         prova::scrivi_file(nome, prova::file_archivio({ok}));
-    testa = archivio::crea_lista(elenco = {});
+    testa = archive::crea_lista(elenco = {});
     ASSERT_EQ(stati(), (std::vector<int>{1, 2, 0}));
-    ASSERT_EQ(statistiche::conta_qso(testa).qso, 2);
+    ASSERT_EQ(stats::conta_qso(testa).qso, 2);
     auto resta = file();
     for (const char* nome : {"1.cnt", "2.cnt", "3.cnt"}) resta.erase(nome);
 
     EXPECT_FALSE(comando("2 s s SPACE ESC"));
     EXPECT_EQ(testo(17, 7, 43), "Cancellazione in atto. Attendere prego.....");
-    EXPECT_EQ(cella(17, 7), (conio::cella{'C', 15, 1}));
-    EXPECT_EQ(cella(1, 6), (conio::cella{201, 11, 1}));
+    EXPECT_EQ(cella(17, 7), (platform::cella{'C', 15, 1}));
+    EXPECT_EQ(cella(1, 6), (platform::cella{201, 11, 1}));
     EXPECT_EQ(testo(11, 11, 58), "Archivio cancellato. Premi INVIO per ritornare ai prefissi");
-    EXPECT_EQ(cella(11, 11), (conio::cella{'A', 15, 5}));
-    EXPECT_EQ(cella(1, 10), (conio::cella{201, 15, 5}));
+    EXPECT_EQ(cella(11, 11), (platform::cella{'A', 15, 5}));
+    EXPECT_EQ(cella(1, 10), (platform::cella{201, 15, 5}));
     EXPECT_EQ(testo(10, 2, 5), "QUIVO");
     EXPECT_EQ(c.beep(), 0);
 
     EXPECT_EQ(file(), resta);
     EXPECT_EQ(stati(), (std::vector<int>{0, 0, 0}));
-    EXPECT_EQ(statistiche::conta_qso(testa).qso, 0);
-    EXPECT_EQ(statistiche::conta_paesi(testa).lavorati, 0);
+    EXPECT_EQ(stats::conta_qso(testa).qso, 0);
+    EXPECT_EQ(stats::conta_paesi(testa).lavorati, 0);
     EXPECT_EQ(prova::leggi_file("country.lst"), prova::lista_di(3));
 
     // Again, now that there is no QSO file at all: the same two messages.
@@ -271,7 +271,7 @@ TEST_F(AltreOpzioni, CancellaOgniCasoDelNomeDelFile) {
     prova::scrivi_file("1.Cnt", prova::file_archivio({ok}));
     prova::scrivi_file("3.CNT", prova::file_archivio({sn}));
     prova::scrivi_file("3.cNT", prova::file_archivio({ok}));
-    testa = archivio::crea_lista(elenco = {});
+    testa = archive::crea_lista(elenco = {});
     // Each read as the first of its names: 1.cnt, and 3.CNT before 3.cNT.
     ASSERT_EQ(stati(), (std::vector<int>{1, 0, 1}));
     EXPECT_TRUE(comando("2 s s ENTER"));
@@ -279,14 +279,14 @@ TEST_F(AltreOpzioni, CancellaOgniCasoDelNomeDelFile) {
     EXPECT_EQ(c.beep(), 0);
     EXPECT_EQ(file(), (std::map<std::string, std::string>{{"country.lst", prova::lista_di(3)}}));
     EXPECT_EQ(stati(), (std::vector<int>{0, 0, 0}));
-    testa = archivio::crea_lista(elenco = {});
+    testa = archive::crea_lista(elenco = {});
     EXPECT_EQ(stati(), (std::vector<int>{0, 0, 0}));
 
     // One of them that can't be removed is told by the name it has.
     prova::scrivi_file("2.cnt", prova::file_archivio({ok}));
     std::filesystem::create_directory("2.CNT");
     prova::scrivi_file("2.CNT/dentro", "x");
-    testa = archivio::crea_lista(elenco = {});
+    testa = archive::crea_lista(elenco = {});
     EXPECT_FALSE(comando("2 s s"));
     EXPECT_TRUE(prova::mostra("Archivio cancellato solo in parte. Premi INVIO per ritornare ai prefissi"))
         << prova::schermata();
@@ -294,7 +294,7 @@ TEST_F(AltreOpzioni, CancellaOgniCasoDelNomeDelFile) {
         << prova::schermata();
     EXPECT_FALSE(prova::esiste("2.cnt"));
     EXPECT_TRUE(std::filesystem::is_directory("2.CNT"));
-    EXPECT_EQ(stati(), (std::vector<int>{0, archivio::stato_del_file("2.cnt"), 0}));
+    EXPECT_EQ(stati(), (std::vector<int>{0, archive::stato_del_file("2.cnt"), 0}));
 }
 
 // A QSO file that can't be removed is not reported as wiped: the operator
@@ -305,7 +305,7 @@ TEST_F(AltreOpzioni, UnFileCheNonSiPuoCancellareVieneSegnalato) {
     prova::scrivi_file("3.cnt", prova::file_archivio({sn}));
     std::filesystem::create_directory("2.cnt");
     prova::scrivi_file("2.cnt/dentro", "x");
-    testa = archivio::crea_lista(elenco = {});
+    testa = archive::crea_lista(elenco = {});
     testa->next->qsl = 1;
     EXPECT_FALSE(comando("2 s s"));
     EXPECT_TRUE(prova::mostra("Archivio cancellato solo in parte. Premi INVIO per ritornare ai prefissi"))
@@ -316,7 +316,7 @@ TEST_F(AltreOpzioni, UnFileCheNonSiPuoCancellareVieneSegnalato) {
     EXPECT_FALSE(prova::esiste("1.cnt"));
     EXPECT_FALSE(prova::esiste("3.cnt"));
     EXPECT_TRUE(std::filesystem::is_directory("2.cnt"));
-    EXPECT_EQ(stati(), (std::vector<int>{0, archivio::stato_del_file("2.cnt"), 0}));
+    EXPECT_EQ(stati(), (std::vector<int>{0, archive::stato_del_file("2.cnt"), 0}));
 }
 
 // A file that can't be opened for reading is not the wipe's to remove: a
@@ -328,7 +328,7 @@ TEST_F(AltreOpzioni, UnFileCheNonSiPuoLeggereResta) {
     std::filesystem::create_symlink("non_c_e.cnt", "2.cnt");
     ASSERT_EQ(mkfifo("3.cnt", 0600), 0);
     prova::scrivi_file("4.cnt", prova::file_archivio({sn}));
-    testa = archivio::crea_lista(elenco = {});
+    testa = archive::crea_lista(elenco = {});
     testa->next->qsl = 1;
     testa->next->next->qsl = 1;
     EXPECT_FALSE(comando("2 s s"));

@@ -16,12 +16,12 @@
 namespace {
 
 namespace fs = std::filesystem;
-using namespace porta_stampante;
+using namespace platform;
 
 class Porta : public ::testing::Test {
 protected:
     prova::cartella_temporanea dir;
-    void TearDown() override { chiudi(); }
+    void TearDown() override { chiudi_porta(); }
 };
 
 TEST(StatoStampante, ClassificazioneDelDialogo) {
@@ -32,8 +32,8 @@ TEST(StatoStampante, ClassificazioneDelDialogo) {
     for (const caso& k : {caso{0x90, 0}, caso{0x28, 2}, caso{0xC8, 1}, caso{0xE8, 2},
                           caso{0x08, 0}, caso{0x20, 0}, caso{0x01, 0}, caso{0x48, 0},
                           caso{0x88, 0}, caso{0xD8, 1}, caso{0xFF, 2}, caso{0x00, 0},
-                          caso{pronta, 0}, caso{guasta, 1}})
-        EXPECT_EQ(stampa::classifica_stato(k.stato), k.esito) << std::hex << int(k.stato);
+                          caso{porta_pronta, 0}, caso{porta_guasta, 1}})
+        EXPECT_EQ(print::classifica_stato(k.stato), k.esito) << std::hex << int(k.stato);
 }
 
 TEST(StatoStampante, RegistroDellaPortaParallela) {
@@ -51,57 +51,57 @@ TEST(StatoStampante, RegistroDellaPortaParallela) {
                           caso{0x00, 0x48, 0}, caso{0xFF, 0xB0, 0}})
     {
         EXPECT_EQ(stato_bios(k.registro), k.bios) << std::hex << k.registro;
-        EXPECT_EQ(stampa::classifica_stato(stato_bios(k.registro)), k.esito) << std::hex << k.registro;
+        EXPECT_EQ(print::classifica_stato(stato_bios(k.registro)), k.esito) << std::hex << k.registro;
     }
 }
 
 TEST_F(Porta, FileRegolareCreatoEPoiAccodatoByteAByte) {
     std::string tutti;
     for (int b = 0; b < 256; ++b) tutti += static_cast<char>(b);
-    EXPECT_EQ(apri(), pronta);
-    scrivi("uno\n\r");
-    scrivi(tutti);
+    EXPECT_EQ(apri_porta(), porta_pronta);
+    scrivi_porta("uno\n\r");
+    scrivi_porta(tutti);
     EXPECT_EQ(prova::stampato(), "uno\n\r" + tutti);
-    EXPECT_EQ(apri(), pronta);
-    scrivi(std::string(20000, 'x')); // more than one block
-    scrivi("\r\n");
+    EXPECT_EQ(apri_porta(), porta_pronta);
+    scrivi_porta(std::string(20000, 'x')); // more than one block
+    scrivi_porta("\r\n");
     EXPECT_EQ(prova::stampato(), "uno\n\r" + tutti + std::string(20000, 'x') + "\r\n");
 }
 
 TEST_F(Porta, SenzaDialogoSiApreAlPrimoByte) {
-    scrivi("a");
+    scrivi_porta("a");
     EXPECT_EQ(prova::stampato(), "a");
 }
 
 TEST_F(Porta, CartellaOCollegamentoMortoSonoUnGuasto) {
-    fs::create_directory(nome);
-    EXPECT_EQ(apri(), guasta);
-    scrivi("perso");
-    chiudi();
-    EXPECT_TRUE(fs::is_empty(nome));
+    fs::create_directory(nome_porta);
+    EXPECT_EQ(apri_porta(), porta_guasta);
+    scrivi_porta("perso");
+    chiudi_porta();
+    EXPECT_TRUE(fs::is_empty(nome_porta));
 
-    fs::remove(nome);
-    fs::create_symlink("assente/lp0", nome);
-    EXPECT_EQ(apri(), guasta) << "a printer that is gone";
-    scrivi("perso");
-    chiudi();
+    fs::remove(nome_porta);
+    fs::create_symlink("assente/lp0", nome_porta);
+    EXPECT_EQ(apri_porta(), porta_guasta) << "a printer that is gone";
+    scrivi_porta("perso");
+    chiudi_porta();
     EXPECT_FALSE(prova::esiste("assente")) << "nothing created where the device was";
 }
 
 TEST_F(Porta, FifoSenzaLettoreEUnGuastoEdEsceSubito) {
-    ASSERT_EQ(::mkfifo(nome, 0600), 0);
-    EXPECT_EQ(apri(), guasta);
-    scrivi("perso");
-    chiudi();
+    ASSERT_EQ(::mkfifo(nome_porta, 0600), 0);
+    EXPECT_EQ(apri_porta(), porta_guasta);
+    scrivi_porta("perso");
+    chiudi_porta();
 }
 
 TEST_F(Porta, FifoConLettoreRiceveLaStampaEPoiLaFine) {
-    ASSERT_EQ(::mkfifo(nome, 0600), 0);
-    const int lettore = ::open(nome, O_RDONLY | O_NONBLOCK);
+    ASSERT_EQ(::mkfifo(nome_porta, 0600), 0);
+    const int lettore = ::open(nome_porta, O_RDONLY | O_NONBLOCK);
     ASSERT_GE(lettore, 0);
-    EXPECT_EQ(apri(), pronta);
-    scrivi("riga\n\r");
-    chiudi();
+    EXPECT_EQ(apri_porta(), porta_pronta);
+    scrivi_porta("riga\n\r");
+    chiudi_porta();
     ::fcntl(lettore, F_SETFL, 0);
     std::string letto;
     char buf[256];
@@ -113,23 +113,23 @@ TEST_F(Porta, FifoConLettoreRiceveLaStampaEPoiLaFine) {
 }
 
 TEST_F(Porta, FifoIlCuiLettoreSeNeVaNonUccideIlProgramma) {
-    ASSERT_EQ(::mkfifo(nome, 0600), 0);
-    const int lettore = ::open(nome, O_RDONLY | O_NONBLOCK);
+    ASSERT_EQ(::mkfifo(nome_porta, 0600), 0);
+    const int lettore = ::open(nome_porta, O_RDONLY | O_NONBLOCK);
     ASSERT_GE(lettore, 0);
-    EXPECT_EQ(apri(), pronta);
+    EXPECT_EQ(apri_porta(), porta_pronta);
     ::close(lettore);
-    scrivi(std::string(100000, 'x'));
-    chiudi();
-    EXPECT_EQ(apri(), guasta) << "and the next printout finds no reader";
+    scrivi_porta(std::string(100000, 'x'));
+    chiudi_porta();
+    EXPECT_EQ(apri_porta(), porta_guasta) << "and the next printout finds no reader";
 }
 
 TEST_F(Porta, DispositivoACaratteriSenzaStatoEPronto) {
-    fs::create_symlink("/dev/null", nome);
-    EXPECT_EQ(apri(), pronta);
-    scrivi("alla stampante\n\r");
-    chiudi();
-    EXPECT_TRUE(fs::is_symlink(nome));
-    EXPECT_TRUE(fs::is_character_file(nome));
+    fs::create_symlink("/dev/null", nome_porta);
+    EXPECT_EQ(apri_porta(), porta_pronta);
+    scrivi_porta("alla stampante\n\r");
+    chiudi_porta();
+    EXPECT_TRUE(fs::is_symlink(nome_porta));
+    EXPECT_TRUE(fs::is_character_file(nome_porta));
 }
 
 TEST_F(Porta, UnDiscoNonEUnaStampante) {
@@ -141,9 +141,9 @@ TEST_F(Porta, UnDiscoNonEUnaStampante) {
             break;
         }
     if (disco.empty()) GTEST_SKIP() << "no block device here";
-    fs::create_symlink(disco, nome);
-    EXPECT_EQ(apri(), guasta);
-    chiudi(); // nothing was written
+    fs::create_symlink(disco, nome_porta);
+    EXPECT_EQ(apri_porta(), porta_guasta);
+    chiudi_porta(); // nothing was written
 }
 
 } // namespace

@@ -10,8 +10,8 @@
 namespace prova {
 
 inline std::string stampato() {
-    porta_stampante::chiudi();
-    return leggi_file(porta_stampante::nome);
+    platform::chiudi_porta();
+    return leggi_file(platform::nome_porta);
 }
 
 // The page header every printout but the accompanying sheet begins with.

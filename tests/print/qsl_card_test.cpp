@@ -15,8 +15,8 @@ namespace {
 std::string in_cp437(std::string_view utf8) {
     std::string s;
     for (std::size_t i = 0; i < utf8.size();) {
-        const char32_t u = codepage::decodifica_utf8(utf8, i);
-        s += static_cast<char>(u < 128 ? static_cast<int>(u) : codepage::byte_di(u));
+        const char32_t u = platform::decodifica_utf8(utf8, i);
+        s += static_cast<char>(u < 128 ? static_cast<int>(u) : platform::byte_di(u));
     }
     return s;
 }
@@ -60,7 +60,7 @@ std::string cartolina(const char* chiusura) {
 class Qsl : public ::testing::Test {
 protected:
     prova::cartella_temporanea dir;
-    void TearDown() override { porta_stampante::chiudi(); }
+    void TearDown() override { platform::chiudi_porta(); }
 };
 
 const std::string esempio = "05/03/1998_14:07_27155_USB___AB_12_________XY___________ZZ_ZZ__________";
@@ -73,9 +73,9 @@ TEST_F(Qsl, LaCartolinaRigaPerRiga) {
     for (const caso& k : {caso{"Ok", "TNX"}, caso{"Sn", "PSE"}, caso{"--", "PSE"}}) {
         const std::string record = esempio + k.qsl;
         ASSERT_EQ(record.size(), 73u);
-        stampa::stampa_della_qsl(record);
+        print::stampa_della_qsl(record);
         const std::string carta = prova::stampato();
-        std::filesystem::remove(porta_stampante::nome);
+        std::filesystem::remove(platform::nome_porta);
 
         ASSERT_TRUE(carta.starts_with(prova::intestazione + "\n\r")) << "the header, then an empty line";
         std::string corpo = carta.substr(prova::intestazione.size() + 2);
@@ -97,7 +97,7 @@ TEST_F(Qsl, CampiPieniEModoDiDueLettere) {
     const std::string record =
         "31/12/2025_23:59_29000_AM____ABCDEFGHIJKLM_Nome_Lungo12_Citt\x85_di_Mare__--";
     ASSERT_EQ(record.size(), 73u);
-    stampa::stampa_della_qsl(record);
+    print::stampa_della_qsl(record);
     const auto v = righe(prova::stampato());
     ASSERT_EQ(v.size(), 24u);
     for (std::size_t i = 4; i < v.size(); ++i) EXPECT_EQ(v[i].size(), 65u) << i << ": " << v[i];

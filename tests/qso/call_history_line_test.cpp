@@ -31,43 +31,43 @@ std::string fino_al_call(const std::string& call, const char* giorno = "5") {
 const std::string nome_qth_qsl[] = {"XY ENTER ", "ZZ ENTER ", "1 "};
 
 std::string qso_di(const char* data, const char* ora, const char* frq, const char* modo, const char* call) {
-    return qso::costruisci_record(data, ora, frq, modo, call, "", "", "--");
+    return archive::costruisci_record(data, ora, frq, modo, call, "", "", "--");
 }
 
 void file_qso(int n, std::initializer_list<std::string_view> record) {
-    prova::scrivi_file(archivio::nome_del_file(n), prova::file_archivio(record));
+    prova::scrivi_file(archive::nome_del_file(n), prova::file_archivio(record));
 }
 
-template <std::size_t N> std::string t(const codepage::testo<N>& s) { return std::string(s.vista()); }
+template <std::size_t N> std::string t(const platform::testo<N>& s) { return std::string(s.vista()); }
 
 class RigaDellaStoria : public prova::prova_di_schermo {
 protected:
     punt pl = nullptr;
 
     void SetUp() override {
-        pl = archivio::aggiungi_paese(elenco, "Italia", 0);
-        archivio::aggiungi_paese(elenco, "San_Marino", 0);
-        archivio::aggiungi_paese(elenco, "Vaticano", 0);
+        pl = archive::aggiungi_paese(elenco, "Italia", 0);
+        archive::aggiungi_paese(elenco, "San_Marino", 0);
+        archive::aggiungi_paese(elenco, "Vaticano", 0);
     }
     void via_i_file() {
         for (const char* f : {"1.cnt", "2.cnt", "3.cnt"}) std::filesystem::remove_all(f);
     }
 
     // The form with the line, from a screen reset to its power-on state.
-    conio::schermo con(int n, const std::string& tasti) {
-        conio::azzera_schermo();
+    platform::schermo con(int n, const std::string& tasti) {
+        platform::azzera_schermo();
         esegui(tasti, [&] { qso::nuovo_qso(pl, n); });
-        return conio::stato();
+        return platform::stato();
     }
     // The same entry screen and the same field routines, without the
     // lookup: the screen as it was before the line existed.
-    conio::schermo senza(int n, const std::string& tasti) {
-        conio::azzera_schermo();
+    platform::schermo senza(int n, const std::string& tasti) {
+        platform::azzera_schermo();
         esegui(tasti, [&] {
             qso::prepara_schermata(pl, n);
-            conio::textcolor(0);
-            conio::textbackground(7);
-            conio::_setcursortype(1);
+            platform::textcolor(0);
+            platform::textbackground(7);
+            platform::_setcursortype(1);
             qso::inserimento_data();
             qso::inserimento_ora();
             qso::inserimento_frequenza();
@@ -77,15 +77,15 @@ protected:
             qso::inserimento_stringa(3, 13);
             qso::inserimento_qsl();
         });
-        return conio::stato();
+        return platform::stato();
     }
 };
 
 // Every cell but those of row 20, the cursor and the colours in force.
-void uguali_fuori_dalla_riga_20(const conio::schermo& a, const conio::schermo& b, const std::string& dove) {
-    for (int y = 1; y <= conio::righe; ++y) {
+void uguali_fuori_dalla_riga_20(const platform::schermo& a, const platform::schermo& b, const std::string& dove) {
+    for (int y = 1; y <= platform::righe; ++y) {
         if (y == qso::riga_della_storia) continue;
-        for (int x = 1; x <= conio::colonne; ++x)
+        for (int x = 1; x <= platform::colonne; ++x)
             ASSERT_EQ(a.a(x, y), b.a(x, y)) << dove << ": column " << x << ", row " << y;
     }
     EXPECT_EQ(a.x, b.x) << dove;
@@ -97,13 +97,13 @@ void uguali_fuori_dalla_riga_20(const conio::schermo& a, const conio::schermo& b
 
 // Row 20 holds `linea` from column 2 in colour `colore` on black, and
 // every other cell of the row is as without the line.
-void riga_20(const conio::schermo& a, const conio::schermo& b, const std::string& linea, int colore,
+void riga_20(const platform::schermo& a, const platform::schermo& b, const std::string& linea, int colore,
              const std::string& dove) {
     ASSERT_LE(linea.size(), 78u);
-    for (int x = 1; x <= conio::colonne; ++x) {
+    for (int x = 1; x <= platform::colonne; ++x) {
         const std::size_t i = static_cast<std::size_t>(x - 2);
         if (x >= 2 && i < linea.size())
-            ASSERT_EQ(a.a(x, 20), (conio::cella{static_cast<std::uint8_t>(linea[i]),
+            ASSERT_EQ(a.a(x, 20), (platform::cella{static_cast<std::uint8_t>(linea[i]),
                                                  static_cast<std::uint8_t>(colore), 0}))
                 << dove << ": column " << x;
         else
@@ -166,9 +166,9 @@ TEST_F(RigaDellaStoria, LaRigaPerOgniStoriaEIlRestoComePrima) {
         // stays, and nothing else differs from the form without it.
         for (int campo = 0; campo < 3; ++campo) {
             const int beep_prima = c.beep();
-            const conio::schermo a = con(1, tasti);
+            const platform::schermo a = con(1, tasti);
             const int beep = c.beep() - beep_prima;
-            const conio::schermo b = senza(1, tasti);
+            const platform::schermo b = senza(1, tasti);
             const std::string dove = "after field " + std::to_string(5 + campo);
             uguali_fuori_dalla_riga_20(a, b, dove);
             riga_20(a, b, k.linea, k.colore, dove);
@@ -212,7 +212,7 @@ TEST(TestoDellaStoria, IlNomeDelCountryNonSiTaglia) {
     for (const caso& k : casi) {
         SCOPED_TRACE(k.paese);
         record_lista paese{k.paese};
-        ricerca::storia_nominativo s;
+        search::storia_nominativo s;
         s.completa = true;
         s.qso = k.qso;
         s.ultimo = k.record;
@@ -234,7 +234,7 @@ std::string sulla_riga(std::string linea) {
 // with the masks.
 TEST_F(RigaDellaStoria, NERContanoECancellano) {
     const std::string vecchio = qso_di("12/05/1990", "17:40", "27205", "USB", "1AT123");
-    const conio::schermo vuota = senza(1, "");
+    const platform::schermo vuota = senza(1, "");
     const std::string resto = nome_qth_qsl[0] + nome_qth_qsl[1] + nome_qth_qsl[2];
     const std::string primo = fino_al_call("1at123") + resto;
     const std::string due_volte =
@@ -248,8 +248,8 @@ TEST_F(RigaDellaStoria, NERContanoECancellano) {
     EXPECT_EQ(testo(2, 20, 78),
               sulla_riga(t(cp437("Già collegato 1 volta, il 12/05/1990 17:40 27205 USB San Marino"))));
     for (const char* scelta : {"r", "n"}) {
-        const conio::schermo a = con(1, primo + scelta);
-        for (int x = 1; x <= conio::colonne; ++x)
+        const platform::schermo a = con(1, primo + scelta);
+        for (int x = 1; x <= platform::colonne; ++x)
             ASSERT_EQ(a.a(x, 20), vuota.a(x, 20)) << scelta << ", column " << x;
     }
     // R stored nothing, N one QSO.

@@ -31,9 +31,9 @@ std::string senza_blanchi_ai_lati(std::string s) {
 
 // The caller's part before a field: colours, solid cursor, blank masks.
 void campo_pronto() {
-    conio::textcolor(0);
-    conio::textbackground(7);
-    conio::_setcursortype(1);
+    platform::textcolor(0);
+    platform::textbackground(7);
+    platform::_setcursortype(1);
     qso::maschere_vuote();
 }
 
@@ -57,9 +57,9 @@ void prova_campo(const std::function<std::string()>& campo, const std::vector<ca
         for (const std::string& m : c.messaggi) EXPECT_EQ(senza_blanchi_ai_lati(m), messaggio);
         EXPECT_EQ(prova::riga(22), std::string(80, ' ')) << k.tasti; // erased
         EXPECT_FALSE(c.tasti_rimasti()) << k.tasti;
-        EXPECT_EQ(conio::stato().forma_cursore, 1) << k.tasti;
-        EXPECT_EQ(conio::stato().testo, 0) << k.tasti;
-        EXPECT_EQ(conio::stato().sfondo, 7) << k.tasti;
+        EXPECT_EQ(platform::stato().forma_cursore, 1) << k.tasti;
+        EXPECT_EQ(platform::stato().testo, 0) << k.tasti;
+        EXPECT_EQ(platform::stato().sfondo, 7) << k.tasti;
     }
 }
 
@@ -94,13 +94,13 @@ TEST(CampiQso, Data) {
     c.premi("5 ENTER 3 ENTER 1998 ENTER");
     qso::inserimento_data();
     EXPECT_EQ(prova::testo(10, 11, 10), "05/03/1998");
-    EXPECT_EQ(prova::cella(10, 11), (conio::cella{'0', 0, 7}));
+    EXPECT_EQ(prova::cella(10, 11), (platform::cella{'0', 0, 7}));
     c.premi("31 ENTER 4 ENTER 2000 ENTER");
     EXPECT_THROW(qso::inserimento_data(), prova::tasti_finiti);
     EXPECT_EQ(prova::testo(10, 11, 10), "  /  /    ");
-    EXPECT_EQ(prova::cella(12, 11), (conio::cella{'/', 0, 7}));
-    EXPECT_EQ(conio::wherex(), 10);
-    EXPECT_EQ(conio::wherey(), 11);
+    EXPECT_EQ(prova::cella(12, 11), (platform::cella{'/', 0, 7}));
+    EXPECT_EQ(platform::wherex(), 10);
+    EXPECT_EQ(platform::wherey(), 11);
 }
 
 TEST(CampiQso, Ora) {
@@ -152,7 +152,7 @@ TEST(CampiQso, ModoEQsl) {
     c.premi("6");
     EXPECT_THROW(qso::inserimento_modo(), prova::tasti_finiti);
     EXPECT_EQ(prova::testo(10, 14, 1), " ");
-    EXPECT_EQ(conio::wherex(), 10);
+    EXPECT_EQ(platform::wherex(), 10);
     c.premi("4");
     EXPECT_EQ(qso::inserimento_modo(), "CW_");
     EXPECT_EQ(prova::testo(10, 14, 1), "4");

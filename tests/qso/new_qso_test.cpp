@@ -37,7 +37,7 @@ std::string qso_del_giorno(int g) {
 std::string record_del_giorno(int g) {
     char data[16];
     std::snprintf(data, sizeof data, "%02d/01/2001", g);
-    return qso::costruisci_record(data, "10:00", "27000", "AM_", "K" + std::to_string(g), "", "",
+    return archive::costruisci_record(data, "10:00", "27000", "AM_", "K" + std::to_string(g), "", "",
                                   "--");
 }
 
@@ -46,9 +46,9 @@ protected:
     punt pl = nullptr;
 
     void SetUp() override {
-        pl = archivio::aggiungi_paese(elenco, "Italia", 0);
-        archivio::aggiungi_paese(elenco, "San_Marino", 0);
-        archivio::aggiungi_paese(elenco, "Vaticano", 2);
+        pl = archive::aggiungi_paese(elenco, "Italia", 0);
+        archive::aggiungi_paese(elenco, "San_Marino", 0);
+        archive::aggiungi_paese(elenco, "Vaticano", 2);
     }
     int stato(int n) { return elenco.nodi[static_cast<std::size_t>(n - 1)].qsl; }
 
@@ -71,12 +71,12 @@ TEST_F(NuovoQso, IlPrimoQsoCreaIlFileEIlloStato) {
         {3, '2', "--", 2, 2},
     };
     for (const auto& k : casi) {
-        std::filesystem::remove(archivio::nome_del_file(k.paese));
+        std::filesystem::remove(archive::nome_del_file(k.paese));
         elenco.nodi[static_cast<std::size_t>(k.paese - 1)].qsl = k.prima;
         ASSERT_TRUE(f4(k.paese, qso_esempio(k.qsl) + "e"));
         std::string r = esempio;
         r.replace(71, 2, k.coda);
-        EXPECT_EQ(prova::leggi_file(archivio::nome_del_file(k.paese)), prova::file_archivio({r}));
+        EXPECT_EQ(prova::leggi_file(archive::nome_del_file(k.paese)), prova::file_archivio({r}));
         EXPECT_EQ(stato(k.paese), k.dopo) << k.paese << k.qsl;
         EXPECT_FALSE(prova::esiste("$$$$$$$$.tmp"));
     }
@@ -110,10 +110,10 @@ TEST_F(NuovoQso, ReinserisciEAnnullaNonScrivonoNulla) {
     EXPECT_EQ(testo(10, 11, 10), "  /  /    ");
     EXPECT_EQ(testo(10, 15, 13), std::string(13, ' '));
     EXPECT_EQ(testo(10, 18, 1), " ");
-    EXPECT_EQ(cella(10, 11), (conio::cella{' ', 0, 7}));
-    EXPECT_EQ(conio::wherex(), 10);
-    EXPECT_EQ(conio::wherey(), 11);
-    EXPECT_EQ(conio::stato().forma_cursore, 1);
+    EXPECT_EQ(cella(10, 11), (platform::cella{' ', 0, 7}));
+    EXPECT_EQ(platform::wherex(), 10);
+    EXPECT_EQ(platform::wherey(), 11);
+    EXPECT_EQ(platform::stato().forma_cursore, 1);
     EXPECT_EQ(testo(15, 22, 50), std::string(50, ' '));
     EXPECT_EQ(prova::leggi_file("2.cnt"), vecchio);
 }
@@ -122,11 +122,11 @@ TEST_F(NuovoQso, SchermataECampiDopoN) {
     ASSERT_FALSE(f4(2, ""));
     EXPECT_EQ(testo(10, 2, 5), "QUIVO");
     EXPECT_EQ(testo(4, 7, 20), "Country : San Marino");
-    EXPECT_EQ(cella(4, 7), (conio::cella{'C', 10, 5}));
-    EXPECT_EQ(cella(14, 7), (conio::cella{'S', 11, 5}));
-    EXPECT_EQ(cella(1, 6), (conio::cella{201, 15, 5}));
-    EXPECT_EQ(cella(1, 10), (conio::cella{201, 11, 1}));
-    EXPECT_EQ(cella(1, 21), (conio::cella{201, 0, 6}));
+    EXPECT_EQ(cella(4, 7), (platform::cella{'C', 10, 5}));
+    EXPECT_EQ(cella(14, 7), (platform::cella{'S', 11, 5}));
+    EXPECT_EQ(cella(1, 6), (platform::cella{201, 15, 5}));
+    EXPECT_EQ(cella(1, 10), (platform::cella{201, 11, 1}));
+    EXPECT_EQ(cella(1, 21), (platform::cella{201, 0, 6}));
     const char* etichette[] = {"Data", "Ora ", "Frq ", "Mode", "Qrz ", "Nome", "Qth ", "Qsl "};
     const char* maschere[] = {"  /  /    ", "  :  ", "     ", " ", "             ",
                               "            ", "             ", " "};
@@ -137,7 +137,7 @@ TEST_F(NuovoQso, SchermataECampiDopoN) {
         EXPECT_EQ(e, etichette[i]);
         EXPECT_EQ(cella(4, 11 + i).testo, 2);
         EXPECT_EQ(testo(10, 11 + i, static_cast<int>(std::string(maschere[i]).size())), maschere[i]);
-        EXPECT_EQ(cella(10, 11 + i), (conio::cella{static_cast<std::uint8_t>(maschere[i][0]), 0, 7}));
+        EXPECT_EQ(cella(10, 11 + i), (platform::cella{static_cast<std::uint8_t>(maschere[i][0]), 0, 7}));
     }
     EXPECT_EQ(cella(23, 15).car, 0xDB); // the call sign mask ends at column 22
     EXPECT_EQ(cella(23, 15).testo, 1);
@@ -150,14 +150,14 @@ TEST_F(NuovoQso, SchermataECampiDopoN) {
     EXPECT_EQ(testo(40, 15, 31), "2 = AM        2 = Non richiesta");
     EXPECT_EQ(testo(40, 18, 12), "5 = DIGITALE");
     EXPECT_EQ(cella(40, 18).testo, 11);
-    EXPECT_EQ(conio::stato().forma_cursore, 1);
+    EXPECT_EQ(platform::stato().forma_cursore, 1);
 
     // The choice rows, then after N only the values are blank again.
     ASSERT_FALSE(f4(2, qso_esempio()));
     EXPECT_EQ(testo(4, 22, 63), "E = Confermi e ritorni ai prefissi     N = Confermi + nuovo QSO");
     EXPECT_EQ(testo(4, 23, 72), "R = Reinserisci i dati del QSO         A = Annulla e ritorni ai prefissi");
-    EXPECT_EQ(cella(4, 22), (conio::cella{'E', 10, 6}));
-    EXPECT_EQ(conio::stato().forma_cursore, 0);
+    EXPECT_EQ(cella(4, 22), (platform::cella{'E', 10, 6}));
+    EXPECT_EQ(platform::stato().forma_cursore, 0);
     EXPECT_EQ(testo(10, 11, 10), "05/03/1998");
     EXPECT_EQ(testo(10, 17, 13), "ZZ ZZ        ");
     ASSERT_FALSE(f4(2, qso_esempio() + "n"));
@@ -184,11 +184,11 @@ TEST_F(NuovoQso, RegistrazioneFallitaDettaSulleRigheDellaScelta) {
     ASSERT_FALSE(f4(2, qso_esempio() + "e"));
     EXPECT_EQ(prova::leggi_file("2.cnt"), vecchio);
     EXPECT_EQ(stato(2), 0);
-    const std::string messaggio = archivio::messaggio_errore(EISDIR, "2.cnt");
+    const std::string messaggio = archive::messaggio_errore(EISDIR, "2.cnt");
     EXPECT_EQ(testo(4, 22, static_cast<int>(messaggio.size())), messaggio);
     const std::string seguito(cp437("Il QSO non è stato registrato; premi un tasto per tornare alla scelta").vista());
     EXPECT_EQ(testo(4, 23, static_cast<int>(seguito.size())), seguito);
-    EXPECT_EQ(cella(4, 22), (conio::cella{'E', 10, 6}));
+    EXPECT_EQ(cella(4, 22), (platform::cella{'E', 10, 6}));
     EXPECT_EQ(c.beep(), 3); // F4, the choice, the failure
 
     // A key brings the choice back; A drops the QSO and nothing changed.
@@ -202,7 +202,7 @@ TEST_F(NuovoQso, RegistrazioneFallitaDettaSulleRigheDellaScelta) {
 // stores it.
 TEST(NuovoQsoRiprova, DopoUnErroreEDiNuovoRegistra) {
     struct console_che_libera : prova::console_scriptata {
-        int leggi_tasto(const conio::schermo& s) override {
+        int leggi_tasto(const platform::schermo& s) override {
             if (prova::mostra("premi un tasto per tornare alla scelta")) std::filesystem::remove("$$$$$$$$.tmp");
             return prova::console_scriptata::leggi_tasto(s);
         }
@@ -210,7 +210,7 @@ TEST(NuovoQsoRiprova, DopoUnErroreEDiNuovoRegistra) {
     prova::cartella_temporanea dir;
     console_che_libera c;
     elenco_paesi elenco;
-    const punt pl = archivio::aggiungi_paese(elenco, "Italia", 1);
+    const punt pl = archive::aggiungi_paese(elenco, "Italia", 1);
     prova::scrivi_file("1.cnt", prova::file_archivio({record_del_giorno(20)}));
     std::filesystem::create_directory("$$$$$$$$.tmp");
     c.premi(qso_esempio() + "e x e");

@@ -28,7 +28,7 @@ const std::string esempio = "05/03/1998_14:07_27155_USB___AB_12_________XY______
 
 // QSO i (from 1): call sign Ki, the QSL code given.
 std::string record(int i, const char* qsl = "Sn") {
-    return qso::costruisci_record("0" + std::to_string(i % 10) + "/01/2001", "10:00", "27000", "AM_",
+    return archive::costruisci_record("0" + std::to_string(i % 10) + "/01/2001", "10:00", "27000", "AM_",
                                   "K" + std::to_string(i), "Nome", "Qth", qsl);
 }
 
@@ -50,8 +50,8 @@ protected:
     punt pl = nullptr;
 
     void SetUp() override {
-        pl = archivio::aggiungi_paese(elenco, "Italia", 0);
-        archivio::aggiungi_paese(elenco, "San_Marino", 1);
+        pl = archive::aggiungi_paese(elenco, "Italia", 0);
+        archive::aggiungi_paese(elenco, "San_Marino", 1);
     }
     int stato() const { return elenco.nodi[1].qsl; }
 
@@ -72,7 +72,7 @@ TEST_F(ModificaQso, UnQsoCheNonSiPuoLeggereNonSiModifica) {
         << prova::schermata();
     EXPECT_EQ(testo(4, 23, 68),
               std::string(cp437("Il QSO non è stato modificato; premi un tasto per tornare alla lista").vista()));
-    EXPECT_EQ(cella(4, 22), (conio::cella{'E', 10, 6}));
+    EXPECT_EQ(cella(4, 22), (platform::cella{'E', 10, 6}));
     EXPECT_EQ(c.beep(), 3);
     EXPECT_TRUE(std::filesystem::is_directory("2.cnt"));
     EXPECT_FALSE(prova::esiste("########.tmp"));
@@ -111,11 +111,11 @@ TEST_F(ModificaQso, IlQsoNelModuloConModoEQslInCifre) {
     }
     EXPECT_EQ(testo(6, 22, 68), " Premi \x18\x19 per scegliere il campo da modificare, INVIO per confermare");
     EXPECT_EQ(testo(6, 23, 68), " DEL = cancelli il QSO, F1 = stampa la QSL, ESC = ritorni alla lista");
-    EXPECT_EQ(cella(7, 22), (conio::cella{'P', 0, 6}));
+    EXPECT_EQ(cella(7, 22), (platform::cella{'P', 0, 6}));
     // The markers on the date, black on blue.
-    EXPECT_EQ(cella(3, 11), (conio::cella{16, 0, 1}));
-    EXPECT_EQ(cella(8, 11), (conio::cella{17, 0, 1}));
-    EXPECT_EQ(conio::stato().forma_cursore, 0);
+    EXPECT_EQ(cella(3, 11), (platform::cella{16, 0, 1}));
+    EXPECT_EQ(cella(8, 11), (platform::cella{17, 0, 1}));
+    EXPECT_EQ(platform::stato().forma_cursore, 0);
 
     // Mode and QSL digits by their first character; an unknown one shows nothing.
     const struct {
@@ -176,7 +176,7 @@ TEST_F(ModificaQso, IlCampoSceltoSiRibatteConLeStesseVerifiche) {
     // before entry, solid cursor.
     ASSERT_FALSE(modifica(1, al_campo(3) + "ENTER"));
     EXPECT_EQ(testo(10, 13, 5), "     ");
-    EXPECT_EQ(conio::stato().forma_cursore, 1);
+    EXPECT_EQ(platform::stato().forma_cursore, 1);
     EXPECT_EQ(testo(5, 22, 70), std::string(70, ' '));
     ASSERT_TRUE(modifica(1, al_campo(3) + "ENTER 24999 ENTER 28500 ENTER ESC"));
     EXPECT_EQ(c.pause(), (std::vector<unsigned>{2000}));
@@ -245,8 +245,8 @@ TEST_F(ModificaQso, F1StampaLaQslSenzaToccareIlFile) {
     EXPECT_EQ(c.pause(), (std::vector<unsigned>{4000}));
 
     // Exactly the card of the record shown.
-    std::filesystem::remove(porta_stampante::nome);
-    stampa::stampa_della_qsl(esempio);
+    std::filesystem::remove(platform::nome_porta);
+    print::stampa_della_qsl(esempio);
     EXPECT_EQ(prova::stampato(), stampato);
 }
 
@@ -254,7 +254,7 @@ TEST_F(ModificaQso, F1ConLaStampanteGuastaNonStampa) {
     const std::string vecchio = file_di(2);
     prova::scrivi_file("2.cnt", vecchio);
     // A port that cannot be opened reads as a printer fault.
-    std::filesystem::create_directory(porta_stampante::nome);
+    std::filesystem::create_directory(platform::nome_porta);
     ASSERT_TRUE(modifica(1, "F1 ENTER ENTER SPACE ESC"));
     EXPECT_FALSE(c.tasti_rimasti());
     EXPECT_EQ(prova::leggi_file("2.cnt"), vecchio);
@@ -278,9 +278,9 @@ TEST_F(ModificaQso, RiscritturaFallitaDettaEFileInvariato) {
         EXPECT_FALSE(c.tasti_rimasti());
         EXPECT_EQ(prova::leggi_file("2.cnt"), vecchio);
         EXPECT_EQ(stato(), 2);
-        const std::string messaggio = archivio::messaggio_errore(EISDIR, "2.cnt");
+        const std::string messaggio = archive::messaggio_errore(EISDIR, "2.cnt");
         EXPECT_EQ(testo(4, 22, static_cast<int>(messaggio.size())), messaggio);
-        EXPECT_EQ(cella(4, 22), (conio::cella{'E', 10, 6}));
+        EXPECT_EQ(cella(4, 22), (platform::cella{'E', 10, 6}));
         const std::string seguito(
             p.cancellazione ? cp437("Il QSO non è stato cancellato; premi un tasto per tornare alla lista").vista()
                             : cp437("La modifica non è stata salvata; premi un tasto per tornare alla lista").vista());

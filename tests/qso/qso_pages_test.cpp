@@ -22,7 +22,7 @@ using prova::testo;
 // QSO i (from 1): call sign Qi, the QSL code by i: Sn, Ok, -- in turn.
 std::string record(int i) {
     static const char* qsl[] = {"Sn", "Ok", "--"};
-    return qso::costruisci_record("01/01/2000", "10:00", "27155", "USB", "Q" + std::to_string(i),
+    return archive::costruisci_record("01/01/2000", "10:00", "27155", "USB", "Q" + std::to_string(i),
                                   "Nome", "Qth", qsl[i % 3]);
 }
 
@@ -66,8 +66,8 @@ protected:
     punt pl = nullptr;
 
     void SetUp() override {
-        pl = archivio::aggiungi_paese(elenco, "Italia", 0);
-        archivio::aggiungi_paese(elenco, "San_Marino", 1);
+        pl = archive::aggiungi_paese(elenco, "Italia", 0);
+        archive::aggiungi_paese(elenco, "San_Marino", 1);
     }
 
     // Runs the view of country 2 on the keys; the result, or -2 when the
@@ -121,7 +121,7 @@ TEST_F(PagineQso, ConteggioPagineEInizi) {
 TEST_F(PagineQso, VenticinqueRecordInOgniFormaDiFile) {
     for (forma f : {forma::dos, forma::unix, forma::due_per_riga}) {
         prova::scrivi_file("2.cnt", file_di(25, f));
-        conio::azzera_schermo();
+        platform::azzera_schermo();
         EXPECT_EQ(vista(""), -2);
         EXPECT_EQ(pagina(), attesa(1, 10));
         EXPECT_EQ(testo(60, 7, 11), "Pagina: 1/3");
@@ -182,8 +182,8 @@ TEST_F(PagineQso, RigheTotaliEColori) {
     EXPECT_EQ(testo(4, 8, 14), "QSO totali: 25");
     EXPECT_EQ(testo(27, 8, 13), "Confermati: 9");
     EXPECT_EQ(testo(47, 8, 12), "In attesa: 8");
-    EXPECT_EQ(cella(4, 8), (conio::cella{'Q', 3, 1}));
-    EXPECT_EQ(cella(16, 8), (conio::cella{'2', 7, 1}));
+    EXPECT_EQ(cella(4, 8), (platform::cella{'Q', 3, 1}));
+    EXPECT_EQ(cella(16, 8), (platform::cella{'2', 7, 1}));
     const struct {
         int x;
         const char* titolo;
@@ -194,11 +194,11 @@ TEST_F(PagineQso, RigheTotaliEColori) {
     std::string comandi = "SPAZIO = countries prefix, E = edit QSO, S = stampa, PG";
     comandi += "\x18\x19 = cambio pagina";
     EXPECT_EQ(testo(5, 23, static_cast<int>(comandi.size())), comandi);
-    EXPECT_EQ(cella(5, 23), (conio::cella{'S', 0, 6}));
+    EXPECT_EQ(cella(5, 23), (platform::cella{'S', 0, 6}));
     // Row 1 white, then yellow and white; "Sn" (QSO 3, 6, 9) in brown.
     for (int r = 1; r <= 10; ++r) {
         const int colore = r % 2 ? 15 : 14;
-        EXPECT_EQ(cella(4, 9 + r), (conio::cella{'0', static_cast<std::uint8_t>(colore), 1})) << r;
+        EXPECT_EQ(cella(4, 9 + r), (platform::cella{'0', static_cast<std::uint8_t>(colore), 1})) << r;
         EXPECT_EQ(cella(75, 9 + r).testo, r % 3 == 0 ? 6 : colore) << r;
     }
     EXPECT_EQ(testo(75, 12, 2), "Sn");
@@ -221,7 +221,7 @@ TEST_F(PagineQso, FileSoloFineEFileMancante) {
     EXPECT_EQ(testo(4, 8, 20), std::string(20, '\xDB')); // no totals
 
     std::remove("2.cnt");
-    conio::azzera_schermo();
+    platform::azzera_schermo();
     EXPECT_EQ(vista(""), 0);
     for (int y = 1; y <= 25; ++y) EXPECT_EQ(prova::riga(y), std::string(80, ' ')) << y;
 }
@@ -232,14 +232,14 @@ TEST_F(PagineQso, UnFileCheNonSiPuoLeggereNonENessunQso) {
     ASSERT_EQ(mkfifo("2.cnt", 0600), 0);
     for (const char* causa : {"non \x8A un file normale", "\x8A una cartella"}) {
         SCOPED_TRACE(causa);
-        conio::azzera_schermo();
+        platform::azzera_schermo();
         const int prima = c.beep();
         c.premi("x SPACE");
         qso::mostra_qso_del_paese(pl, 2);
         EXPECT_FALSE(c.tasti_rimasti());
         const std::string messaggio = std::string("Errore: ") + causa + ", impossibile leggere il file 2.cnt";
         EXPECT_EQ(testo(3, 22, static_cast<int>(messaggio.size())), messaggio) << prova::schermata();
-        EXPECT_EQ(cella(3, 22), (conio::cella{'E', 0, 6}));
+        EXPECT_EQ(cella(3, 22), (platform::cella{'E', 0, 6}));
         EXPECT_EQ(testo(3, 23, 46), "Premi SPAZIO per ritornare al countries prefix");
         EXPECT_FALSE(prova::mostra("non contiene alcun QSO"));
         EXPECT_EQ(c.beep(), prima + 2);
@@ -254,7 +254,7 @@ TEST_F(PagineQso, ComandoInvioSenzaFile) {
     EXPECT_FALSE(c.tasti_rimasti()); // the extended key taken whole
     EXPECT_EQ(c.beep(), 1);
     EXPECT_EQ(testo(10, 23, 61), "L'archivio non contiene alcun QSO con il country selezionato.");
-    EXPECT_EQ(cella(10, 23), (conio::cella{'L', 0, 6}));
+    EXPECT_EQ(cella(10, 23), (platform::cella{'L', 0, 6}));
     EXPECT_EQ(testo(10, 2, 5), "QUIVO");
 
     prova::scrivi_file("2.cnt", file_di(3));

@@ -20,15 +20,15 @@ using prova::testo;
 
 // A QSO at the date and time given, told apart by its call sign.
 std::string qso_a(const char* data, const char* ora, const std::string& qrz) {
-    return qso::costruisci_record(data, ora, "27155", "USB", qrz, "", "", "--");
+    return archive::costruisci_record(data, ora, "27155", "USB", qrz, "", "", "--");
 }
 
 // The selection the re-ordering is defined by: again and again the first
 // record whose key is strictly smaller than every one before it.
 std::vector<std::string> selezione(std::vector<std::string> v) {
     std::vector<std::string> fuori;
-    std::vector<qso::chiave_qso> k;
-    for (const auto& r : v) k.push_back(qso::chiave_di(r));
+    std::vector<archive::chiave_qso> k;
+    for (const auto& r : v) k.push_back(archive::chiave_di(r));
     while (!v.empty()) {
         std::size_t min = 0;
         for (std::size_t i = 1; i < v.size(); ++i) {
@@ -67,17 +67,17 @@ TEST(Riordino, ValoreDiUnaParte) {
         {"12", 1, 5, 2},          {"12", 5, 2, 0},  // short records: as far as they go
     };
     for (const auto& k : casi)
-        EXPECT_EQ(qso::restituisce_il_valore(k.testo, k.k1, k.k2), k.valore) << k.testo << " " << k.k1;
+        EXPECT_EQ(archive::restituisce_il_valore(k.testo, k.k1, k.k2), k.valore) << k.testo << " " << k.k1;
 }
 
 TEST(Riordino, LaChiaveLeggeOgniParteComeRestituisceIlValore) {
     // Digits alone take a shorter way; every other slice must read the same.
     for (const char* r : {"05/03/1998_14:07", "5_/0x/19e1_1.:-7", " 5/ 3/ 998_ 4: 7", "05/03/1998_14:0",
                           "0x/1e/nan__-1:2.", "05/03"}) {
-        const qso::chiave_qso k = qso::chiave_di(r);
-        const qso::chiave_qso attesa{qso::restituisce_il_valore(r, 6, 4), qso::restituisce_il_valore(r, 3, 2),
-                                     qso::restituisce_il_valore(r, 0, 2), qso::restituisce_il_valore(r, 11, 2),
-                                     qso::restituisce_il_valore(r, 14, 2)};
+        const archive::chiave_qso k = archive::chiave_di(r);
+        const archive::chiave_qso attesa{archive::restituisce_il_valore(r, 6, 4), archive::restituisce_il_valore(r, 3, 2),
+                                     archive::restituisce_il_valore(r, 0, 2), archive::restituisce_il_valore(r, 11, 2),
+                                     archive::restituisce_il_valore(r, 14, 2)};
         EXPECT_EQ(k, attesa) << r;
     }
 }
@@ -174,7 +174,7 @@ TEST_F(ComandoRiordino, FileMancante) {
     EXPECT_TRUE(c.pause().empty());
     EXPECT_EQ(testo(3, 22, 75), "Impossibile il riordinamento, il file relativo al country scelto non esiste");
     EXPECT_EQ(testo(3, 23, 75), "               Premi SPAZIO per ritornare al countries prefix              ");
-    EXPECT_EQ(prova::cella(3, 22), (conio::cella{'I', 10, 6}));
+    EXPECT_EQ(prova::cella(3, 22), (platform::cella{'I', 10, 6}));
     EXPECT_FALSE(prova::esiste("5.cnt"));
 }
 
@@ -191,7 +191,7 @@ TEST_F(ComandoRiordino, FattoEAttese) {
                                                           {prova::evento::suono}}));
         EXPECT_EQ(testo(3, 22, 75), "          Riordinamento del file in atto. Attendere per favore...          ");
         EXPECT_EQ(testo(3, 23, 75), "          Fatto!   Premi SPAZIO per ritornare al countries prefix          ");
-        EXPECT_EQ(prova::cella(13, 23), (conio::cella{'F', 10, 6}));
+        EXPECT_EQ(prova::cella(13, 23), (platform::cella{'F', 10, 6}));
     }
     EXPECT_EQ(prova::leggi_file("5.cnt"), file_di({a}));
     c.premi("SPACE");
@@ -207,7 +207,7 @@ TEST_F(ComandoRiordino, RiscritturaFallitaDetta) {
     c.premi("SPACE");
     qso::riordina_il_paese(5);
     EXPECT_EQ(prova::leggi_file("5.cnt"), vecchio);
-    const std::string messaggio = archivio::messaggio_errore(EISDIR, "5.cnt");
+    const std::string messaggio = archive::messaggio_errore(EISDIR, "5.cnt");
     EXPECT_EQ(testo(3, 22, 75), messaggio + std::string(75 - messaggio.size(), ' '));
     EXPECT_EQ(testo(3, 23, 75), "               Premi SPAZIO per ritornare al countries prefix              ");
     EXPECT_EQ(c.beep(), 2);

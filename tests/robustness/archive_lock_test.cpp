@@ -33,13 +33,13 @@ protected:
 TEST_F(Blocco, UnSoloProgrammaPerArchivio) {
     prova::scrivi_file("country.lst", prova::lista_di(3));
     {
-        archivio::blocco_archivio primo, secondo;
+        archive::blocco_archivio primo, secondo;
         ASSERT_EQ(primo.prendi(), 0);
         EXPECT_TRUE(primo.preso());
         EXPECT_EQ(secondo.prendi(), EWOULDBLOCK);
         EXPECT_FALSE(secondo.preso());
     }
-    archivio::blocco_archivio dopo;
+    archive::blocco_archivio dopo;
     EXPECT_EQ(dopo.prendi(), 0) << "the lock goes with its holder";
 }
 
@@ -50,7 +50,7 @@ TEST_F(Blocco, IlBloccoDiUnProgrammaUccisoNonFermaIlProssimo) {
     const pid_t figlio = fork();
     ASSERT_GE(figlio, 0);
     if (figlio == 0) {
-        archivio::blocco_archivio b;
+        archive::blocco_archivio b;
         const char esito = b.prendi() == 0 ? 'k' : 'x';
         if (write(tubo[1], &esito, 1) != 1) _exit(2);
         for (;;) pause();
@@ -59,14 +59,14 @@ TEST_F(Blocco, IlBloccoDiUnProgrammaUccisoNonFermaIlProssimo) {
     ASSERT_EQ(read(tubo[0], &esito, 1), 1);
     ASSERT_EQ(esito, 'k');
     {
-        archivio::blocco_archivio b;
+        archive::blocco_archivio b;
         EXPECT_EQ(b.prendi(), EWOULDBLOCK);
     }
     kill(figlio, SIGKILL);
     int stato = 0;
     waitpid(figlio, &stato, 0);
     ASSERT_TRUE(WIFSIGNALED(stato));
-    archivio::blocco_archivio b;
+    archive::blocco_archivio b;
     EXPECT_EQ(b.prendi(), 0);
     close(tubo[0]);
     close(tubo[1]);
@@ -77,8 +77,8 @@ TEST_F(Blocco, IlBloccoDiUnProgrammaUccisoNonFermaIlProssimo) {
 TEST_F(Blocco, SenzaFileDiBloccoLaCartellaFaDaBlocco) {
     prova::scrivi_file("country.lst", prova::lista_di(3));
     prova::scrivi_file("altro", "");
-    fs::create_symlink("altro", archivio::file_blocco);
-    archivio::blocco_archivio primo, secondo;
+    fs::create_symlink("altro", archive::file_blocco);
+    archive::blocco_archivio primo, secondo;
     ASSERT_EQ(primo.prendi(), 0);
     EXPECT_TRUE(primo.preso());
     EXPECT_EQ(secondo.prendi(), EWOULDBLOCK);
@@ -86,19 +86,19 @@ TEST_F(Blocco, SenzaFileDiBloccoLaCartellaFaDaBlocco) {
 }
 
 TEST_F(Blocco, NessunFileDiBloccoDoveNonCeArchivio) {
-    archivio::blocco_archivio b;
+    archive::blocco_archivio b;
     EXPECT_EQ(b.prendi(), 0);
-    EXPECT_FALSE(prova::esiste(archivio::file_blocco));
+    EXPECT_FALSE(prova::esiste(archive::file_blocco));
 }
 
 // The lock file deleted by hand while a program runs: a second one still
 // finds the archive taken.
 TEST_F(Blocco, IlFileDiBloccoCancellatoNonLasciaPassareUnSecondo) {
     prova::scrivi_file("country.lst", prova::lista_di(3));
-    archivio::blocco_archivio primo;
+    archive::blocco_archivio primo;
     ASSERT_EQ(primo.prendi(), 0);
-    fs::remove(archivio::file_blocco);
-    archivio::blocco_archivio secondo;
+    fs::remove(archive::file_blocco);
+    archive::blocco_archivio secondo;
     EXPECT_EQ(secondo.prendi(), EWOULDBLOCK);
     EXPECT_FALSE(secondo.preso());
 }
@@ -111,7 +111,7 @@ TEST_F(Blocco, SenzaPaesiIlFileDiBloccoFattoDalProgrammaVaVia) {
     prova::scrivi_file("country.lst", "#FINE");
     for (const bool cera : {false, true}) {
         SCOPED_TRACE(cera);
-        if (cera) prova::scrivi_file(archivio::file_blocco, "di prima");
+        if (cera) prova::scrivi_file(archive::file_blocco, "di prima");
         c.premi("ESC s");
         try {
             browser::avvio();
@@ -120,11 +120,11 @@ TEST_F(Blocco, SenzaPaesiIlFileDiBloccoFattoDalProgrammaVaVia) {
             EXPECT_EQ(fine.codice, 1);
         }
         EXPECT_EQ(prova::testo(20, 17, 40), "ERRORE!!!  Non trovo il file COUNTRY.LST");
-        EXPECT_EQ(prova::esiste(archivio::file_blocco), cera);
+        EXPECT_EQ(prova::esiste(archive::file_blocco), cera);
         if (cera) {
-            EXPECT_EQ(prova::leggi_file(archivio::file_blocco), "di prima");
+            EXPECT_EQ(prova::leggi_file(archive::file_blocco), "di prima");
         }
-        archivio::blocco_archivio dopo;
+        archive::blocco_archivio dopo;
         EXPECT_EQ(dopo.prendi(), 0);
         EXPECT_TRUE(dopo.preso());
     }
@@ -135,7 +135,7 @@ TEST_F(Blocco, IlSecondoAvvioERifiutatoENonCambiaNulla) {
     prova::scrivi_file("country.lst", prova::lista_di(3));
     prova::scrivi_file("2.cnt", prova::file_archivio({std::string(71, '_') + "Ok"}));
     prova::scrivi_file("$$$$$$$$.tmp", "stale");
-    archivio::blocco_archivio primo;
+    archive::blocco_archivio primo;
     ASSERT_EQ(primo.prendi(), 0);
     const auto prima = file_della_cartella();
     const std::string lista = prova::leggi_file("country.lst");
@@ -150,10 +150,10 @@ TEST_F(Blocco, IlSecondoAvvioERifiutatoENonCambiaNulla) {
     }
     EXPECT_EQ(prova::testo(20, 17, 48),
               std::string(cp437("ERRORE!!!  Archivio già aperto da un altro QUIVO").vista()));
-    EXPECT_EQ(prova::cella(20, 17), (conio::cella{'E', 15, 1}));
-    EXPECT_EQ(prova::cella(1, 16), (conio::cella{201, 11, 1}));
+    EXPECT_EQ(prova::cella(20, 17), (platform::cella{'E', 15, 1}));
+    EXPECT_EQ(prova::cella(1, 16), (platform::cella{201, 11, 1}));
     EXPECT_EQ(prova::testo(30, 13, 20), "Attendere prego.....");
-    EXPECT_EQ(conio::wherey(), 20);
+    EXPECT_EQ(platform::wherey(), 20);
     EXPECT_EQ(c.beep(), 1);
     EXPECT_TRUE(c.tasti_rimasti()) << "no key is read";
     EXPECT_EQ(file_della_cartella(), prima);

@@ -34,7 +34,7 @@ void scrivi(std::string_view s) {
 
 class console_che_racconta : public prova::console_scriptata {
 public:
-    int leggi_tasto(const conio::schermo& sc) override {
+    int leggi_tasto(const platform::schermo& sc) override {
         racconta("tasto");
         return prova::console_scriptata::leggi_tasto(sc);
     }
@@ -45,9 +45,9 @@ public:
     // The screen's own bytes (code page 437), a row a line.
     void racconta(const char* quando) {
         std::string s = std::string("--- ") + quando + " beep=" + std::to_string(beep()) + "\n";
-        for (int y = 1; y <= conio::righe; ++y) {
-            for (int x = 1; x <= conio::colonne; ++x) {
-                const auto b = conio::stato().a(x, y).car;
+        for (int y = 1; y <= platform::righe; ++y) {
+            for (int x = 1; x <= platform::colonne; ++x) {
+                const auto b = platform::stato().a(x, y).car;
                 s += b == '\n' ? '.' : static_cast<char>(b);
             }
             s += '\n';

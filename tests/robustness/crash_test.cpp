@@ -278,9 +278,9 @@ TEST_F(Crash, UccisoInMomentiACaso) {
 // What the operator must read when the change fails.
 std::string messaggio_atteso(const cambiamento& k, int errore) {
     if (k.file_per_file) // the wipe's own words
-        return "Errore: " + archivio::causa_errore(errore) + ", il file " + k.file +
+        return "Errore: " + archive::causa_errore(errore) + ", il file " + k.file +
                std::string(cp437(" non è stato cancellato").vista());
-    return archivio::messaggio_errore(errore, k.file);
+    return archive::messaggio_errore(errore, k.file);
 }
 
 // The screens the driver printed: the beeps so far and the screen.

@@ -19,8 +19,8 @@ using robustezza::archivio_file;
 std::string record(int i, const char* qsl) {
     char data[16];
     std::snprintf(data, sizeof data, "%02d/%02d/%04d", 1 + i % 28, 1 + i % 12, 1990 + i % 30);
-    return qso::costruisci_record(data, "12:00", "27125", "AM_", qso::campo_di_testo("IZ" + std::to_string(100000 + i), 13),
-                                  qso::campo_di_testo("", 12), qso::campo_di_testo("", 13), qsl);
+    return archive::costruisci_record(data, "12:00", "27125", "AM_", archive::campo_di_testo("IZ" + std::to_string(100000 + i), 13),
+                                  archive::campo_di_testo("", 12), archive::campo_di_testo("", 13), qsl);
 }
 
 std::string file_di(int da, int n) {

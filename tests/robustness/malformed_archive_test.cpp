@@ -87,7 +87,7 @@ protected:
 TEST_P(FileMalformati, LaListaInMemoria) {
     const caso& k = GetParam();
     elenco_paesi elenco;
-    const punt testa = archivio::crea_lista(elenco);
+    const punt testa = archive::crea_lista(elenco);
     if (k.paesi >= 0) {
         EXPECT_EQ(static_cast<int>(elenco.nodi.size()), k.paesi);
     }
@@ -171,7 +171,7 @@ TEST_P(FileMalformati, ComandiSuiFilePeggiori) {
     };
     for (const char* tasti : comandi) {
         SCOPED_TRACE(tasti);
-        conio::azzera_schermo();
+        platform::azzera_schermo();
         c.premi(tasti);
         try {
             browser::avvio();
@@ -180,10 +180,10 @@ TEST_P(FileMalformati, ComandiSuiFilePeggiori) {
             EXPECT_EQ(GetParam().paesi, 0);
             EXPECT_EQ(fine.codice, 1);
         }
-        while (c.tasti_rimasti()) (void)conio::getch();
+        while (c.tasti_rimasti()) (void)platform::getch();
     }
     if (GetParam().paesi == 0) return;
-    conio::azzera_schermo();
+    platform::azzera_schermo();
     c.premi("HOME");
     try {
         browser::avvio();

@@ -17,8 +17,8 @@ protected:
     prova::cartella_temporanea dir;
 
     int aggiungi() {
-        return archivio::riscrivi_file("2.cnt", "$$$$$$$$.tmp",
-                                       [](archivio::scrittore_archivio& s) { s.token("uno"); s.token("due"); });
+        return archive::riscrivi_file("2.cnt", "$$$$$$$$.tmp",
+                                       [](archive::scrittore_archivio& s) { s.token("uno"); s.token("due"); });
     }
 };
 

@@ -15,16 +15,16 @@ namespace {
 
 // A record of the given date, time and call sign as stored.
 std::string qso_di(const std::string& data, const std::string& ora, const std::string& call) {
-    return qso::costruisci_record(data, ora, "27205", "USB", call, "", "", "Sn");
+    return archive::costruisci_record(data, ora, "27205", "USB", call, "", "", "Sn");
 }
 
 class StoriaNominativo : public prova::prova_di_schermo {
 protected:
     punt pl = nullptr;
     void SetUp() override { pl = carica(5); }
-    ricerca::storia_nominativo storia(const char* call, int paese = 5, const char* data = "01/01/1990",
+    search::storia_nominativo storia(const char* call, int paese = 5, const char* data = "01/01/1990",
                                       const char* ora = "00:00") {
-        return ricerca::storia_del_nominativo(pl, call, paese, data, ora);
+        return search::storia_del_nominativo(pl, call, paese, data, ora);
     }
 };
 

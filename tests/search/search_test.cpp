@@ -48,13 +48,13 @@ TEST(Club, RegolaDelCodiceDopoIlPrimoTrattino) {
                           caso{"7-XY/P", true}, caso{"7XY450", false}, caso{"304XY-12", false},
                           caso{"7-XYZ12", false}, caso{"7-xy12", false},
                           caso{"7-XYA-XY1", false}, caso{"7-AB-XY1", true}}) {
-        EXPECT_EQ(ricerca::club_corrisponde(campo(k.nominativo, 13), "-XY"), k.trovato) << k.nominativo;
-        EXPECT_EQ(ricerca::corrisponde(qso_di(k.nominativo, "N", "Sn"), "-XY", 29, 13, ricerca::per_club),
+        EXPECT_EQ(search::club_corrisponde(campo(k.nominativo, 13), "-XY"), k.trovato) << k.nominativo;
+        EXPECT_EQ(search::corrisponde(qso_di(k.nominativo, "N", "Sn"), "-XY", 29, 13, search::per_club),
                   k.trovato)
             << k.nominativo;
     }
     // The code alone at the very end of the slice.
-    EXPECT_TRUE(ricerca::club_corrisponde("1234567890-XY", "-XY"));
+    EXPECT_TRUE(search::club_corrisponde("1234567890-XY", "-XY"));
 }
 
 TEST(Confronto, CallENomeEsattiEConMaiuscole) {
@@ -71,11 +71,11 @@ TEST(Confronto, CallENomeEsattiEConMaiuscole) {
                           caso{campo("mario", 12), 43, 12, 1, false},
                           caso{campo("Mari", 12), 43, 12, 1, false}, caso{"Ok", 71, 2, 2, true}, caso{"Sn", 71, 2, 2, false},
                           caso{campo("", 13), 29, 13, 0, false}}) {
-        EXPECT_EQ(ricerca::corrisponde(r, k.testo, k.a1, k.a2, k.tipo), k.trovato) << k.testo;
+        EXPECT_EQ(search::corrisponde(r, k.testo, k.a1, k.a2, k.tipo), k.trovato) << k.testo;
     }
-    EXPECT_TRUE(ricerca::corrisponde(qso_di("", "X", "Sn"), campo("", 13), 29, 13, 0))
+    EXPECT_TRUE(search::corrisponde(qso_di("", "X", "Sn"), campo("", 13), 29, 13, 0))
         << "an empty text finds a QSO whose call sign is empty";
-    EXPECT_FALSE(ricerca::corrisponde("7-XY", "-XY", 29, 13, 3)) << "a short token is read safely";
+    EXPECT_FALSE(search::corrisponde("7-XY", "-XY", 29, 13, 3)) << "a short token is read safely";
 }
 
 class Ricerca : public prova::prova_di_schermo {
@@ -83,7 +83,7 @@ protected:
     // Runs the listing with the keys; the result, or -2 when the keys ran out.
     int elenca(punt pl, const std::string& s1, int a1, int a2, int a3, const std::string& tasti) {
         int esito = -2;
-        esegui(tasti, [&] { esito = ricerca::ricerca_e_stampa(pl, s1, a1, a2, a3); });
+        esegui(tasti, [&] { esito = search::ricerca_e_stampa(pl, s1, a1, a2, a3); });
         return esito;
     }
     static std::string call(const char* s) { return campo(s, 13); }
@@ -97,13 +97,13 @@ TEST_F(Ricerca, DieciRisultatiNessunaDomandaDiPagina) {
     prova::scrivi_file("2.cnt", file_di(v));
     EXPECT_EQ(elenca(pl, call("AB1"), 29, 13, 0, "x ESC SPACE"), 0);
     EXPECT_EQ(testo(4, 7, 9), "Pagina: 1");
-    EXPECT_EQ(cella(4, 7), (conio::cella{'P', 10, 1}));
+    EXPECT_EQ(cella(4, 7), (platform::cella{'P', 10, 1}));
     EXPECT_EQ(testo(20, 7, 16), "Ricerca per CALL");
     EXPECT_EQ(cella(20, 7).testo, 12);
     EXPECT_EQ(testo(60, 7, 15), "Qso trovati: 10");
-    EXPECT_EQ(cella(60, 7), (conio::cella{'Q', 11, 1}));
+    EXPECT_EQ(cella(60, 7), (platform::cella{'Q', 11, 1}));
     EXPECT_EQ(testo(4, 9, 3), "Qrz");
-    EXPECT_EQ(cella(35, 9), (conio::cella{'C', 2, 1}));
+    EXPECT_EQ(cella(35, 9), (platform::cella{'C', 2, 1}));
     EXPECT_EQ(testo(70, 9, 3), "Qsl");
     EXPECT_EQ(testo(4, 10, 13), "AB1          ");
     EXPECT_EQ(testo(20, 19, 12), "Nome9       ");
@@ -111,9 +111,9 @@ TEST_F(Ricerca, DieciRisultatiNessunaDomandaDiPagina) {
     EXPECT_EQ(testo(70, 19, 2), "Ok");
     EXPECT_EQ(testo(3, 23, 75),
               "    Premi SPAZIO per ritornare al contries prefix, S per stampare i dati   ");
-    EXPECT_EQ(cella(7, 23), (conio::cella{'P', 0, 6}));
+    EXPECT_EQ(cella(7, 23), (platform::cella{'P', 0, 6}));
     EXPECT_EQ(c.beep(), 1);
-    EXPECT_EQ(cella(1, 6), (conio::cella{201, 11, 1}));
+    EXPECT_EQ(cella(1, 6), (platform::cella{201, 11, 1}));
     EXPECT_EQ(cella(1, 20).car, 200);
 }
 
@@ -128,11 +128,11 @@ TEST_F(Ricerca, LUndicesimoPortaLaPaginaDue) {
 
     EXPECT_EQ(elenca(pl, call("AB1"), 29, 13, 0, ""), -2);
     EXPECT_EQ(testo(4, 23, 61), "            ESC = contries prefix, SPAZIO = pagina successiva");
-    EXPECT_EQ(cella(16, 23), (conio::cella{'E', 0, 6}));
+    EXPECT_EQ(cella(16, 23), (platform::cella{'E', 0, 6}));
     EXPECT_EQ(testo(20, 19, 6), "Terzo2") << "page 1 holds ten, the eleventh waits";
     EXPECT_EQ(testo(60, 7, 12), std::string(12, '\xDB'));
 
-    conio::azzera_schermo();
+    platform::azzera_schermo();
     EXPECT_EQ(elenca(pl, call("AB1"), 29, 13, 0, "x ENTER SPACE s"), 1);
     EXPECT_EQ(testo(4, 7, 9), "Pagina: 2");
     EXPECT_EQ(testo(20, 10, 6), "Terzo3");
@@ -141,7 +141,7 @@ TEST_F(Ricerca, LUndicesimoPortaLaPaginaDue) {
     EXPECT_EQ(testo(60, 7, 15), "Qso trovati: 12");
 
     // ESC at the page prompt ends the whole search.
-    conio::azzera_schermo();
+    platform::azzera_schermo();
     c.dimentica_eventi();
     const int beep = c.beep();
     EXPECT_EQ(elenca(pl, call("AB1"), 29, 13, 0, "ESC SPACE"), 0);
@@ -164,7 +164,7 @@ TEST_F(Ricerca, ColoriDelleRighe) {
         EXPECT_EQ(cella(4, 10 + r).sfondo, 1);
     }
     // The QSL search: only Sn, every line white then yellow.
-    conio::azzera_schermo();
+    platform::azzera_schermo();
     EXPECT_EQ(elenca(pl, "Sn", 71, 2, 2, "SPACE"), 0);
     EXPECT_EQ(testo(20, 7, 28), "Ricerca per QSL non ricevute");
     EXPECT_EQ(testo(20, 10, 1), "B");
@@ -182,7 +182,7 @@ TEST_F(Ricerca, DuecentoPaesiTreFile) {
     prova::scrivi_file("150.cnt", prova::file_archivio({qso_di("ZZ9", "Centoc", "Ok")}));
     prova::scrivi_file("199.cnt", prova::file_archivio({qso_di("AA1", "X", "Ok"), qso_di("ZZ9", "Cento99", "--")}));
     prova::scrivi_file("201.cnt", prova::file_archivio({qso_di("ZZ9", "Fuori", "Ok")}));
-    const auto v = ricerca::trova(pl, call("ZZ9"), 29, 13, 0);
+    const auto v = search::trova(pl, call("ZZ9"), 29, 13, 0);
     ASSERT_EQ(v.size(), 3u);
     EXPECT_EQ(v[0].paese, &elenco.nodi[6]);
     EXPECT_EQ(v[1].paese, &elenco.nodi[149]);
@@ -203,12 +203,12 @@ TEST_F(Ricerca, UnFileIlleggibileEUnErroreNonUnRisultato) {
     prova::scrivi_file("1.cnt", prova::file_archivio({qso_di("AB1", "A", "Ok")}));
     std::filesystem::create_symlink("/proc/self/mem", "2.cnt"); // opens, then EIO
     prova::scrivi_file("3.cnt", prova::file_archivio({qso_di("AB1", "C", "Ok")}));
-    ricerca::errore_scansione e;
-    EXPECT_EQ(ricerca::trova(pl, call("AB1"), 29, 13, 0, &e).size(), 1u);
+    search::errore_scansione e;
+    EXPECT_EQ(search::trova(pl, call("AB1"), 29, 13, 0, &e).size(), 1u);
     EXPECT_EQ(e.errore, EIO);
     EXPECT_EQ(e.paese, 2);
     for (const char* cercato : {"AB1", "ZZ9"}) {
-        conio::azzera_schermo();
+        platform::azzera_schermo();
         EXPECT_EQ(elenca(pl, call(cercato), 29, 13, 0, "SPACE"), -1) << cercato;
         EXPECT_TRUE(prova::mostra("nel file 2.cnt, premi SPAZIO")) << cercato;
         EXPECT_FALSE(prova::mostra("Qso trovati")) << cercato;
@@ -229,7 +229,7 @@ TEST_F(Ricerca, NessunRisultato) {
           caso{campo("NO", 12), 43, 12, 1, "  Il NOME non esiste in archivio, premi SPAZIO per ritornare ai prefissi"},
           caso{"Sn", 71, 2, 2, "  Nessun call selezionato, premi SPAZIO per ritornare al countries prefix"},
           caso{"-QQ", 29, 13, 3, "  Nessun call selezionato, premi SPAZIO per ritornare al countries prefix"}}) {
-        conio::azzera_schermo();
+        platform::azzera_schermo();
         const int beep = c.beep();
         EXPECT_EQ(elenca(pl, k.testo, k.a1, k.a2, k.tipo, "s ENTER SPACE"), -1) << k.messaggio;
         EXPECT_EQ(testo(4, 23, static_cast<int>(std::string(k.messaggio).size())), k.messaggio);
@@ -251,15 +251,15 @@ TEST_F(Ricerca, ComandoF5RichiestaEStampa) {
     } catch (const prova::tasti_finiti&) {
     }
     EXPECT_EQ(testo(4, 23, 21), " Inserisci il CLUB:  ");
-    EXPECT_EQ(cella(4, 23), (conio::cella{' ', 0, 6}));
+    EXPECT_EQ(cella(4, 23), (platform::cella{' ', 0, 6}));
     EXPECT_EQ(testo(25, 23, 4), "A   ");
-    EXPECT_EQ(cella(28, 23), (conio::cella{' ', 0, 7}));
-    EXPECT_EQ(cella(29, 23), (conio::cella{' ', 6, 6}));
-    EXPECT_EQ(conio::stato().forma_cursore, 1);
+    EXPECT_EQ(cella(28, 23), (platform::cella{' ', 0, 7}));
+    EXPECT_EQ(cella(29, 23), (platform::cella{' ', 6, 6}));
+    EXPECT_EQ(platform::stato().forma_cursore, 1);
     EXPECT_EQ(cella(1, 22).car, 201);
     EXPECT_EQ(cella(1, 6).car, ' ') << "the list is gone";
 
-    conio::azzera_schermo();
+    platform::azzera_schermo();
     c.premi("F5 r AT ENTER s x ENTER ENTER");
     try {
         browser::avvio();
@@ -280,7 +280,7 @@ TEST_F(Ricerca, ComandoF5RichiestaEStampa) {
     // A printer that is not ready: nothing printed, straight back.
     std::filesystem::remove("lpt1.prn");
     std::filesystem::create_directory("lpt1.prn");
-    conio::azzera_schermo();
+    platform::azzera_schermo();
     c.premi("F5 q s ENTER SPACE");
     try {
         browser::avvio();
@@ -299,8 +299,8 @@ TEST_F(Ricerca, ComandoF5EscETastiIgnorati) {
     }
     EXPECT_EQ(testo(3, 22, 75), "  C = ricerca per CALL, N = ricerca per nome, Q = qso con qsl non ricevuta ");
     EXPECT_EQ(testo(3, 23, 75), "     R = ricerca nominativi per CLUB, ESC = ritorni al countries prefix    ");
-    EXPECT_EQ(cella(5, 22), (conio::cella{'C', 10, 6}));
-    conio::azzera_schermo();
+    EXPECT_EQ(cella(5, 22), (platform::cella{'C', 10, 6}));
+    platform::azzera_schermo();
     c.dimentica_eventi();
     const int beep = c.beep();
     c.premi("F5 ESC");

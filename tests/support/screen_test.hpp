@@ -21,7 +21,7 @@ protected:
     // country.lst of `paesi` countries, loaded as at start-up.
     punt carica(int paesi) {
         scrivi_file("country.lst", lista_di(paesi));
-        return archivio::crea_lista(elenco);
+        return archive::crea_lista(elenco);
     }
 
     // Types the keys and runs the screen; false when the keys ran out with

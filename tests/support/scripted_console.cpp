@@ -11,7 +11,7 @@ namespace {
 int estesa(int scan) { return 0x100 | scan; } // marks "0 then scan"
 
 const std::map<std::string, int, std::less<>>& nomi() {
-    using namespace conio::tasti;
+    using namespace platform::tasti;
     static const std::map<std::string, int, std::less<>> m = {
         {"ESC", esc}, {"ENTER", invio}, {"SPACE", spazio}, {"BS", backspace},
         {"TAB", 9}, {"F1", estesa(f1)}, {"F2", estesa(f2)}, {"F3", estesa(f3)},
@@ -26,11 +26,11 @@ const std::map<std::string, int, std::less<>>& nomi() {
 } // namespace
 
 console_scriptata::console_scriptata() {
-    conio::azzera_schermo();
-    conio::usa_backend(this);
+    platform::azzera_schermo();
+    platform::usa_backend(this);
 }
 
-console_scriptata::~console_scriptata() { conio::usa_backend(nullptr); }
+console_scriptata::~console_scriptata() { platform::usa_backend(nullptr); }
 
 void console_scriptata::premi(std::string_view script) {
     std::istringstream in{std::string(script)};
@@ -48,15 +48,15 @@ void console_scriptata::premi(std::string_view script) {
         } else {
             std::size_t i = 0;
             while (i < parola.size()) {
-                const char32_t u = codepage::decodifica_utf8(parola, i);
-                const int b = u < 128 ? static_cast<int>(u) : codepage::byte_di(u);
+                const char32_t u = platform::decodifica_utf8(parola, i);
+                const int b = u < 128 ? static_cast<int>(u) : platform::byte_di(u);
                 if (b >= 0) tasti_.push_back(b);
             }
         }
     }
 }
 
-int console_scriptata::leggi_tasto(const conio::schermo&) {
+int console_scriptata::leggi_tasto(const platform::schermo&) {
     if (tasti_.empty()) throw tasti_finiti{};
     const int t = tasti_.front();
     tasti_.pop_front();
@@ -73,7 +73,7 @@ void console_scriptata::suona() {
     eventi_.push_back({evento::suono, 0});
 }
 
-void console_scriptata::termina(int codice, const conio::schermo&, bool lascia_schermo,
+void console_scriptata::termina(int codice, const platform::schermo&, bool lascia_schermo,
                                 std::string_view messaggio) {
     throw programma_terminato{codice, lascia_schermo, std::string(messaggio)};
 }
@@ -92,18 +92,18 @@ void console_scriptata::dimentica_eventi() {
 
 std::string testo(int x, int y, int n) {
     std::string s;
-    for (int i = 0; i < n && x + i <= conio::colonne; ++i)
-        s += static_cast<char>(conio::stato().a(x + i, y).car);
+    for (int i = 0; i < n && x + i <= platform::colonne; ++i)
+        s += static_cast<char>(platform::stato().a(x + i, y).car);
     return s;
 }
 
-std::string riga(int y) { return testo(1, y, conio::colonne); }
+std::string riga(int y) { return testo(1, y, platform::colonne); }
 
 std::string schermata() {
     std::string s;
-    for (int y = 1; y <= conio::righe; ++y) {
-        for (int x = 1; x <= conio::colonne; ++x) {
-            const auto b = conio::stato().a(x, y).car;
+    for (int y = 1; y <= platform::righe; ++y) {
+        for (int x = 1; x <= platform::colonne; ++x) {
+            const auto b = platform::stato().a(x, y).car;
             s += (b >= 32 && b < 127) ? static_cast<char>(b) : '.';
         }
         s += '\n';
@@ -112,11 +112,11 @@ std::string schermata() {
 }
 
 bool mostra(std::string_view t) {
-    for (int y = 1; y <= conio::righe; ++y)
+    for (int y = 1; y <= platform::righe; ++y)
         if (riga(y).find(t) != std::string::npos) return true;
     return false;
 }
 
-const conio::cella& cella(int x, int y) { return conio::stato().a(x, y); }
+const platform::cella& cella(int x, int y) { return platform::stato().a(x, y); }
 
 } // namespace prova

@@ -28,7 +28,7 @@ struct evento {
     bool operator==(const evento&) const = default;
 };
 
-class console_scriptata : public conio::backend {
+class console_scriptata : public platform::backend {
 public:
     console_scriptata();
     ~console_scriptata() override;
@@ -46,11 +46,11 @@ public:
     std::vector<unsigned> pause() const;
     void dimentica_eventi();
 
-    void mostra(const conio::schermo&) override { ++presentazioni_; }
-    int leggi_tasto(const conio::schermo&) override;
+    void mostra(const platform::schermo&) override { ++presentazioni_; }
+    int leggi_tasto(const platform::schermo&) override;
     void attendi_ms(unsigned ms) override;
     void suona() override;
-    [[noreturn]] void termina(int codice, const conio::schermo&, bool lascia_schermo,
+    [[noreturn]] void termina(int codice, const platform::schermo&, bool lascia_schermo,
                               std::string_view messaggio) override;
 
     int presentazioni() const { return presentazioni_; }
@@ -71,6 +71,6 @@ std::string riga(int y);
 std::string schermata();
 // True when some row shows the text.
 bool mostra(std::string_view testo);
-const conio::cella& cella(int x, int y);
+const platform::cella& cella(int x, int y);
 
 } // namespace prova
