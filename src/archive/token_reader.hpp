@@ -21,7 +21,7 @@ enum class misura_token {
 
 class lettore_token {
 public:
-    explicit lettore_token(const std::string& nome, misura_token misura = misura_token::schermo);
+    explicit lettore_token(const std::string& percorso, misura_token misura = misura_token::schermo);
     ~lettore_token();
     lettore_token(const lettore_token&) = delete;
     lettore_token& operator=(const lettore_token&) = delete;

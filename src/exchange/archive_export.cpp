@@ -3,16 +3,14 @@
 #include "archive/country_list.hpp"
 #include "archive/token_reader.hpp"
 #include "exchange/command_support.hpp"
+#include "exchange/parallel_work.hpp"
 
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
-#include <csignal>
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <pthread.h>
-#include <sched.h>
 #include <sys/resource.h>
 
 namespace exchange {
@@ -134,30 +132,9 @@ public:
         // the one being written, enough for every thread to work one.
         massimo_in_volo_ = 8 * static_cast<std::size_t>(quanti + 1);
         lotti_del_primo_ = 2 * static_cast<std::size_t>(quanti + 1);
-        std::vector<pthread_t> fili;
-        fili.reserve(static_cast<std::size_t>(quanti));
-        // The signals go to this thread, whose handlers know where the
-        // output stands: the threads start with them all held back.
-        sigset_t tutti, prima;
-        sigfillset(&tutti);
-        pthread_sigmask(SIG_SETMASK, &tutti, &prima);
-        pthread_attr_t a;
-        const bool con_attributi = pthread_attr_init(&a) == 0;
-        // Little stack is enough, and leaves room under an address space
-        // limit.
-        if (con_attributi) pthread_attr_setstacksize(&a, 256 * 1024);
-        // pthread rather than std::thread: a thread that can't be started
-        // is an error code, not an exception.
-        for (int i = 0; i < quanti; ++i) {
-            pthread_t t;
-            if (pthread_create(&t, con_attributi ? &a : nullptr, &esportazione::lavoratore, this) != 0) break;
-            fili.push_back(t);
-        }
-        if (con_attributi) pthread_attr_destroy(&a);
-        pthread_sigmask(SIG_SETMASK, &prima, nullptr);
-        if (fili.empty()) return false;
+        const squadra fili(static_cast<std::size_t>(quanti), [this] { lavora_finche_serve(); });
+        if (fili.avviati() == 0) return false;
         scrivi_in_ordine();
-        for (const pthread_t t : fili) pthread_join(t, nullptr);
         return true;
     }
 
@@ -190,11 +167,6 @@ private:
             c_.errore_lettura = b.errore_lettura;
             avviso_(b.file + ": " + causa(b.errore_lettura));
         }
-    }
-
-    static void* lavoratore(void* questa) {
-        static_cast<esportazione*>(questa)->lavora_finche_serve();
-        return nullptr;
     }
 
     // Under the lock: what a thread does next. First the next batch of the
@@ -335,10 +307,8 @@ int lavoratori_utili() {
         struct rlimit r;
         if (getrlimit(limite, &r) != 0 || r.rlim_cur != RLIM_INFINITY) return 0;
     }
-    cpu_set_t cpu;
-    CPU_ZERO(&cpu);
-    const int core = sched_getaffinity(0, sizeof cpu, &cpu) == 0 ? CPU_COUNT(&cpu) : 1;
-    return std::clamp(core - 1, 0, 7);
+    // Besides the one that writes, and seven at the most.
+    return static_cast<int>(std::min(fili_di_lavoro() - 1, 7U));
 }
 
 conti_export esporta_paesi(scrittore_log& w, const std::vector<std::string>& nomi, int primo, int ultimo,

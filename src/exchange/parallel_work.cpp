@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <sched.h>
 #include <thread>
@@ -28,11 +29,15 @@ unsigned fili_di_lavoro() {
 
 squadra::squadra(std::size_t quanti, std::function<void()> lavoro) : lavoro_(std::move(lavoro)) {
     fili_.reserve(quanti);
+    sigset_t tutti, prima;
+    sigfillset(&tutti);
+    pthread_sigmask(SIG_SETMASK, &tutti, &prima);
     for (std::size_t i = 0; i < quanti; ++i) {
         pthread_t t;
         if (pthread_create(&t, nullptr, &squadra::avvia, this) != 0) break;
         fili_.push_back(t);
     }
+    pthread_sigmask(SIG_SETMASK, &prima, nullptr);
 }
 
 squadra::~squadra() {
