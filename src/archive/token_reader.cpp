@@ -1,11 +1,11 @@
 #include "archive/token_reader.hpp"
 
+#include "archive/qso_record.hpp"
 #include "archive/regular_file.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <unistd.h>
 
 namespace archive {
@@ -19,45 +19,24 @@ constexpr std::array<bool, 256> spazi = [] {
 
 bool spazio(char c) { return spazi[static_cast<unsigned char>(c)]; }
 
-// The first white space at or after p, or e. Eight bytes at a time it looks
-// for any byte below 0x21, where all white space lies; only such a word is
-// looked at byte by byte (a control character there is not a separator).
-const char* fine_token(const char* p, const char* e) {
-    constexpr std::uint64_t uno = 0x0101010101010101ULL, alto = 0x8080808080808080ULL;
-    while (e - p >= 8) {
-        std::uint64_t x;
-        std::memcpy(&x, p, 8);
-        if (((x - 0x21 * uno) & ~x & alto) != 0)
-            for (const char* q = p; q < p + 8; ++q)
-                if (spazio(*q)) return q;
-        p += 8;
-    }
-    while (p < e && !spazio(*p)) ++p;
-    return p;
-}
+// The first white space at or after p, or e.
+const char* fine_token(const char* p, const char* e) { return std::find_if(p, e, spazio); }
 
 // A QSO record line as the program writes it: 73 bytes without white space
-// (nor any other byte below 0x21) and CR LF. The smallest byte of five
-// sixteen-byte blocks (the last overlaps the one before) is tested once.
+// (nor any other byte below 0x21) and CR LF. The smallest byte is taken
+// over the whole record, without a branch, so that the compiler may look
+// at many bytes at once.
 bool riga_record(const char* p) {
-    using blocco = unsigned char __attribute__((vector_size(16)));
-    const auto in = [p](int da) {
-        blocco x;
-        std::memcpy(&x, p + da, sizeof x);
-        return x;
-    };
-    const auto min = [](blocco a, blocco b) { return a < b ? a : b; };
-    const auto bassi = min(min(min(in(0), in(16)), min(in(32), in(48))), in(57)) <= 0x20;
-    std::uint64_t meta[2];
-    std::memcpy(meta, &bassi, sizeof meta);
-    return (meta[0] | meta[1]) == 0 && p[73] == '\r' && p[74] == '\n';
+    unsigned char minimo = 0xFF;
+    for (std::size_t i = 0; i < lunghezza_record; ++i) minimo = std::min(minimo, static_cast<unsigned char>(p[i]));
+    return minimo > 0x20 && p[lunghezza_record] == '\r' && p[lunghezza_record + 1] == '\n';
 }
 
 } // namespace
 
-lettore_token::lettore_token(const std::string& nome, misura_token misura)
+lettore_token::lettore_token(const std::string& percorso, misura_token misura)
     : intera_(misura == misura_token::intera) {
-    const int fd = apri_file_normale(nome);
+    const int fd = apri_file_normale(percorso);
     if (fd >= 0) fd_ = fd;
     // A missing file has no tokens and no error; any other failure is kept.
     else if (fd != -ENOENT) errore_ = -fd;
@@ -90,10 +69,10 @@ bool lettore_token::riempi() {
 bool lettore_token::prossimo(std::string_view& token) {
     // The usual case, kept short: a record line right where the last one
     // ended. A finished reader has nothing left in its buffer.
-    if (len_ - pos_ >= 75 && riga_record(buf_ + pos_)) {
+    if (len_ - pos_ >= lunghezza_riga && riga_record(buf_ + pos_)) {
         inizio_ = base_ + static_cast<std::int64_t>(pos_);
-        token = std::string_view(buf_ + pos_, 73);
-        pos_ += 75;
+        token = std::string_view(buf_ + pos_, lunghezza_record);
+        pos_ += lunghezza_riga;
         return true;
     }
     return altro_token(token);
@@ -112,7 +91,7 @@ bool lettore_token::altro_token(std::string_view& token) {
         } else {
             break;
         }
-        if (len_ - pos_ >= 75 && riga_record(buf_ + pos_)) return prossimo(token);
+        if (len_ - pos_ >= lunghezza_riga && riga_record(buf_ + pos_)) return prossimo(token);
     }
     // Any other token.
     inizio_ = base_ + static_cast<std::int64_t>(pos_);
