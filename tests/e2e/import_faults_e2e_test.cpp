@@ -243,12 +243,12 @@ TEST_F(ImportDifficile, SuUnFiloOSuOttoGliStessiByte) {
     const char* paesi[] = {"Italia", "San Marino", "Albania", "Algeria", "Andorra", "Angola", "Argentina", "Atlantide"};
     const auto data_di = [](int i) {
         const int giorno = 1 + i / 1440 % 28, mese = 1 + i / (1440 * 28) % 12;
-        char d[9];
+        char d[32];
         std::snprintf(d, sizeof d, "%04d%02d%02d", 2001 + i / (1440 * 28 * 12), mese, giorno);
         return std::string(d);
     };
     const auto ora_di = [](int i) {
-        char o[5];
+        char o[16];
         std::snprintf(o, sizeof o, "%02d%02d", i / 60 % 24, i % 60);
         return std::string(o);
     };
