@@ -23,12 +23,18 @@ bool spazio(char c) { return spazi[static_cast<unsigned char>(c)]; }
 const char* fine_token(const char* p, const char* e) { return std::find_if(p, e, spazio); }
 
 // A QSO record line as the program writes it: 73 bytes without white space
-// (nor any other byte below 0x21) and CR LF. The smallest byte is taken
-// over the whole record, without a branch, so that the compiler may look
-// at many bytes at once.
+// (nor any other byte below 0x21) and CR LF. The smallest bytes of five
+// blocks of sixteen (the last overlaps the one before) are taken column by
+// column, then the smallest of those: loops of fixed length without a
+// branch, which the compiler does sixteen bytes at a time.
 bool riga_record(const char* p) {
+    std::array<unsigned char, 16> minimi;
+    minimi.fill(0xFF);
+    for (const std::size_t da : {std::size_t{0}, std::size_t{16}, std::size_t{32}, std::size_t{48}, lunghezza_record - 16})
+        for (std::size_t i = 0; i < minimi.size(); ++i)
+            minimi[i] = std::min(minimi[i], static_cast<unsigned char>(p[da + i]));
     unsigned char minimo = 0xFF;
-    for (std::size_t i = 0; i < lunghezza_record; ++i) minimo = std::min(minimo, static_cast<unsigned char>(p[i]));
+    for (const unsigned char m : minimi) minimo = std::min(minimo, m);
     return minimo > 0x20 && p[lunghezza_record] == '\r' && p[lunghezza_record + 1] == '\n';
 }
 
