@@ -37,6 +37,23 @@ void metti_cifre(testo_log& f, std::string_view cifre) {
     for (const char c : cifre) f.metti(c);
 }
 
+// The date, the time and the frequency of a QSO, each after its tag and
+// the last tag closed by `segni[3]`: the same digits in ADI and in ADX.
+void data_ora_frequenza(testo_log& f, const qso_letto& q, const std::string_view (&segni)[4]) {
+    f.metti(segni[0]);
+    metti_cifre(f, q.data_adif_anno);
+    metti_cifre(f, q.data_adif_mese);
+    metti_cifre(f, q.data_adif_giorno);
+    f.metti(segni[1]);
+    metti_cifre(f, q.ore);
+    metti_cifre(f, q.minuti);
+    f.metti(segni[2]);
+    metti_cifre(f, q.khz.substr(0, 2));
+    f.metti('.');
+    metti_cifre(f, q.khz.substr(2));
+    f.metti(segni[3]);
+}
+
 // Which of the three QSL states (Ok, Sn, --) a record's two characters are.
 int stato_qsl(std::string_view qsl) { return qsl == "Ok" ? 0 : qsl == "Sn" ? 1 : 2; }
 constexpr std::string_view stati_qsl[3] = {"Ok", "Sn", "--"};
@@ -224,7 +241,6 @@ void forma_log::inizio(testo_log& f, std::string_view adesso) const {
 
 void forma_log::qso(testo_log& f, const qso_letto& q, int numero_paese, std::string_view nome_paese) {
     if (numero_paese != paese_) segna_paese(numero_paese, nome_paese);
-    const std::string_view mhz = q.khz.substr(0, 2), khz = q.khz.substr(2);
     if (formato_ == formato_export::csv) {
         f.metti(del_paese_);
         f.metti(',');
@@ -249,33 +265,10 @@ void forma_log::qso(testo_log& f, const qso_letto& q, int numero_paese, std::str
         return;
     }
     // The date, the time and the frequency have fixed lengths.
-    if (formato_ == formato_export::adi) {
-        f.metti("<QSO_DATE:8>");
-        metti_cifre(f, q.data_adif_anno);
-        metti_cifre(f, q.data_adif_mese);
-        metti_cifre(f, q.data_adif_giorno);
-        f.metti(" <TIME_ON:4>");
-        metti_cifre(f, q.ore);
-        metti_cifre(f, q.minuti);
-        f.metti(" <FREQ:6>");
-        metti_cifre(f, mhz);
-        f.metti('.');
-        metti_cifre(f, khz);
-        f.metti(' ');
-    } else {
-        f.metti("<RECORD><QSO_DATE>");
-        metti_cifre(f, q.data_adif_anno);
-        metti_cifre(f, q.data_adif_mese);
-        metti_cifre(f, q.data_adif_giorno);
-        f.metti("</QSO_DATE><TIME_ON>");
-        metti_cifre(f, q.ore);
-        metti_cifre(f, q.minuti);
-        f.metti("</TIME_ON><FREQ>");
-        metti_cifre(f, mhz);
-        f.metti('.');
-        metti_cifre(f, khz);
-        f.metti("</FREQ>");
-    }
+    if (formato_ == formato_export::adi)
+        data_ora_frequenza(f, q, {"<QSO_DATE:8>", " <TIME_ON:4>", " <FREQ:6>", " "});
+    else
+        data_ora_frequenza(f, q, {"<RECORD><QSO_DATE>", "</QSO_DATE><TIME_ON>", "</TIME_ON><FREQ>", "</FREQ>"});
     f.metti(modi_[q.cifra_modo]);
     testo(f, "CALL", q.nominativo);
     testo(f, "NAME", q.nome);

@@ -27,7 +27,7 @@ using prova::file_di;
 using prova::record;
 
 const fs::path sorgenti = fs::path(QUIVO_DATA_DIR).parent_path();
-const fs::path fixture = sorgenti / "tests" / "exchange" / "fixtures";
+const fs::path& fixture = prova::fixture_scambio;
 // tcadif is installed next to the build by the test set-up (make test).
 // make test installs the npm readers here, beside the build.
 const fs::path moduli_node = fs::path(QUIVO_TOOLS_DIR) / "node_modules";

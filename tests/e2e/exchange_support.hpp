@@ -16,6 +16,10 @@
 
 namespace prova {
 
+// The ADIF files of other logbooks that the exchange tests read.
+inline const std::filesystem::path fixture_scambio =
+    std::filesystem::path(QUIVO_DATA_DIR).parent_path() / "tests" / "exchange" / "fixtures";
+
 struct esito {
     int codice = -1;  // the exit code, or -1
     int segnale = 0;  // the signal that ended it, or 0

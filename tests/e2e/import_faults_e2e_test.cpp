@@ -24,7 +24,7 @@ using prova::esito;
 using prova::file_di;
 using prova::record;
 
-const fs::path fixture = fs::path(QUIVO_DATA_DIR).parent_path() / "tests" / "exchange" / "fixtures";
+const fs::path& fixture = prova::fixture_scambio;
 
 class ImportDifficile : public ::testing::Test {
 protected:
