@@ -5,6 +5,7 @@
 #include "exchange/command_support.hpp"
 #include "exchange/exchange_commands.hpp"
 #include "exchange/export_output.hpp"
+#include "settings/settings_file.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -178,6 +179,17 @@ int principale(int argc, char** argv, programma_interattivo interattivo) {
     if (i < parole.size()) {
         s = trova(parole[i]);
         if (!s) return errore_uso("comando sconosciuto: %s", parole[i]);
+    }
+
+    // The settings file counts for the program and for every command: one
+    // it can't understand stops the run before anything is touched.
+    if (const settings::lettura l = settings::leggi(settings::percorso_predefinito()); !l.riuscita) {
+        std::string testo = "quivo: " + l.errore;
+        if (l.errore_di_sistema) testo += exchange::causa(l.errore_di_sistema);
+        std::fprintf(stderr, "%s\n", testo.c_str());
+        return esito_uso;
+    } else {
+        settings::imposta(l.valori);
     }
 
     // As make -C and git -C: the directory is entered before anything else.

@@ -1,4 +1,5 @@
 #include "cli/command_line.hpp"
+#include "settings/settings_file.hpp"
 
 #include "support/temp_dir.hpp"
 
@@ -145,6 +146,44 @@ TEST(SceltaDellArchivio, IlSuggerimentoNominaLaDirectoryPredefinita) {
     VariabileDAmbiente casa("HOME", t.percorso().string());
     ASSERT_EQ(esegui({}), 0);
     EXPECT_NE(ultimo.suggerimento.find("(predefinita ~/dati/quivo)"), std::string::npos) << ultimo.suggerimento;
+}
+
+} // namespace
+
+namespace {
+
+// A settings file that can't be understood stops the program and every
+// command before anything runs; a good one is what the run goes by.
+TEST(FileDelleImpostazioni, SbagliatoFermaTuttoGiustoValePerLaCorsa) {
+    prova::cartella_temporanea dir;
+    const VariabileDAmbiente config("XDG_CONFIG_HOME", dir.percorso().string());
+    fs::create_directory(dir.percorso() / "quivo");
+    fs::create_directory(dir.percorso() / "archivio");
+    prova::scrivi_file(dir.percorso() / "archivio/country.lst", prova::lista_di(3));
+    const std::string archivio = (dir.percorso() / "archivio").string();
+
+    prova::scrivi_file(dir.percorso() / "quivo/quivo.conf", "backup = 4\n# nulla\nstampa = pdf /x\n");
+    for (const std::vector<std::string>& parole :
+         {std::vector<std::string>{"-C", archivio}, {"-C", archivio, "export"}, {"init", archivio + "/nuovo"}}) {
+        SCOPED_TRACE(parole.back());
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(esegui(parole), 2);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  "quivo: quivo.conf, riga 3: chiave sconosciuta \"stampa\" (orario, nominativo, stampante, backup)\n");
+        EXPECT_FALSE(ultimo.avviato);
+    }
+    EXPECT_FALSE(fs::exists(dir.percorso() / "archivio/nuovo"));
+    // --help and --version still answer.
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(esegui({"--version"}), 0);
+    ::testing::internal::GetCapturedStdout();
+
+    prova::scrivi_file(dir.percorso() / "quivo/quivo.conf", "backup = 4\nnominativo = 1AT001\n");
+    EXPECT_EQ(esegui({"-C", archivio}), 0);
+    EXPECT_TRUE(ultimo.avviato);
+    EXPECT_EQ(settings::correnti().backup, 4);
+    EXPECT_EQ(settings::correnti().nominativo, "1AT001");
+    settings::imposta({});
 }
 
 } // namespace

@@ -1,0 +1,195 @@
+#include "settings/settings_file.hpp"
+
+#include <cerrno>
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace settings {
+namespace {
+
+impostazioni valori_della_corsa;
+
+std::string cartella_di_casa() {
+    const char* home = std::getenv("HOME");
+    if (home && *home) return home;
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
+    return ".";
+}
+
+std::string_view senza_spazi(std::string_view s) {
+    const auto primo = s.find_first_not_of(" \t\r");
+    if (primo == std::string_view::npos) return {};
+    const auto ultimo = s.find_last_not_of(" \t\r");
+    return s.substr(primo, ultimo - primo + 1);
+}
+
+// What a line says, or the reason it can't be taken (empty when it can).
+std::string errore_orario(std::string_view v, impostazioni& imp) {
+    if (v == "utc") imp.orario = orologio::utc;
+    else if (v == "locale") imp.orario = orologio::locale;
+    else return "orario vuole utc o locale, non \"" + std::string(v) + "\"";
+    return {};
+}
+
+std::string errore_nominativo(std::string_view v, impostazioni& imp) {
+    constexpr std::size_t massimo = 20;
+    if (v.empty()) return "nominativo vuole un nominativo, per esempio 1AT001";
+    if (v.size() > massimo) return "il nominativo è lungo più di 20 caratteri";
+    for (const char c : v) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u <= ' ' || u >= 0x7f) return "il nominativo vuole lettere, cifre e / senza spazi";
+    }
+    imp.nominativo = v;
+    return {};
+}
+
+std::string errore_stampante(std::string_view v, const std::string& casa, impostazioni& imp) {
+    const auto spazio = v.find_first_of(" \t");
+    const std::string_view modo = v.substr(0, spazio);
+    const std::string_view resto = spazio == std::string_view::npos ? std::string_view{} : senza_spazi(v.substr(spazio));
+    if (modo == "porta" && resto.empty()) {
+        imp.stampante = uscita_stampa::porta;
+        imp.destinazione_stampa.clear();
+        return {};
+    }
+    if (modo == "pdf") {
+        if (resto.empty()) return "stampante = pdf vuole una directory (stampante = pdf ~/QSL)";
+        std::string cartella(resto);
+        if (cartella == "~") cartella = casa;
+        else if (cartella.starts_with("~/")) cartella = casa + cartella.substr(1);
+        if (!cartella.starts_with("/")) return "la directory di stampante = pdf va data intera, da / o da ~/";
+        imp.stampante = uscita_stampa::pdf;
+        imp.destinazione_stampa = cartella;
+        return {};
+    }
+    if (modo == "lp") {
+        // A CUPS queue name: it is handed to lp as one argument, and a
+        // name that looked like an option must not become one.
+        const bool sembra_opzione = !resto.empty() && resto.front() == '-';
+        for (const char c : resto) {
+            const auto u = static_cast<unsigned char>(c);
+            if (sembra_opzione || !(std::isalnum(u) || c == '_' || c == '-' || c == '.'))
+                return "la coda di stampante = lp vuole lettere, cifre, _ - e . (come le code di CUPS)";
+        }
+        imp.stampante = uscita_stampa::lp;
+        imp.destinazione_stampa = resto;
+        return {};
+    }
+    return "stampante vuole pdf DIRECTORY, lp [CODA] o porta, non \"" + std::string(v) + "\"";
+}
+
+std::string errore_backup(std::string_view v, impostazioni& imp) {
+    int n = -1;
+    const auto [fine, err] = std::from_chars(v.data(), v.data() + v.size(), n);
+    if (err != std::errc() || fine != v.data() + v.size() || n < 0 || n > 1000)
+        return "backup vuole un numero da 0 (nessun backup) a 1000, non \"" + std::string(v) + "\"";
+    imp.backup = n;
+    return {};
+}
+
+} // namespace
+
+std::string percorso_predefinito() {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/quivo/quivo.conf";
+    return cartella_di_casa() + "/.config/quivo/quivo.conf";
+}
+
+lettura interpreta(std::string_view testo, const std::string& casa) {
+    lettura esito;
+    struct {
+        std::string_view chiave;
+        int riga = 0;
+    } gia_date[4] = {{"orario"}, {"nominativo"}, {"stampante"}, {"backup"}};
+    int numero = 0;
+    while (!testo.empty() || numero == 0) {
+        ++numero;
+        const auto a_capo = testo.find('\n');
+        const std::string_view riga = senza_spazi(testo.substr(0, a_capo));
+        testo = a_capo == std::string_view::npos ? std::string_view{} : testo.substr(a_capo + 1);
+        if (riga.empty() || riga.front() == '#') {
+            if (testo.empty()) break;
+            continue;
+        }
+        auto sbaglia = [&](const std::string& perche) {
+            esito.riuscita = false;
+            esito.errore = "quivo.conf, riga " + std::to_string(numero) + ": " + perche;
+            return esito;
+        };
+        const auto uguale = riga.find('=');
+        if (uguale == std::string_view::npos) return sbaglia("manca \"=\": le righe sono chiave = valore");
+        const std::string_view chiave = senza_spazi(riga.substr(0, uguale));
+        const std::string_view valore = senza_spazi(riga.substr(uguale + 1));
+        std::string perche;
+        if (chiave == "orario") perche = errore_orario(valore, esito.valori);
+        else if (chiave == "nominativo") perche = errore_nominativo(valore, esito.valori);
+        else if (chiave == "stampante") perche = errore_stampante(valore, casa, esito.valori);
+        else if (chiave == "backup") perche = errore_backup(valore, esito.valori);
+        else if (chiave.empty()) perche = "manca la chiave prima di \"=\"";
+        else perche = "chiave sconosciuta \"" + std::string(chiave) + "\" (orario, nominativo, stampante, backup)";
+        if (!perche.empty()) return sbaglia(perche);
+        for (auto& g : gia_date) {
+            if (g.chiave != chiave) continue;
+            if (g.riga) return sbaglia(std::string(chiave) + " è già data alla riga " + std::to_string(g.riga));
+            g.riga = numero;
+        }
+        if (testo.empty()) break;
+    }
+    return esito;
+}
+
+lettura leggi(const std::string& percorso) {
+    lettura esito;
+    auto sbaglia = [&](const std::string& perche) {
+        esito.riuscita = false;
+        esito.errore = percorso + ": " + perche;
+        return esito;
+    };
+    const int fd = ::open(percorso.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT) return esito;
+        esito.errore_di_sistema = errno;
+        return sbaglia("");
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return sbaglia("non è un file regolare");
+    }
+    // A settings file is a few lines; a huge one is a mistake.
+    constexpr off_t massimo = 64 * 1024;
+    if (st.st_size > massimo) {
+        ::close(fd);
+        return sbaglia("il file supera i 64 KiB");
+    }
+    std::string testo;
+    char blocco[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, blocco, sizeof blocco);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            esito.errore_di_sistema = errno;
+            ::close(fd);
+            return sbaglia("");
+        }
+        if (n == 0) break;
+        testo.append(blocco, static_cast<std::size_t>(n));
+        if (testo.size() > static_cast<std::size_t>(massimo)) {
+            ::close(fd);
+            return sbaglia("il file supera i 64 KiB");
+        }
+    }
+    ::close(fd);
+    return interpreta(testo, cartella_di_casa());
+}
+
+const impostazioni& correnti() { return valori_della_corsa; }
+
+void imposta(const impostazioni& valori) { valori_della_corsa = valori; }
+
+} // namespace settings

@@ -1,0 +1,53 @@
+// The settings file, $XDG_CONFIG_HOME/quivo/quivo.conf: lines
+// "chiave = valore", whole-line # comments, blank lines. Read once at
+// start by the command line; every other room asks correnti().
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace settings {
+
+// The clock the station logs by; nessuno keeps the form as it always was.
+enum class orologio { nessuno, utc, locale };
+
+// Where the interactive program's printouts go.
+enum class uscita_stampa { porta, pdf, lp };
+
+struct impostazioni {
+    orologio orario = orologio::nessuno;
+    // The station's own call sign, as written in the file ("1AT001").
+    std::string nominativo;
+    uscita_stampa stampante = uscita_stampa::porta;
+    // pdf: the absolute directory of the PDFs; lp: the CUPS queue (empty
+    // for lp's default destination).
+    std::string destinazione_stampa;
+    // How many automatic backups are kept; 0 turns them off.
+    int backup = 10;
+};
+
+struct lettura {
+    bool riuscita = true;
+    impostazioni valori;
+    // "quivo.conf, riga N: ..." when not riuscita; for a file that could
+    // not be read, "PATH: " and the errno, whose words the caller adds.
+    std::string errore;
+    int errore_di_sistema = 0;
+};
+
+// $XDG_CONFIG_HOME/quivo/quivo.conf, or ~/.config/quivo/quivo.conf when
+// XDG_CONFIG_HOME is unset, empty or not absolute.
+std::string percorso_predefinito();
+
+// The text of a settings file. `casa` expands a leading ~/ in paths.
+lettura interpreta(std::string_view testo, const std::string& casa);
+
+// The file at `percorso`: a missing file is every default; a file that
+// can't be read is an error, as is a line that can't be understood.
+lettura leggi(const std::string& percorso);
+
+// The settings of this run (every default until imposta() is called).
+const impostazioni& correnti();
+void imposta(const impostazioni& valori);
+
+} // namespace settings

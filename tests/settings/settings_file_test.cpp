@@ -1,0 +1,114 @@
+// The settings file: what each line gives, and the line and reason of the
+// first one that can't be taken.
+#include "settings/settings_file.hpp"
+#include "support/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using settings::interpreta;
+using settings::orologio;
+using settings::uscita_stampa;
+
+TEST(Impostazioni, UnFileVuotoOCommentatoDaOgniValorePredefinito) {
+    for (const char* testo : {"", "\n\n", "# solo un commento\n   \n\t# e un altro"}) {
+        SCOPED_TRACE(testo);
+        const auto l = interpreta(testo, "/casa");
+        ASSERT_TRUE(l.riuscita) << l.errore;
+        EXPECT_EQ(l.valori.orario, orologio::nessuno);
+        EXPECT_EQ(l.valori.nominativo, "");
+        EXPECT_EQ(l.valori.stampante, uscita_stampa::porta);
+        EXPECT_EQ(l.valori.backup, 10);
+    }
+}
+
+TEST(Impostazioni, OgniChiaveConIlSuoValore) {
+    const auto l = interpreta("# la stazione\n"
+                              "orario = locale\r\n"
+                              "  nominativo=1AT001  \n"
+                              "stampante = pdf ~/Carte QSL\n"
+                              "backup = 0",
+                              "/casa/op");
+    ASSERT_TRUE(l.riuscita) << l.errore;
+    EXPECT_EQ(l.valori.orario, orologio::locale);
+    EXPECT_EQ(l.valori.nominativo, "1AT001");
+    EXPECT_EQ(l.valori.stampante, uscita_stampa::pdf);
+    EXPECT_EQ(l.valori.destinazione_stampa, "/casa/op/Carte QSL");
+    EXPECT_EQ(l.valori.backup, 0);
+
+    const struct {
+        const char* riga;
+        uscita_stampa modo;
+        const char* destinazione;
+    } stampanti[] = {
+        {"stampante = lp", uscita_stampa::lp, ""},
+        {"stampante = lp  Ufficio_2.a-b", uscita_stampa::lp, "Ufficio_2.a-b"},
+        {"stampante = pdf /srv/qsl", uscita_stampa::pdf, "/srv/qsl"},
+        {"stampante = pdf ~", uscita_stampa::pdf, "/casa/op"},
+        {"stampante = porta", uscita_stampa::porta, ""},
+    };
+    for (const auto& s : stampanti) {
+        SCOPED_TRACE(s.riga);
+        const auto ls = interpreta(s.riga, "/casa/op");
+        ASSERT_TRUE(ls.riuscita) << ls.errore;
+        EXPECT_EQ(ls.valori.stampante, s.modo);
+        EXPECT_EQ(ls.valori.destinazione_stampa, s.destinazione);
+    }
+    EXPECT_EQ(interpreta("orario = utc", "/c").valori.orario, orologio::utc);
+    EXPECT_EQ(interpreta("backup = 1000", "/c").valori.backup, 1000);
+}
+
+TEST(Impostazioni, LaPrimaRigaSbagliataConIlSuoNumeroEIlPerche) {
+    const struct {
+        const char* testo;
+        const char* errore;
+    } casi[] = {
+        {"orario = utc\ncolore = blu", "quivo.conf, riga 2: chiave sconosciuta \"colore\" (orario, nominativo, stampante, backup)"},
+        {"# commento\n\norario utc", "quivo.conf, riga 3: manca \"=\": le righe sono chiave = valore"},
+        {"= utc", "quivo.conf, riga 1: manca la chiave prima di \"=\""},
+        {"orario = UTC", "quivo.conf, riga 1: orario vuole utc o locale, non \"UTC\""},
+        {"orario =", "quivo.conf, riga 1: orario vuole utc o locale, non \"\""},
+        {"nominativo =", "quivo.conf, riga 1: nominativo vuole un nominativo, per esempio 1AT001"},
+        {"nominativo = 1AT 001", "quivo.conf, riga 1: il nominativo vuole lettere, cifre e / senza spazi"},
+        {"nominativo = 123456789012345678901", "quivo.conf, riga 1: il nominativo è lungo più di 20 caratteri"},
+        {"stampante = pdf", "quivo.conf, riga 1: stampante = pdf vuole una directory (stampante = pdf ~/QSL)"},
+        {"stampante = pdf carte", "quivo.conf, riga 1: la directory di stampante = pdf va data intera, da / o da ~/"},
+        {"stampante = lp -o x", "quivo.conf, riga 1: la coda di stampante = lp vuole lettere, cifre, _ - e . (come le code di CUPS)"},
+        {"stampante = lp -x", "quivo.conf, riga 1: la coda di stampante = lp vuole lettere, cifre, _ - e . (come le code di CUPS)"},
+        {"stampante = fax", "quivo.conf, riga 1: stampante vuole pdf DIRECTORY, lp [CODA] o porta, non \"fax\""},
+        {"backup = -1", "quivo.conf, riga 1: backup vuole un numero da 0 (nessun backup) a 1000, non \"-1\""},
+        {"backup = 5 # cinque", "quivo.conf, riga 1: backup vuole un numero da 0 (nessun backup) a 1000, non \"5 # cinque\""},
+        {"backup = 1001", "quivo.conf, riga 1: backup vuole un numero da 0 (nessun backup) a 1000, non \"1001\""},
+        {"backup = 3\n\nbackup = 4", "quivo.conf, riga 3: backup è già data alla riga 1"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.testo);
+        const auto l = interpreta(c.testo, "/c");
+        EXPECT_FALSE(l.riuscita);
+        EXPECT_EQ(l.errore, c.errore);
+    }
+}
+
+TEST(Impostazioni, IlFileMancanteENonLeggibile) {
+    prova::cartella_temporanea dir;
+    const auto mancante = settings::leggi((dir.percorso() / "quivo.conf").string());
+    EXPECT_TRUE(mancante.riuscita);
+    EXPECT_EQ(mancante.valori.backup, 10);
+
+    std::filesystem::create_directory(dir.percorso() / "cartella");
+    const auto cartella = settings::leggi((dir.percorso() / "cartella").string());
+    EXPECT_FALSE(cartella.riuscita);
+    EXPECT_EQ(cartella.errore, (dir.percorso() / "cartella").string() + ": non è un file regolare");
+
+    prova::scrivi_file(dir.percorso() / "quivo.conf", "backup = 3\nnominativo = 1AT9\n");
+    const auto letto = settings::leggi((dir.percorso() / "quivo.conf").string());
+    ASSERT_TRUE(letto.riuscita);
+    EXPECT_EQ(letto.valori.backup, 3);
+    EXPECT_EQ(letto.valori.nominativo, "1AT9");
+}
+
+} // namespace
