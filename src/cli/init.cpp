@@ -81,12 +81,10 @@ int crea_archivio(const std::string& cartella, const std::string& nome) {
     // archive is left for the next start to trip over.
     std::vector<std::filesystem::path> nuove;
     std::error_code ec;
-    for (auto p = std::filesystem::absolute(cartella, ec); !ec && !p.empty() && p != p.parent_path();
-         p = p.parent_path()) {
+    for (auto p = std::filesystem::absolute(cartella, ec); !p.empty() && p != p.parent_path(); p = p.parent_path()) {
         if (std::filesystem::symlink_status(p, ec).type() != std::filesystem::file_type::not_found) break;
         nuove.push_back(p);
     }
-    ec.clear();
     std::filesystem::create_directories(cartella, ec);
     int e = ec ? errore(cartella, ec.value()) : copia_nuovo(lista, cartella + "/country.lst");
     if (e != 0)
