@@ -38,9 +38,46 @@ namespace {
     platform::termina(1, true, poi.empty() ? std::string() : std::string(poi) + "\n");
 }
 
+// A path as the screen can show it: UTF-8 to code page 437, '?' for what
+// it lacks, the tail kept when it is too long for the box.
+std::string percorso_sullo_schermo(std::string_view percorso, std::size_t larghezza) {
+    std::string s;
+    for (std::size_t i = 0; i < percorso.size();) {
+        const int b = platform::byte_di(platform::decodifica_utf8(percorso, i));
+        s += b < 32 ? '?' : static_cast<char>(b);
+    }
+    if (s.size() > larghezza) s = "..." + s.substr(s.size() - (larghezza - 3));
+    return s;
+}
+
+// The first start on an account: where the archive just made lives, said
+// once, before the list.
+void avviso_del_primo_avvio(std::string_view archivio) {
+    console::finestra(8, 18, 1, 11);
+    platform::textcolor(14);
+    platform::gotoxy(5, 10);
+    platform::cputs("Benvenuto in QUIVO!");
+    platform::textcolor(15);
+    platform::gotoxy(5, 12);
+    platform::cputs("Primo avvio: ho creato il tuo archivio, con la lista dei paesi di QUIVO,");
+    platform::gotoxy(5, 13);
+    platform::cputs("nella directory");
+    platform::textcolor(11);
+    platform::gotoxy(5, 14);
+    platform::cputs(percorso_sullo_schermo(archivio, 72));
+    platform::textcolor(15);
+    platform::gotoxy(5, 15);
+    platform::cputs(cp437("Lì restano i tuoi QSO; QUIVO lo riapre da sé a ogni avvio.").vista());
+    platform::textcolor(10);
+    platform::gotoxy(5, 17);
+    platform::cputs("Premi INVIO per continuare");
+    while (platform::getch() != platform::tasti::invio) {
+    }
+}
+
 } // namespace
 
-int avvio(std::string_view se_manca_la_lista) {
+int avvio(std::string_view se_manca_la_lista, std::string_view archivio_nuovo) {
     std::set_new_handler(memoria_esaurita);
     platform::_setcursortype(0);
     platform::textbackground(0);
@@ -67,6 +104,7 @@ int avvio(std::string_view se_manca_la_lista) {
         errore_di_avvio("ERRORE!!!  Non trovo il file COUNTRY.LST", se_manca_la_lista);
     }
 
+    if (!archivio_nuovo.empty()) avviso_del_primo_avvio(archivio_nuovo);
     schermo_principale();
     mostra_paesi(elenco);
 

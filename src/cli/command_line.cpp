@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <new>
 #include <unistd.h>
 #include <vector>
@@ -22,6 +23,7 @@ namespace {
 constexpr int esito_uso = 2; // a command line we can't make sense of
 
 std::string archivio_della_corsa;
+std::string archivio_nuovo;
 
 int errore_uso(const char* formato, const std::string& cosa) {
     std::fprintf(stderr, "quivo: ");
@@ -141,6 +143,7 @@ std::span<const sottocomando> sottocomandi() {
 }
 
 const std::string& archivio_indicato() { return archivio_della_corsa; }
+const std::string& archivio_creato() { return archivio_nuovo; }
 
 int principale(int argc, char** argv, programma_interattivo interattivo) {
     occupa_i_descrittori_standard();
@@ -197,16 +200,32 @@ int principale(int argc, char** argv, programma_interattivo interattivo) {
     if (!archivio.empty() && !entra(archivio)) return s ? s->senza_archivio : 1;
 
     std::string se_manca_la_lista;
-    if ((!s || s->nel_archivio) && !ha_lista_dei_paesi(".")) {
+    archivio_nuovo.clear();
+    const bool nel_archivio = !s || s->nel_archivio;
+    if (nel_archivio && !ha_lista_dei_paesi(".")) {
         if (!archivio.empty()) {
             se_manca_la_lista = "Crea l'archivio con: quivo init " + archivio;
         } else if (const std::string predefinita = cartella_predefinita(); ha_lista_dei_paesi(predefinita)) {
             if (!entra(predefinita)) return s ? s->senza_archivio : 1;
-        } else {
-            se_manca_la_lista = "Crea un archivio con: quivo init [DIRECTORY] (predefinita ";
-            se_manca_la_lista += abbreviata(predefinita);
-            se_manca_la_lista += ")";
+        } else if (!s) {
+            // The first start on this account: the logbook opens on an
+            // archive of its own at once (from a desktop entry there is
+            // no shell to run init from). The commands make none: an
+            // export from nowhere has nothing to give.
+            if (crea_archivio(predefinita, predefinita) != 0 && !ha_lista_dei_paesi(predefinita)) {
+                std::fprintf(stderr,
+                             "quivo: nessun archivio creato in %s; creane uno con: quivo init [DIRECTORY]\n",
+                             abbreviata(predefinita).c_str());
+                return 1;
+            }
+            if (!entra(predefinita)) return 1;
+            archivio_nuovo = abbreviata(predefinita);
         }
+    }
+    if (nel_archivio && e_la_cartella_dei_dati(".")) {
+        std::error_code ec;
+        rifiuta_la_cartella_dei_dati(archivio.empty() ? std::filesystem::current_path(ec).string() : archivio);
+        return 1;
     }
     if (!s) return interattivo(se_manca_la_lista);
     codice_senza_memoria = s->senza_memoria;

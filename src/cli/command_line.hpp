@@ -46,4 +46,8 @@ int principale(int argc, char** argv, programma_interattivo interattivo);
 // (already entered by the time a sub-command runs).
 const std::string& archivio_indicato();
 
+// The default archive made by this run, the first on the account, as the
+// operator is told of it (~ for the home); empty on every other run.
+const std::string& archivio_creato();
+
 } // namespace cli

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
+#include <vector>
 
 namespace cli {
 namespace {
@@ -53,10 +54,42 @@ int copia_nuovo(const std::string& da, const std::string& a) {
 } // namespace
 
 std::string lista_installata() {
+    const std::string dati = cartella_dei_dati();
+    return dati.empty() ? dati : dati + "/country.lst";
+}
+
+void rifiuta_la_cartella_dei_dati(const std::string& nome) {
+    std::fprintf(stderr,
+                 "quivo: %s è la directory dei dati di QUIVO, non un archivio: lì non scrivo nulla\n"
+                 "Crea il tuo archivio con: quivo init [DIRECTORY]\n",
+                 nome.c_str());
+}
+
+int crea_archivio(const std::string& cartella, const std::string& nome) {
+    const std::string lista = lista_installata();
+    if (lista.empty() || ::access(lista.c_str(), R_OK) != 0)
+        return errore("la lista dei paesi di QUIVO (" + lista + ")", lista.empty() ? ENOENT : errno);
+    if (e_la_cartella_dei_dati(cartella)) {
+        rifiuta_la_cartella_dei_dati(nome);
+        return 1;
+    }
+    if (ha_lista_dei_paesi(cartella)) {
+        std::fprintf(stderr, "quivo init: %s ha già una lista dei paesi: non la tocco\n", nome.c_str());
+        return 1;
+    }
+    // The directories made here go again if the copy fails: no empty
+    // archive is left for the next start to trip over.
+    std::vector<std::filesystem::path> nuove;
     std::error_code ec;
-    const auto programma = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return {};
-    return (programma.parent_path().parent_path() / "share/quivo/country.lst").string();
+    for (auto p = std::filesystem::absolute(cartella, ec); !p.empty() && p != p.parent_path(); p = p.parent_path()) {
+        if (std::filesystem::symlink_status(p, ec).type() != std::filesystem::file_type::not_found) break;
+        nuove.push_back(p);
+    }
+    std::filesystem::create_directories(cartella, ec);
+    int e = ec ? errore(cartella, ec.value()) : copia_nuovo(lista, cartella + "/country.lst");
+    if (e != 0)
+        for (const auto& p : nuove) std::filesystem::remove(p, ec);
+    return e;
 }
 
 int esegui_init(argomenti args) {
@@ -89,18 +122,7 @@ int esegui_init(argomenti args) {
         nome = archivio_indicato().empty() ? cartella : archivio_indicato();
     }
 
-    const std::string lista = lista_installata();
-    if (lista.empty() || ::access(lista.c_str(), R_OK) != 0)
-        return errore("la lista dei paesi di QUIVO (" + lista + ")", lista.empty() ? ENOENT : errno);
-    if (ha_lista_dei_paesi(cartella)) {
-        std::fprintf(stderr, "quivo init: %s ha già una lista dei paesi: non la tocco\n", nome.c_str());
-        return 1;
-    }
-    std::error_code ec;
-    std::filesystem::create_directories(cartella, ec);
-    if (ec) return errore(cartella, ec.value());
-    if (const int e = copia_nuovo(lista, cartella + "/country.lst")) return e;
-
+    if (const int e = crea_archivio(cartella, nome)) return e;
     std::printf("Archivio creato in %s\n", nome.c_str());
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

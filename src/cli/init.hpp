@@ -13,6 +13,15 @@ namespace cli {
 // prefix and an unpacked package all find theirs.
 std::string lista_installata();
 
+// A new archive in `cartella` (`nome` is how messages call it): the
+// directory made as needed and the shipped list copied in. 0, or 1 with
+// the reason on standard error and nothing left behind. Never in the
+// program's data folder, never over a country list.
+int crea_archivio(const std::string& cartella, const std::string& nome);
+
+// The refusal of the data folder as an archive, on standard error.
+void rifiuta_la_cartella_dei_dati(const std::string& nome);
+
 int esegui_init(argomenti args);
 
 } // namespace cli

@@ -9,7 +9,7 @@ namespace {
 int logbook(std::string_view se_manca_la_lista) {
     platform::backend_terminale terminale;
     platform::usa_backend(&terminale);
-    const int codice = browser::avvio(se_manca_la_lista);
+    const int codice = browser::avvio(se_manca_la_lista, cli::archivio_creato());
     platform::termina(codice);
 }
 

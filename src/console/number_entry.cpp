@@ -5,7 +5,8 @@
 namespace console {
 namespace {
 
-unsigned long leggi_cifre(int massimo) {
+// -1 for ENTER with no digit, when `vuoto_ammesso`.
+long leggi_cifre(int massimo, bool vuoto_ammesso = false) {
     int cifre[5];
     int n = 0;
     for (;;) {
@@ -22,9 +23,11 @@ unsigned long leggi_cifre(int massimo) {
             platform::putch(' ');
             platform::gotoxy(x, y);
             --n;
+        } else if (t == platform::tasti::invio && n == 0 && vuoto_ammesso) {
+            return -1;
         } else if (t == platform::tasti::invio && n > 0) {
-            unsigned long valore = 0;
-            for (int i = 0; i < n; ++i) valore = valore * 10 + static_cast<unsigned long>(cifre[i]);
+            long valore = 0;
+            for (int i = 0; i < n; ++i) valore = valore * 10 + cifre[i];
             return valore;
         }
     }
@@ -35,6 +38,7 @@ unsigned long leggi_cifre(int massimo) {
 int numero() { return static_cast<int>(leggi_cifre(3)); }
 int numero_a_due_cifre() { return static_cast<int>(leggi_cifre(2)); }
 int numero_a_quattro_cifre() { return static_cast<int>(leggi_cifre(4)); }
-unsigned long numero_a_cinque_cifre() { return leggi_cifre(5); }
+unsigned long numero_a_cinque_cifre() { return static_cast<unsigned long>(leggi_cifre(5)); }
+int numero_a_due_cifre_o_vuoto() { return static_cast<int>(leggi_cifre(2, true)); }
 
 } // namespace console

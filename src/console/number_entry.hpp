@@ -9,4 +9,8 @@ int numero_a_due_cifre();             // up to 2 digits
 int numero_a_quattro_cifre();         // up to 4 digits
 unsigned long numero_a_cinque_cifre(); // up to 5 digits
 
+// Up to 2 digits, or -1 when ENTER comes before any digit: the field left
+// empty on purpose.
+int numero_a_due_cifre_o_vuoto();
+
 } // namespace console

@@ -4,8 +4,10 @@
 #include "archive/qso_rules.hpp"
 #include "console/line_editor.hpp"
 #include "console/number_entry.hpp"
+#include "platform/clock.hpp"
 #include "platform/conio.hpp"
 #include "platform/cp437.hpp"
+#include "settings/settings_file.hpp"
 
 #include <cstdio>
 #include <string_view>
@@ -42,13 +44,38 @@ void maschera(int riga, const char* testo) {
     platform::cputs(testo);
 }
 
+void scrivi_due_cifre(int x, int y, int n) {
+    platform::gotoxy(x, y);
+    platform::cprintf("%02d", n);
+}
+
 // A number of up to two digits read at x, written again with two.
 int due_cifre(int x, int y) {
     platform::gotoxy(x, y);
     const int n = console::numero_a_due_cifre();
-    platform::gotoxy(x, y);
-    platform::cprintf("%02d", n);
+    scrivi_due_cifre(x, y, n);
     return n;
+}
+
+// The first number of the date or the time at x. With the station's clock
+// in the settings an ENTER on the empty field takes the clock's reading
+// instead (true, `adesso` filled, nothing written yet).
+bool primo_numero_o_orologio(int x, int y, int& n, platform::data_e_ora& adesso) {
+    const settings::orologio orologio = settings::correnti().orario;
+    if (orologio == settings::orologio::nessuno) {
+        n = due_cifre(x, y);
+        return false;
+    }
+    for (;;) {
+        platform::gotoxy(x, y);
+        n = console::numero_a_due_cifre_o_vuoto();
+        if (n >= 0) {
+            scrivi_due_cifre(x, y, n);
+            return false;
+        }
+        // A clock that can't be read leaves the ENTER as it always was.
+        if (platform::adesso(orologio == settings::orologio::utc, adesso)) return true;
+    }
 }
 
 std::string due(int n) {
@@ -76,10 +103,18 @@ int cifra(int riga, int massimo, std::string_view messaggio, int spazi) {
 
 std::string inserimento_data() {
     for (;;) {
-        const int g = due_cifre(colonna, riga_data);
-        const int m = due_cifre(13, riga_data);
-        platform::gotoxy(16, riga_data);
-        const int a = console::numero_a_quattro_cifre();
+        int g = 0, m = 0, a = 0;
+        if (platform::data_e_ora adesso; primo_numero_o_orologio(colonna, riga_data, g, adesso)) {
+            g = adesso.giorno;
+            m = adesso.mese;
+            a = adesso.anno;
+            scrivi_due_cifre(colonna, riga_data, g);
+            scrivi_due_cifre(13, riga_data, m);
+        } else {
+            m = due_cifre(13, riga_data);
+            platform::gotoxy(16, riga_data);
+            a = console::numero_a_quattro_cifre();
+        }
         if (archive::data_valida(g, m, a)) {
             platform::gotoxy(16, riga_data);
             platform::cprintf("%d", a);
@@ -92,8 +127,15 @@ std::string inserimento_data() {
 
 std::string inserimento_ora() {
     for (;;) {
-        const int h = due_cifre(colonna, riga_ora);
-        const int m = due_cifre(13, riga_ora);
+        int h = 0, m = 0;
+        if (platform::data_e_ora adesso; primo_numero_o_orologio(colonna, riga_ora, h, adesso)) {
+            h = adesso.ora;
+            m = adesso.minuto;
+            scrivi_due_cifre(colonna, riga_ora, h);
+            scrivi_due_cifre(13, riga_ora, m);
+        } else {
+            m = due_cifre(13, riga_ora);
+        }
         if (archive::ora_valida(h, m)) return due(h) + ':' + due(m);
         errore(30, "Errore nel campo ORA", 1500, 22);
         maschera(riga_ora, "  :  ");

@@ -2,6 +2,8 @@
 // place (column 10, rows 11 to 18). A wrong value gets a bell and a
 // message on row 22 and is typed again; each routine returns only a valid
 // value, already in its stored form. There is no escape from a field.
+// With `orario` in the settings, ENTER on an empty day or hour field fills
+// the date or the time from that clock, as if typed.
 #pragma once
 
 #include <string>

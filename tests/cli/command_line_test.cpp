@@ -1,10 +1,12 @@
 #include "cli/command_line.hpp"
+#include "cli/init.hpp"
 #include "settings/settings_file.hpp"
 
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -20,11 +22,12 @@ struct visto {
     bool avviato = false;
     fs::path cartella;
     std::string suggerimento;
+    std::string nuovo; // the archive this run made, as the notice names it
 };
 visto ultimo;
 
 int interattivo_finto(std::string_view se_manca_la_lista) {
-    ultimo = {true, fs::current_path(), std::string(se_manca_la_lista)};
+    ultimo = {true, fs::current_path(), std::string(se_manca_la_lista), cli::archivio_creato()};
     return 0;
 }
 
@@ -66,6 +69,7 @@ TEST(SceltaDellArchivio, OpzioniAmbienteEQualeDirectoryVince) {
         int esito;
         dove avviato_in;                // nessuna: the program is not started
         const char* suggerimento;       // part of the line left for a missing list
+        bool nuovo = false;             // the first start made the archive it runs in
     };
     const std::vector<caso> casi = {
         {"qui vince su XDG", {}, "@", {dove::qui, dove::xdg}, 0, dove::qui, ""},
@@ -73,8 +77,9 @@ TEST(SceltaDellArchivio, OpzioniAmbienteEQualeDirectoryVince) {
         {"senza XDG la casa", {}, std::nullopt, {dove::casa}, 0, dove::casa, ""},
         {"XDG vuota vale come assente", {}, "", {dove::casa}, 0, dove::casa, ""},
         {"XDG relativa vale come assente", {}, "relativa", {dove::casa}, 0, dove::casa, ""},
-        {"XDG senza archivio: non si ricade sulla casa", {}, "@", {dove::casa}, 0, dove::qui, "quivo init [DIRECTORY] (predefinita "},
-        {"nessun archivio", {}, std::nullopt, {}, 0, dove::qui, "quivo init [DIRECTORY] (predefinita "},
+        {"XDG senza archivio: non si ricade sulla casa, lo si crea", {}, "@", {dove::casa}, 0, dove::xdg, "", true},
+        {"nessun archivio: il primo avvio lo crea", {}, std::nullopt, {}, 0, dove::casa, "", true},
+        {"i comandi non creano l'archivio", {"export"}, "@", {}, 4, dove::nessuna, ""},
         {"-C vince su qui", {"-C", "altro"}, "@", {dove::qui, dove::altro, dove::xdg}, 0, dove::altro, ""},
         {"--archive DIR", {"--archive", "altro"}, "@", {dove::altro}, 0, dove::altro, ""},
         {"--archive=DIR", {"--archive=altro"}, "@", {dove::altro}, 0, dove::altro, ""},
@@ -109,7 +114,21 @@ TEST(SceltaDellArchivio, OpzioniAmbienteEQualeDirectoryVince) {
 
         EXPECT_EQ(esegui(c.parole), c.esito);
         EXPECT_EQ(ultimo.avviato, c.avviato_in != dove::nessuna);
+        // Only the first start makes one, and from the shipped list.
+        for (dove d : {dove::xdg, dove::casa}) {
+            const bool fatto = c.nuovo && d == c.avviato_in;
+            const fs::path lista = cartelle[static_cast<int>(d)] / "country.lst";
+            if (std::find(c.liste.begin(), c.liste.end(), d) != c.liste.end()) continue;
+            EXPECT_EQ(prova::esiste(lista), fatto) << lista;
+            if (fatto) {
+                EXPECT_EQ(prova::leggi_file(lista), prova::leggi_file(cli::lista_installata()));
+            }
+        }
         if (c.avviato_in != dove::nessuna) {
+            const fs::path& creato = cartelle[static_cast<int>(c.avviato_in)];
+            EXPECT_EQ(ultimo.nuovo, !c.nuovo                     ? ""
+                                    : c.avviato_in == dove::casa ? "~/.local/share/quivo"
+                                                                 : creato.string());
             EXPECT_EQ(ultimo.cartella, cartelle[static_cast<int>(c.avviato_in)]);
             if (*c.suggerimento) {
                 EXPECT_NE(ultimo.suggerimento.find(c.suggerimento), std::string::npos) << ultimo.suggerimento;
@@ -135,17 +154,24 @@ TEST(SceltaDellArchivio, UnaListaConIlNomeDOSVale) {
     EXPECT_EQ(ultimo.cartella, t.percorso() / "qui");
 }
 
-TEST(SceltaDellArchivio, IlSuggerimentoNominaLaDirectoryPredefinita) {
+// A first start that can't make the archive says so, naming the default
+// directory (short under the home), and the program does not start.
+TEST(SceltaDellArchivio, UnPrimoAvvioCheNonPuoCreareLArchivioEsceCon1) {
     prova::cartella_temporanea t;
-    VariabileDAmbiente xdg("XDG_DATA_HOME", (t.percorso() / "dati").string());
-    ASSERT_EQ(esegui({}), 0);
-    EXPECT_NE(ultimo.suggerimento.find("(predefinita " + (t.percorso() / "dati" / "quivo").string() + ")"),
-              std::string::npos)
-        << ultimo.suggerimento;
-    // Under the home it is written short, so that it fits the screen.
-    VariabileDAmbiente casa("HOME", t.percorso().string());
-    ASSERT_EQ(esegui({}), 0);
-    EXPECT_NE(ultimo.suggerimento.find("(predefinita ~/dati/quivo)"), std::string::npos) << ultimo.suggerimento;
+    prova::scrivi_file(t.percorso() / "file", "");
+    VariabileDAmbiente xdg("XDG_DATA_HOME", (t.percorso() / "file").string());
+    for (const bool sotto_casa : {false, true}) {
+        SCOPED_TRACE(sotto_casa);
+        VariabileDAmbiente casa("HOME", sotto_casa ? t.percorso().string() : "/nessuna");
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(esegui({}), 1);
+        const std::string errori = ::testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(ultimo.avviato);
+        const std::string nome = sotto_casa ? "~/file/quivo" : (t.percorso() / "file/quivo").string();
+        EXPECT_EQ(errori, "quivo: " + (t.percorso() / "file/quivo").string() +
+                              ": percorso non valido\nquivo: nessun archivio creato in " + nome +
+                              "; creane uno con: quivo init [DIRECTORY]\n");
+    }
 }
 
 } // namespace

@@ -48,4 +48,93 @@ TEST(Init, GliErroriConLeCauseDelProgramma) {
     EXPECT_FALSE(prova::esiste(dir.percorso() / "nuovo"));
 }
 
+struct esito {
+    int codice = -1;
+    std::string uscita, errori;
+};
+
+// `binario` with `argomenti`, run in `cartella` with a home under `casa`.
+esito esegui_in(const fs::path& cartella, const fs::path& casa, const std::string& binario,
+                const std::vector<std::string>& argomenti) {
+    const fs::path errori = casa / "stderr";
+    std::vector<std::string> argv = {"sh", "-c", "cd \"$0\" || exit 99; exec 2>\"$1\"; shift; exec \"$@\"",
+                                     cartella.string(), errori.string(), "env", "LC_ALL=C",
+                                     "HOME=" + casa.string(), "XDG_DATA_HOME=" + (casa / "dati").string(),
+                                     binario};
+    argv.insert(argv.end(), argomenti.begin(), argomenti.end());
+    esito e;
+    int stato = 0;
+    e.uscita = prova::esegui_comando(argv, &stato);
+    e.codice = WIFEXITED(stato) ? WEXITSTATUS(stato) : -1;
+    e.errori = prova::leggi_file(errori);
+    return e;
+}
+
+std::string contenuto(const fs::path& cartella) {
+    std::string nomi;
+    for (const auto& f : fs::directory_iterator(cartella)) nomi += f.path().filename().string() + "\n";
+    return nomi;
+}
+
+// The program's own data folder, under any name, is no archive: the
+// logbook, every command that works in an archive and init refuse it with
+// code 1, and nothing is written there.
+TEST(CartellaDeiDati, NonEMaiUnArchivio) {
+    prova::cartella_temporanea dir;
+    const fs::path dati = dir.percorso() / "inst/share/quivo";
+    fs::create_directories(dir.percorso() / "inst/bin");
+    fs::create_directories(dati);
+    fs::copy_file(QUIVO_BINARY, dir.percorso() / "inst/bin/quivo");
+    fs::copy_file(fs::path(QUIVO_BINARY).parent_path() / "../share/quivo/country.lst", dati / "country.lst");
+    fs::create_directory_symlink(dati, dir.percorso() / "collegamento");
+    prova::scrivi_file(dir.percorso() / "log.adi", "<CALL:5>1AT01<QSO_DATE:8>20240102<TIME_ON:4>1000<EOR>\n");
+    const fs::path casa = dir.percorso() / "casa";
+    fs::create_directory(casa);
+    const std::string binario = (dir.percorso() / "inst/bin/quivo").string();
+    const std::string d = dati.string(), l = (dir.percorso() / "collegamento").string();
+
+    const struct {
+        fs::path cartella;
+        std::vector<std::string> argomenti;
+        std::string nome; // how the refusal names the folder
+    } casi[] = {
+        {dati, {}, d},
+        {dir.percorso(), {"-C", d}, d},
+        {dir.percorso(), {"-C", l}, l},
+        {dati, {"export"}, d},
+        {dir.percorso(), {"-C", l, "import", "../../log.adi"}, l},
+        {dir.percorso(), {"init", l}, l},
+        {dir.percorso(), {"-C", d, "init"}, d},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.argomenti.empty() ? "quivo" : c.argomenti.back());
+        const esito e = esegui_in(c.cartella, casa, binario, c.argomenti);
+        EXPECT_EQ(e.codice, 1);
+        EXPECT_EQ(e.uscita, "");
+        EXPECT_EQ(e.errori, "quivo: " + c.nome +
+                                " è la directory dei dati di QUIVO, non un archivio: lì non scrivo nulla\n"
+                                "Crea il tuo archivio con: quivo init [DIRECTORY]\n");
+        EXPECT_EQ(contenuto(dati), "country.lst\n");
+    }
+    // No default archive was made along the way.
+    EXPECT_FALSE(prova::esiste(casa / "dati"));
+}
+
+// A first start that fails half-way (the shipped list can't be read)
+// takes back the directories it made.
+TEST(PrimoAvvio, FallitoNonLasciaNulla) {
+    prova::cartella_temporanea dir;
+    fs::create_directories(dir.percorso() / "inst/bin");
+    fs::create_directories(dir.percorso() / "inst/share/quivo/country.lst");
+    fs::copy_file(QUIVO_BINARY, dir.percorso() / "inst/bin/quivo");
+    const fs::path casa = dir.percorso() / "casa";
+    fs::create_directory(casa);
+    const esito e = esegui_in(dir.percorso(), casa, (dir.percorso() / "inst/bin/quivo").string(), {});
+    EXPECT_EQ(e.codice, 1);
+    EXPECT_EQ(e.errori, "quivo: " + (dir.percorso() / "inst/share/quivo/country.lst").string() +
+                            ": è una cartella\nquivo: nessun archivio creato in ~/dati/quivo; creane uno "
+                            "con: quivo init [DIRECTORY]\n");
+    EXPECT_FALSE(prova::esiste(casa / "dati"));
+}
+
 } // namespace

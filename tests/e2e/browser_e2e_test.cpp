@@ -20,7 +20,8 @@ protected:
 };
 
 TEST_F(E2E, SenzaListaIlMessaggioRestaSulloSchermoECodice1) {
-    sessione_tmux t(dir.percorso(), QUIVO_BINARY);
+    // With -C: without it a first start would make the default archive.
+    sessione_tmux t(dir.percorso(), std::string(QUIVO_BINARY) + " -C .");
     EXPECT_EQ(t.aspetta_fine(), 1);
     // tmux may still be taking in the last output when the code is known.
     EXPECT_TRUE(t.aspetta("ERRORE!!!  Non trovo il file COUNTRY.LST")) << t.schermo();

@@ -178,22 +178,19 @@ TEST_F(RigaDiComando, InitSenzaLaListaInstallataNonCreaNulla) {
 }
 
 TEST_F(RigaDiComando, SenzaArchivioDopoLErroreUnaRigaDiceComeCrearlo) {
-    sessione_tmux t(dir.percorso(), comando_che_resta(""));
+    // -C names a directory without a list (without -C a first start makes
+    // the default archive instead).
+    sessione_tmux t(dir.percorso(), comando_che_resta("-C ."));
     EXPECT_EQ(t.aspetta_fine(), 1);
-    ASSERT_TRUE(t.aspetta("(predefinita ~/dati/quivo)")) << t.schermo();
+    ASSERT_TRUE(t.aspetta("quivo init .")) << t.schermo();
     // Right below the error box (tmux may have scrolled the screen by a row).
     int errore = 0;
     for (int y = 1; y <= 25 && !errore; ++y)
         if (t.riga(y).find("ERRORE!!!  Non trovo il file COUNTRY.LST") != std::string::npos) errore = y;
     ASSERT_GT(errore, 0) << t.schermo();
-    EXPECT_EQ(t.riga(errore + 3), "Crea un archivio con: quivo init [DIRECTORY] (predefinita ~/dati/quivo)")
-        << t.schermo();
-
-    sessione_tmux altro(dir.percorso(), comando_che_resta("-C ."));
-    EXPECT_EQ(altro.aspetta_fine(), 1);
-    ASSERT_TRUE(altro.aspetta("quivo init .")) << altro.schermo();
-    EXPECT_NE(altro.schermo().find("╝\n\nCrea l'archivio con: quivo init .\n"), std::string::npos)
-        << altro.schermo();
+    EXPECT_EQ(t.riga(errore + 3), "Crea l'archivio con: quivo init .") << t.schermo();
+    EXPECT_NE(t.schermo().find("╝\n\nCrea l'archivio con: quivo init .\n"), std::string::npos) << t.schermo();
+    EXPECT_FALSE(prova::esiste(dati / "quivo"));
 }
 
 } // namespace

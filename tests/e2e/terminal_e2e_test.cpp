@@ -268,7 +268,7 @@ TEST_F(TerminaleE2E, IlPaddingDelTerminaleNonSiVedeMai) {
     };
     {
         SCOPED_TRACE("missing country list");
-        sessione_tmux t(dir.percorso(), vt100);
+        sessione_tmux t(dir.percorso(), vt100 + " -C .");
         EXPECT_EQ(t.aspetta_fine(), 1) << t.schermo();
         ASSERT_TRUE(t.aspetta("ERRORE!!!  Non trovo il file COUNTRY.LST")) << t.schermo();
         pausa(100);

@@ -2,11 +2,16 @@
 #include "platform/conio.hpp"
 #include "platform/cp437.hpp"
 
+#include "settings/settings_file.hpp"
+
 #include "support/scripted_console.hpp"
+#include "support/tmux_session.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +83,7 @@ TEST(CampiQso, Data) {
                  {"31 ENTER 12 ENTER 1900 ENTER", "31/12/1900", 0},
                  {"30 ENTER 4 ENTER 2000 ENTER", "30/04/2000", 0},
                  {"5 ENTER 3 ENTER 1998 ENTER", "05/03/1998", 0},
+                 {"ENTER 5 ENTER ENTER 3 ENTER 1998 ENTER", "05/03/1998", 0}, // no clock: ENTER waits
                  {b1.c_str(), "01/01/2000", 1},
                  {b2.c_str(), "01/01/2000", 1},
                  {b3.c_str(), "01/01/2000", 1},
@@ -106,6 +112,7 @@ TEST(CampiQso, Data) {
 TEST(CampiQso, Ora) {
     prova_campo(qso::inserimento_ora,
                 {{"0 ENTER 0 ENTER", "00:00", 0},
+                 {"ENTER 0 ENTER 0 ENTER", "00:00", 0},
                  {"23 ENTER 59 ENTER", "23:59", 0},
                  {"7 ENTER 5 ENTER", "07:05", 0},
                  {"24 ENTER 0 ENTER 1 ENTER 2 ENTER", "01:02", 1},
@@ -192,6 +199,110 @@ TEST(CampiQso, TestoAllaSuaRigaEAllaSuaLarghezza) {
         EXPECT_EQ(prova::testo(10, 14 + k.rg, static_cast<int>(k.schermo.size())), k.schermo) << k.tasti;
         EXPECT_EQ(c.beep(), 0);
     }
+}
+
+// The station's clock of the settings for one test, TZ with it.
+class orologio_della_stazione {
+public:
+    orologio_della_stazione(settings::orologio o, const char* tz) {
+        if (const char* v = std::getenv("TZ")) tz_ = v;
+        ::setenv("TZ", tz, 1);
+        settings::impostazioni i;
+        i.orario = o;
+        settings::imposta(i);
+    }
+    ~orologio_della_stazione() {
+        settings::imposta({});
+        if (tz_) ::setenv("TZ", tz_->c_str(), 1);
+        else ::unsetenv("TZ");
+    }
+
+private:
+    std::optional<std::string> tz_;
+};
+
+// The system's own reading of the clock, by date(1): "dd/mm/yyyy hh:mm".
+std::string data_di_sistema(const char* tz, bool utc) {
+    std::vector<std::string> argv = {"env", std::string("TZ=") + tz, "date", "+%d/%m/%Y %H:%M"};
+    if (utc) argv.insert(argv.begin() + 3, "-u");
+    std::string s = prova::esegui_comando(argv);
+    if (!s.empty() && s.back() == '\n') s.pop_back();
+    return s;
+}
+
+// Every cell with its colours, and the cursor: what a person sees.
+std::string fotografia() {
+    const platform::schermo& s = platform::stato();
+    std::string f;
+    for (const auto& riga : s.celle)
+        for (const platform::cella& c : riga) f += {static_cast<char>(c.car), static_cast<char>('a' + c.testo),
+                                                    static_cast<char>('a' + c.sfondo)};
+    return f + std::to_string(s.x) + "," + std::to_string(s.y) + "," + std::to_string(s.forma_cursore);
+}
+
+// The digits of a value as an operator types them ("24/12/2026" gives
+// "24 ENTER 12 ENTER 2026 ENTER").
+std::string come_battuto(const std::string& valore) {
+    std::string tasti;
+    for (char c : valore) tasti += c == '/' || c == ':' ? std::string(" ENTER ") : std::string(1, c);
+    return tasti + " ENTER";
+}
+
+// With `orario` set, ENTER on the empty day or hour field fills it from
+// that clock, and the form looks exactly as if the operator had typed it.
+TEST(CampiQso, DataEOraDallOrologioDellaStazione) {
+    const struct {
+        settings::orologio orario;
+        const char* tz;
+    } casi[] = {
+        {settings::orologio::utc, "<+14>-14"},
+        {settings::orologio::locale, "<+14>-14"},
+        {settings::orologio::locale, "<-12>12"},
+    };
+    for (const auto& k : casi) {
+        SCOPED_TRACE(k.tz + std::string(k.orario == settings::orologio::utc ? " utc" : " locale"));
+        const bool utc = k.orario == settings::orologio::utc;
+        for (const bool data : {true, false}) {
+            const auto campo = data ? qso::inserimento_data : qso::inserimento_ora;
+            auto parte = [&](const std::string& s) { return data ? s.substr(0, 10) : s.substr(11, 5); };
+            std::string valore, visto;
+            std::string prima, dopo;
+            {
+                const orologio_della_stazione o(k.orario, k.tz);
+                prova::console_scriptata c;
+                campo_pronto();
+                c.premi("ENTER");
+                prima = data_di_sistema(k.tz, utc);
+                valore = campo();
+                dopo = data_di_sistema(k.tz, utc);
+                visto = fotografia();
+                EXPECT_FALSE(c.tasti_rimasti());
+                EXPECT_EQ(c.beep(), 0);
+            }
+            EXPECT_TRUE(valore == parte(prima) || valore == parte(dopo)) << valore << " " << prima << " " << dopo;
+            prova::console_scriptata c;
+            campo_pronto();
+            c.premi(come_battuto(valore));
+            EXPECT_EQ(campo(), valore);
+            EXPECT_EQ(fotografia(), visto);
+        }
+    }
+
+    // Anything typed stays as typed; an ENTER after the first number is no
+    // fill; after an error the empty field fills again.
+    const orologio_della_stazione o(settings::orologio::utc, "UTC");
+    prova_campo(qso::inserimento_data,
+                {{"5 ENTER ENTER 3 ENTER 1998 ENTER", "05/03/1998", 0},
+                 {"31 ENTER 4 ENTER 2000 ENTER 1 ENTER 1 ENTER 2000 ENTER", "01/01/2000", 1}},
+                "Errore nel campo DATA", 1500);
+    prova_campo(qso::inserimento_ora, {{"7 ENTER ENTER 5 ENTER", "07:05", 0}}, "Errore nel campo ORA", 1500);
+    const std::string prima = data_di_sistema("UTC", true);
+    prova::console_scriptata c;
+    campo_pronto();
+    c.premi("24 ENTER 0 ENTER ENTER");
+    const std::string ora = qso::inserimento_ora();
+    EXPECT_TRUE(ora == prima.substr(11, 5) || ora == data_di_sistema("UTC", true).substr(11, 5)) << ora;
+    EXPECT_EQ(c.beep(), 1);
 }
 
 } // namespace
