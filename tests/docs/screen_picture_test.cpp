@@ -271,7 +271,8 @@ TEST(FiguraDelReadme, LaSchermataPrincipaleEQuellaDelProgramma) {
     if (std::getenv("QUIVO_AGGIORNA_FIGURA")) {
         std::ofstream(file, std::ios::binary) << figura;
     }
-    EXPECT_EQ(prova::leggi_file(file), figura)
+    // Not EXPECT_EQ: the two pictures would fill the log.
+    EXPECT_TRUE(prova::leggi_file(file) == figura)
         << file << " is not the program's main screen any more. Update it with:\n"
         << "  QUIVO_AGGIORNA_FIGURA=1 build/tests/quivo_tests --gtest_filter='FiguraDelReadme.*'";
 }
