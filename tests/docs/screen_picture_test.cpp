@@ -3,6 +3,7 @@
 // QSOs are typed as an operator types them, and the 80 x 25 cells that
 // are then on the screen, with their colours, are written as SVG. The
 // test fails when the committed picture is not that screen any more.
+#include "archive/qso_record.hpp"
 #include "browser/start_up.hpp"
 #include "platform/conio.hpp"
 #include "platform/cp437.hpp"
@@ -184,8 +185,8 @@ std::string svg(const platform::schermo& s) {
             int fine = x;
             while (fine <= platform::colonne && s.a(fine, r).sfondo == sfondo) ++fine;
             out += "<rect x=\"" + std::to_string((x - 1) * larghezza) + "\" y=\"" +
-                   std::to_string((r - 1) * altezza) + "\" width=\"" + std::to_string((fine - x) * larghezza) +
-                   "\" height=\"" + std::to_string(altezza) + "\" fill=\"" + colori[sfondo & 7] + "\"/>\n";
+                   std::to_string((r - 1) * altezza) + "\" width=\"" +
+                   std::to_string((fine - x) * larghezza) + "\" height=\"" + std::to_string(altezza) + "\" fill=\"" + colori[sfondo & 7] + "\"/>\n";
             x = fine;
         }
     }
@@ -232,8 +233,8 @@ std::string svg(const platform::schermo& s) {
             }
             out += "<text x=\"" + std::to_string((x - 1) * larghezza) + "\" y=\"" +
                    std::to_string(r * altezza - 5) + "\" textLength=\"" +
-                   std::to_string((fine - x) * larghezza) + "\" lengthAdjust=\"spacingAndGlyphs\" fill=\"" + colori[c.testo & 15] + "\">" + t +
-                   "</text>\n";
+                   std::to_string((fine - x) * larghezza) + "\" lengthAdjust=\"spacingAndGlyphs\" fill=\"" +
+                   colori[c.testo & 15] + "\">" + t + "</text>\n";
             x = fine;
         }
     }
@@ -265,6 +266,12 @@ TEST(FiguraDelReadme, LaSchermataPrincipaleEQuellaDelProgramma) {
     } catch (const prova::tasti_finiti&) {
     }
     ASSERT_TRUE(prova::mostra("Italia")) << prova::schermata();
+    // The first QSO is the README's quick start: its keys stored it.
+    EXPECT_EQ(prova::leggi_file("1.cnt"),
+              prova::file_archivio({archive::costruisci_record(
+                  "24/12/2026", "18:30", "27205", archive::codice_modo(2),
+                  archive::campo_di_testo("1AT 123", 13), archive::campo_di_testo("Mario", 12),
+                  archive::campo_di_testo("Roma", 13), archive::codice_qsl(1))}));
     const std::string figura = svg(platform::stato());
 
     const fs::path file = fs::path(QUIVO_SOURCE_DIR) / "docs" / "screen.svg";
