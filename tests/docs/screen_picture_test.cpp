@@ -186,7 +186,8 @@ std::string svg(const platform::schermo& s) {
             while (fine <= platform::colonne && s.a(fine, r).sfondo == sfondo) ++fine;
             out += "<rect x=\"" + std::to_string((x - 1) * larghezza) + "\" y=\"" +
                    std::to_string((r - 1) * altezza) + "\" width=\"" +
-                   std::to_string((fine - x) * larghezza) + "\" height=\"" + std::to_string(altezza) + "\" fill=\"" + colori[sfondo & 7] + "\"/>\n";
+                   std::to_string((fine - x) * larghezza) + "\" height=\"" + std::to_string(altezza) +
+                   "\" fill=\"" + colori[sfondo & 7] + "\"/>\n";
             x = fine;
         }
     }
