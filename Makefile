@@ -6,6 +6,7 @@ BUILD       ?= build
 BUILD_ASAN  ?= build-asan
 BUILD_BENCH ?= build-bench
 BUILD_DEB   ?= build-deb
+BUILD_INSTALL ?= build-install
 BENCH_RUNS  ?= 9
 DEMO        ?= demo
 PREFIX      ?= /usr/local
@@ -64,7 +65,7 @@ define installa
 	fi
 endef
 
-.PHONY: all deps deps-test deps-deb build run test test-sanitize install deb bench clean
+.PHONY: all deps deps-test deps-deb build run test test-sanitize install uninstall deb bench clean
 
 all: build
 
@@ -98,19 +99,31 @@ test-sanitize: deps-test
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(BUILD_ASAN) --output-on-failure -j $(JOBS)
 
-# The prefix and DESTDIR are the install's own, every time: whatever the
-# build directory was configured with does not matter.
-install: build
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+# The program for users, in a build directory of its own (never the
+# tests'): optimised, hardened as the package is, stripped. The prefix and
+# DESTDIR are the install's own, every time: whatever the build directory
+# was configured with does not matter.
+install: deps
+	@[ -f $(BUILD_INSTALL)/CMakeCache.txt ] || $(CONFIGURE) -B $(BUILD_INSTALL) \
+	  -DCMAKE_BUILD_TYPE=Release -DQUIVO_HARDENING=ON -DQUIVO_TESTS=OFF
+	cmake --build $(BUILD_INSTALL) -j $(JOBS) --target quivo
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_INSTALL) --prefix "$(PREFIX)" --strip
 
-# The Debian package, built with Debian's hardening flags.
+# What `make install` with the same PREFIX and DESTDIR put there, and the
+# program's own folders it leaves empty.
+uninstall:
+	DESTDIR="$(DESTDIR)" cmake -DBUILD="$(BUILD_INSTALL)" -DPREFIX="$(PREFIX)" -P packaging/uninstall.cmake
+
+# The Debian package, built with Debian's hardening flags. It is the same
+# bytes each time: its time stamps are the changelog's.
 deb: deps-deb
 	@[ -f $(BUILD_DEB)/CMakeCache.txt ] || { export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
 	  CXXFLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
 	  LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
-	  $(CONFIGURE) -B $(BUILD_DEB) -DCMAKE_BUILD_TYPE=None -DQUIVO_TESTS=OFF; }
+	  $(CONFIGURE) -B $(BUILD_DEB) -DCMAKE_BUILD_TYPE=None -DQUIVO_HARDENING=ON -DQUIVO_TESTS=OFF; }
 	cmake --build $(BUILD_DEB) -j $(JOBS) --target quivo
-	cd $(BUILD_DEB) && cpack -G DEB
+	cd $(BUILD_DEB) && SOURCE_DATE_EPOCH=$$(dpkg-parsechangelog -l $(CURDIR)/packaging/changelog -S Timestamp) \
+	  cpack -G DEB
 	@ls $(BUILD_DEB)/*.deb
 
 # The benchmarks: a lifetime archive, our routines against the standard
@@ -121,7 +134,7 @@ bench: deps
 	sh bench/run_bench.sh $(BUILD_BENCH) $(BENCH_RUNS)
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_BENCH) $(BUILD_DEB)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_BENCH) $(BUILD_DEB) $(BUILD_INSTALL)
 
 # The exchange tests' independent ADIF readers: xmllint for ADX, and the
 # npm package tcadif for ADI, installed next to each build (in CI a

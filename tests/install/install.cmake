@@ -1,6 +1,6 @@
 # The installed program, through the install rules, the Makefile and the
 # package; the manual pages linted.
-foreach(prova tree make-install package manual)
+foreach(prova tree make-install reproducible package manual)
   quivo_add_test(Installazione.${prova}
     ${CMAKE_CURRENT_SOURCE_DIR}/install/install_test.sh ${prova}
     ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})

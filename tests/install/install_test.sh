@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The installed program: the tree that an install lays out, the Makefile's
-# PREFIX and DESTDIR, the Debian package, the manual pages.
+# PREFIX and DESTDIR, install and uninstall, the Debian package and its
+# reproducibility, the manual pages.
 #   install_test.sh CHECK SOURCE_DIR BUILD_DIR VERSION
 # No pipefail: `grep -q` and `head` end a pipe early, on purpose.
 set -eu
@@ -11,13 +12,20 @@ trap 'rm -rf "$tmp"' EXIT
 export TMPDIR=$tmp
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-skip() { echo "SKIP: $*"; exit 77; }
+# A tool that CI installs is missing: a failure there, a skip elsewhere.
+skip() {
+  [ "${CI:-}" != true ] || { echo "FAIL: $*"; exit 1; }
+  echo "SKIP: $*"; exit 77
+}
+# The make runs of the tests, as a user would type them.
+unset MAKEFLAGS MFLAGS MAKELEVEL
 
 # Every file of an install under PREFIX, and nothing else (no test program).
 expected_tree() {
   local p=$1
   printf '%s\n' "$p/bin/quivo" "$p/share/applications/quivo.desktop" \
-    "$p/share/doc/quivo/README.md" "$p/share/doc/quivo/changelog.gz" "$p/share/doc/quivo/copyright" \
+    "$p/share/doc/quivo/README.md.gz" "$p/share/doc/quivo/changelog.gz" "$p/share/doc/quivo/copyright" \
+    "$p/share/icons/hicolor/scalable/apps/quivo.svg" \
     "$p/share/man/it/man1/quivo.1.gz" "$p/share/man/man1/quivo.1.gz" \
     "$p/share/metainfo/org.quivo.Quivo.metainfo.xml" "$p/share/quivo/country.lst" | sort
 }
@@ -38,6 +46,36 @@ check_tree() {
   made=$(sed -n 's/^Archivio creato in //p' "$tmp/init.out")
   cmp -s "$made/country.lst" "$src/data/country.lst" || fail "init did not copy the shipped country list"
   zcat "$root$p/share/man/man1/quivo.1.gz" | grep -q "QUIVO $version" || fail "man page without the version"
+  zcat "$root$p/share/doc/quivo/README.md.gz" | cmp -s - "$src/README.md" || fail "README.md.gz is not the README"
+}
+
+# The binary for users: optimised, stripped and hardened as Debian's
+# packages are (PIE, RELRO with BIND_NOW, stack protector, fortified
+# string and print functions).
+check_hardened() {
+  local bin=$1
+  echo "$bin: $(stat -c %s "$bin") bytes"
+  readelf -h "$bin" | grep -q 'Type: *DYN' || fail "$bin is not a PIE"
+  readelf -lW "$bin" | grep -q GNU_RELRO || fail "$bin has no RELRO segment"
+  readelf -dW "$bin" | grep -Eq 'FLAGS.*(BIND_NOW|NOW)' || fail "$bin is not linked with BIND_NOW"
+  readelf --dyn-syms -W "$bin" >"$tmp/syms"
+  grep -q ' __stack_chk_fail' "$tmp/syms" || fail "$bin has no stack protector"
+  grep -Eq ' __[a-z]+_chk' <(grep -v __stack_chk_fail "$tmp/syms") || fail "$bin calls no fortified function"
+  readelf -SW "$bin" | grep -Eq '\.(symtab|debug_)' && fail "$bin is not stripped"
+  if command -v hardening-check >/dev/null; then
+    hardening-check "$bin" >"$tmp/hc.out" 2>&1 || fail "hardening-check: $(cat "$tmp/hc.out")"
+  fi
+}
+
+# ROOT PREFIX: nothing of ours is left, and only folders named quivo went.
+check_uninstalled() {
+  local root=$1 p=$2 left
+  left=$(find "$root$p" -type f -o -type l)
+  [ -z "$left" ] || fail "uninstall left: $left"
+  for dir in share/quivo share/doc/quivo; do
+    [ ! -e "$root$p/$dir" ] || fail "uninstall left the folder $p/$dir"
+  done
+  [ -d "$root$p/share/man/man1" ] || fail "uninstall removed a folder that is not the program's own"
 }
 
 case $check in
@@ -46,14 +84,53 @@ tree)
   check_tree "$tmp/dest" /usr
   ;;
 make-install)
-  # As a user would, after the build directory was configured for another prefix.
-  unset MAKEFLAGS MFLAGS MAKELEVEL
-  make -s -C "$src" install BUILD="$build" PREFIX="$tmp/first" >"$tmp/make.out" 2>&1 ||
+  # As a user would, the same build directory installed to two places; it
+  # lies in the test build, so that a rerun only builds what changed.
+  inst=$build/make-install
+  make -s -C "$src" install BUILD_INSTALL="$inst" JOBS=4 PREFIX="$tmp/first" >"$tmp/make.out" 2>&1 ||
     fail "make install PREFIX: $(cat "$tmp/make.out")"
   check_tree "" "$tmp/first"
-  make -s -C "$src" install BUILD="$build" PREFIX=/opt/quivo DESTDIR="$tmp/staged" >"$tmp/make.out" 2>&1 ||
+  make -s -C "$src" install BUILD_INSTALL="$inst" PREFIX=/opt/quivo DESTDIR="$tmp/staged" >"$tmp/make.out" 2>&1 ||
     fail "make install DESTDIR: $(cat "$tmp/make.out")"
   check_tree "$tmp/staged" /opt/quivo
+  check_hardened "$tmp/staged/opt/quivo/bin/quivo"
+  grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' "$inst/CMakeCache.txt" || fail "make install does not build Release"
+  [ ! -e "$inst/tests" ] || fail "make install built the tests"
+  # Files of others under the same prefix stay; so does the other install.
+  mkdir -p "$tmp/first/share/doc/other"
+  echo theirs >"$tmp/first/share/doc/other/README"
+  make -s -C "$src" uninstall BUILD_INSTALL="$inst" PREFIX="$tmp/first" >"$tmp/make.out" 2>&1 ||
+    fail "make uninstall PREFIX: $(cat "$tmp/make.out")"
+  [ -f "$tmp/first/share/doc/other/README" ] || fail "uninstall removed a file it did not install"
+  rm -r "$tmp/first/share/doc/other"
+  check_uninstalled "" "$tmp/first"
+  check_tree "$tmp/staged" /opt/quivo
+  make -s -C "$src" uninstall BUILD_INSTALL="$inst" PREFIX=/opt/quivo DESTDIR="$tmp/staged" >"$tmp/make.out" 2>&1 ||
+    fail "make uninstall DESTDIR: $(cat "$tmp/make.out")"
+  check_uninstalled "$tmp/staged" /opt/quivo
+  ;;
+reproducible)
+  # The package made twice, in two build directories: the same bytes, time
+  # stamps from the changelog, hardened as make install's program.
+  command -v dpkg-parsechangelog >/dev/null || skip "dpkg-dev is not installed"
+  for n in 1 2; do
+    make -s -C "$src" deb BUILD_DEB="$build/deb-$n" JOBS=4 >"$tmp/make.out" 2>&1 ||
+      { fail "make deb: $(cat "$tmp/make.out")"; exit 1; }
+  done
+  deb1=$(ls "$build"/deb-1/quivo_"$version"_*.deb) deb2=$(ls "$build"/deb-2/quivo_"$version"_*.deb)
+  if ! cmp "$deb1" "$deb2"; then
+    for member in control.tar.gz data.tar.gz; do
+      cmp -s <(ar p "$deb1" "$member" | zcat) <(ar p "$deb2" "$member" | zcat) || fail "the packages differ in $member"
+    done
+    fail "two builds of one commit made different packages"
+  fi
+  epoch=$(dpkg-parsechangelog -l "$src/packaging/changelog" -S Timestamp)
+  dpkg-deb --fsys-tarfile "$deb1" | tar -t -v --numeric-owner --full-time >"$tmp/list"
+  awk -v when="$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S')" \
+    '$2 != "0/0" || $4 " " $5 != when { print; bad = 1 } END { exit bad }' "$tmp/list" ||
+    fail "package files not root's or not of the changelog's time"
+  dpkg-deb -x "$deb1" "$tmp/root"
+  check_hardened "$tmp/root/usr/bin/quivo"
   ;;
 manual)
   command -v groff >/dev/null || skip "groff is not installed"
@@ -82,6 +159,20 @@ package)
   dpkg-deb -f "$deb" Depends | grep -q libncursesw6 || fail "Depends not computed from the binary: $(dpkg-deb -f "$deb" Depends)"
   [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version $(dpkg-deb -f "$deb" Version)"
   grep -qx 'Terminal=true' "$tmp/root/usr/share/applications/quivo.desktop" || fail "desktop entry not for a terminal"
+  # The icon, named where the desktop and the software centres look for it.
+  grep -qx 'Icon=quivo' "$tmp/root/usr/share/applications/quivo.desktop" || fail "desktop entry without the icon"
+  grep -q '<icon type="stock">quivo</icon>' "$tmp/root/usr/share/metainfo/org.quivo.Quivo.metainfo.xml" ||
+    fail "metadata without the icon"
+  if command -v xmllint >/dev/null; then
+    xmllint --noout "$tmp/root/usr/share/icons/hicolor/scalable/apps/quivo.svg" || fail "the icon is not well-formed"
+  fi
+  # What the package says of itself tells of the exchange.
+  for text in "$(dpkg-deb -f "$deb" Description)" "$(zcat "$tmp/root/usr/share/doc/quivo/changelog.gz")" \
+    "$(cat "$tmp/root/usr/share/metainfo/org.quivo.Quivo.metainfo.xml")"; do
+    for word in ADIF CSV; do
+      grep -q "$word" <<<"$text" || fail "no $word in: $text"
+    done
+  done
   grep -q '<component type="console-application">' "$tmp/root/usr/share/metainfo/org.quivo.Quivo.metainfo.xml" ||
     fail "metadata not of a console application"
   zcat "$tmp/root/usr/share/doc/quivo/changelog.gz" | head -n 1 | grep -q "^quivo ($version)" || fail "changelog version"
