@@ -433,13 +433,10 @@ TEST(OpzioniAbbreviate, ValgonoPerIlProgrammaEPerOgniComando) {
         EXPECT_EQ(ultimo.cartella, d / "a");
     }
     // The abbreviated export writes what the whole names write.
-    ASSERT_EQ(esegui_e_cattura({"--archive", a, "export", "--format", "csv", "--country=1", "--output",
-                                (d / "intero.csv").string()})
-                  .codice,
+    const std::string intero = (d / "intero.csv").string(), corto = (d / "corto.csv").string();
+    ASSERT_EQ(esegui_e_cattura({"--archive", a, "export", "--format", "csv", "--country=1", "--output", intero}).codice,
               0);
-    ASSERT_EQ(esegui_e_cattura({"--arch", a, "export", "--form", "csv", "--count=1", "--out", (d / "corto.csv").string()})
-                  .codice,
-              0);
+    ASSERT_EQ(esegui_e_cattura({"--arch", a, "export", "--form", "csv", "--count=1", "--out", corto}).codice, 0);
     EXPECT_EQ(prova::leggi_file(d / "corto.csv"), prova::leggi_file(d / "intero.csv"));
     EXPECT_NE(prova::leggi_file(d / "corto.csv").find("K1"), std::string::npos);
     // --dry is the trial: nothing written.
