@@ -235,6 +235,16 @@ std::map<std::string, std::string> codici_di_uscita(const std::string& aiuto) {
     return codici;
 }
 
+// The long options a text names ("--format", "--dry-run"), in order.
+std::vector<std::string> opzioni_lunghe(std::string_view testo) {
+    std::vector<std::string> nomi;
+    const std::string t(testo);
+    const std::regex lunga("--[a-z][a-z-]*");
+    for (auto it = std::sregex_iterator(t.begin(), t.end(), lunga); it != std::sregex_iterator(); ++it)
+        nomi.push_back(it->str());
+    return nomi;
+}
+
 std::string aiuto_di(const std::string& comando) {
     return esegui_e_cattura(comando.empty() ? std::vector<std::string>{"--help"}
                                             : std::vector<std::string>{comando, "--help"})
@@ -351,13 +361,9 @@ TEST(AiutoDellaRigaDiComando, OgniCodiceDiUscitaEQuelloCheUnaCorsaRestituisce) {
 // Every help fits 80 columns, and every long option it lists takes its
 // prefixes: the option lines name exactly the options of the command's table.
 TEST(AiutoDellaRigaDiComando, OttantaColonneEOgniOpzioneNellaTabella) {
-    auto lunghe = [](std::string_view nomi) {
-        std::set<std::string> s;
-        const std::regex lunga("--[a-z][a-z-]*");
-        const std::string t(nomi);
-        for (auto it = std::sregex_iterator(t.begin(), t.end(), lunga); it != std::sregex_iterator(); ++it)
-            s.insert(it->str());
-        return s;
+    auto lunghe = [](std::string_view testo) {
+        const std::vector<std::string> nomi = opzioni_lunghe(testo);
+        return std::set<std::string>(nomi.begin(), nomi.end());
     };
     std::vector<std::pair<std::string, std::string_view>> comandi = {{"", cli::opzioni_del_programma}};
     for (const auto& s : cli::sottocomandi()) comandi.emplace_back(std::string(s.nome), s.opzioni);
@@ -447,6 +453,37 @@ TEST(OpzioniAbbreviate, ValgonoPerIlProgrammaEPerOgniComando) {
     EXPECT_FALSE(fs::exists(d / "a/2.cnt"));
     EXPECT_EQ(esegui_e_cattura({"-C", a, "import", (d / "log.adi").string()}).codice, 0);
     EXPECT_TRUE(fs::exists(d / "a/2.cnt"));
+
+    // Every long option of every table: its shortest prefix does what its
+    // whole name does, and a prefix two of them share is refused.
+    std::vector<std::pair<std::vector<std::string>, std::string_view>> comandi = {{{}, cli::opzioni_del_programma}};
+    for (const auto& s : cli::sottocomandi()) comandi.push_back({{"-C", a, std::string(s.nome)}, s.opzioni});
+    for (const auto& [prima, tabella] : comandi) {
+        const std::vector<std::string> nomi = opzioni_lunghe(tabella);
+        auto con = [&](const std::string& parola) {
+            std::vector<std::string> parole = prima;
+            parole.push_back(parola);
+            return esegui_e_cattura(parole);
+        };
+        for (const auto& n : nomi) {
+            std::string inizio = n.substr(0, 3);
+            while (inizio != n &&
+                   std::count_if(nomi.begin(), nomi.end(), [&](const auto& m) { return m.starts_with(inizio); }) > 1)
+                inizio = n.substr(0, inizio.size() + 1);
+            SCOPED_TRACE(::testing::PrintToString(prima) + " " + inizio);
+            const corsa intera = con(n), abbreviata = con(inizio);
+            EXPECT_EQ(abbreviata.codice, intera.codice);
+            EXPECT_EQ(abbreviata.uscita, intera.uscita);
+            EXPECT_EQ(abbreviata.errori, intera.errori);
+            for (const auto& m : nomi) {
+                std::string comune = n.substr(0, std::mismatch(n.begin(), n.end(), m.begin(), m.end()).first - n.begin());
+                if (m == n || comune.size() < 3 || std::find(nomi.begin(), nomi.end(), comune) != nomi.end()) continue;
+                const corsa ambigua = con(comune);
+                EXPECT_EQ(ambigua.codice, 2) << comune;
+                EXPECT_NE(ambigua.errori.find("l'opzione " + comune + " è ambigua: "), std::string::npos) << ambigua.errori;
+            }
+        }
+    }
 }
 
 } // namespace
