@@ -75,7 +75,7 @@ int aiuto() {
         "  1      nessuna lista dei paesi, archivio già aperto da un altro QUIVO,\n"
         "         terminale che non si può usare, memoria esaurita, init non riuscito;\n"
         "         export e import: qualche record rifiutato, il resto fatto\n"
-        "  2      riga di comando sbagliata, o quivo.conf che non si capisce\n"
+        "  2      riga di comando sbagliata, o quivo.conf illeggibile o sbagliato\n"
         "  3      import: un file mancante, illeggibile o non ADIF (nulla importato)\n"
         "  4      export e import: archivio mancante\n"
         "  5      import: archivio in uso da QUIVO\n"
