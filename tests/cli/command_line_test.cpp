@@ -458,8 +458,9 @@ TEST(OpzioniAbbreviate, ValgonoPerIlProgrammaEPerOgniComando) {
     // whole name does, and a prefix two of them share is refused.
     std::vector<std::pair<std::vector<std::string>, std::string_view>> comandi = {{{}, cli::opzioni_del_programma}};
     for (const auto& s : cli::sottocomandi()) comandi.push_back({{"-C", a, std::string(s.nome)}, s.opzioni});
-    for (const auto& [prima, tabella] : comandi) {
-        const std::vector<std::string> nomi = opzioni_lunghe(tabella);
+    for (const auto& comando : comandi) {
+        const std::vector<std::string>& prima = comando.first;
+        const std::vector<std::string> nomi = opzioni_lunghe(comando.second);
         auto con = [&](const std::string& parola) {
             std::vector<std::string> parole = prima;
             parole.push_back(parola);
