@@ -60,15 +60,31 @@ int aiuto() {
         "  -C, --archive DIRECTORY  lavora nell'archivio DIRECTORY\n"
         "  -h, --help               mostra questo aiuto ed esce\n"
         "  -V, --version            mostra la versione ed esce\n"
+        "Le opzioni lunghe, anche dei comandi, valgono abbreviate se non sono ambigue\n"
+        "(--arch, --hel).\n"
         "\n"
         "Comandi:\n");
     for (const auto& s : sottocomandi())
         std::printf("  %-8.*s %.*s\n", static_cast<int>(s.nome.size()), s.nome.data(),
                     static_cast<int>(s.descrizione.size()), s.descrizione.data());
     std::printf(
+        "Ogni comando ha il suo aiuto, con i suoi codici di uscita: quivo COMANDO --help.\n"
         "\n"
-        "Esito: 0 tutto bene, 1 errore (nessuna lista dei paesi, memoria,\n"
-        "archivio), 2 riga di comando sbagliata.\n"
+        "Impostazioni: $XDG_CONFIG_HOME/quivo/quivo.conf (~/.config/quivo/quivo.conf).\n"
+        "\n"
+        "Codici di uscita:\n"
+        "  0      tutto bene\n"
+        "  1      nessuna lista dei paesi, archivio già aperto da un altro QUIVO,\n"
+        "         terminale che non si può usare, memoria esaurita, init non riuscito;\n"
+        "         export e import: qualche record rifiutato, il resto fatto\n"
+        "  2      riga di comando sbagliata, o quivo.conf illeggibile o sbagliato\n"
+        "  3      import: un file mancante, illeggibile o non ADIF (nulla importato)\n"
+        "  4      export e import: archivio mancante\n"
+        "  5      import: archivio in uso da QUIVO\n"
+        "  6      export e import: errore di lettura o scrittura\n"
+        "  7      export e import: memoria esaurita\n"
+        "  128+N  fermato dal segnale N in attesa di un tasto (nulla è perso)\n"
+        "\n"
         "Il manuale completo: man quivo.\n");
     return fine_della_stampa();
 }
@@ -132,12 +148,13 @@ int codice_senza_memoria = 1;
 std::span<const sottocomando> sottocomandi() {
     // The sub-commands join this table as they are written.
     static const sottocomando tabella[] = {
-        {"init", esegui_init, false, "[DIRECTORY]  crea un archivio con la lista dei paesi di QUIVO"},
+        {"init", esegui_init, false, "[DIRECTORY]  crea un archivio con la lista dei paesi di QUIVO", 1, 1,
+         "--help"},
         {"export", exchange::esegui_export, true,
          "[--format F] [--country N] [--digital MODO] [-o FILE]  esporta i QSO", exchange::esito_senza_archivio,
-         exchange::esito_senza_memoria},
+         exchange::esito_senza_memoria, "--format= --country= --digital= -o= --output= --help"},
         {"import", exchange::esegui_import, true, "[--country N] [--dry-run] FILE...  importa QSO da ADIF",
-         exchange::esito_senza_archivio, exchange::esito_senza_memoria},
+         exchange::esito_senza_archivio, exchange::esito_senza_memoria, "--country= --dry-run --help"},
     };
     return tabella;
 }
@@ -149,7 +166,10 @@ int principale(int argc, char** argv, programma_interattivo interattivo) {
     occupa_i_descrittori_standard();
     // The screen program puts its own in place once it takes the terminal.
     std::set_new_handler(memoria_esaurita);
-    const std::vector<std::string> parole(argv + (argc > 0 ? 1 : 0), argv + argc);
+    std::vector<std::string> parole(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (const std::string perche = exchange::completa_opzioni(parole, opzioni_del_programma, true);
+        !perche.empty())
+        return errore_uso("%s", perche);
     std::string archivio;
     std::size_t i = 0;
     for (; i < parole.size(); ++i) {
@@ -179,9 +199,17 @@ int principale(int argc, char** argv, programma_interattivo interattivo) {
     }
 
     const sottocomando* s = nullptr;
+    std::vector<std::string> suoi;
     if (i < parole.size()) {
         s = trova(parole[i]);
         if (!s) return errore_uso("comando sconosciuto: %s", parole[i]);
+        suoi.assign(parole.begin() + static_cast<long>(i) + 1, parole.end());
+        if (const std::string perche = exchange::completa_opzioni(suoi, s->opzioni); !perche.empty()) {
+            const std::string nome(s->nome);
+            std::fprintf(stderr, "quivo: %s: %s (quivo %s --help per l'uso)\n", nome.c_str(), perche.c_str(),
+                         nome.c_str());
+            return esito_uso;
+        }
     }
 
     // The settings file counts for the program and for every command: one
@@ -229,7 +257,7 @@ int principale(int argc, char** argv, programma_interattivo interattivo) {
     }
     if (!s) return interattivo(se_manca_la_lista);
     codice_senza_memoria = s->senza_memoria;
-    return s->esegui(argomenti(parole).subspan(i + 1));
+    return s->esegui(suoi);
 }
 
 } // namespace cli

@@ -28,7 +28,14 @@ struct sottocomando {
     int senza_archivio = 1;
     // The exit code when memory runs out while it runs.
     int senza_memoria = 1;
+    // Its options, so that any unambiguous prefix of a long one is taken:
+    // blank-separated, "=" after each that takes a value ("--format= -o=
+    // --help"; see exchange::completa_opzioni).
+    std::string_view opzioni = {};
 };
+
+// The program's own options, before any sub-command (as sottocomando::opzioni).
+inline constexpr std::string_view opzioni_del_programma = "-C= --archive= --help --version";
 
 // Every sub-command, in the order the usage lists them.
 std::span<const sottocomando> sottocomandi();

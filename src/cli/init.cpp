@@ -100,7 +100,13 @@ int esegui_init(argomenti args) {
             std::printf("Uso: quivo init [DIRECTORY]\n"
                         "Crea un archivio in DIRECTORY (senza, nella directory di -C o in\n"
                         "$XDG_DATA_HOME/quivo) con la lista dei paesi di QUIVO; una directory\n"
-                        "che ha già una lista dei paesi resta com'è.\n");
+                        "che ha già una lista dei paesi resta com'è.\n"
+                        "  -h, --help  mostra questo aiuto\n"
+                        "Codici di uscita:\n"
+                        "  0  archivio creato\n"
+                        "  1  la directory ha già una lista dei paesi, o non si è potuto creare\n"
+                        "     l'archivio (memoria esaurita compresa)\n"
+                        "  2  comando errato\n");
             return std::fflush(stdout) == 0 ? 0 : 1;
         }
         if (!solo_nomi && a == "--") {

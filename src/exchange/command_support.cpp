@@ -5,6 +5,7 @@
 #include "exchange/exchange_commands.hpp"
 #include "exchange/exchange_text.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -69,6 +70,51 @@ bool opzione(std::span<const std::string> args, std::size_t& i, std::string_view
         return true;
     }
     return false;
+}
+
+std::string completa_opzioni(std::vector<std::string>& args, std::string_view nomi, bool fino_al_comando) {
+    struct nome_di_opzione {
+        std::string_view nome;
+        bool vuole_valore;
+    };
+    std::vector<nome_di_opzione> tabella;
+    for (std::size_t da = nomi.find_first_not_of(' '); da != std::string_view::npos;) {
+        const std::size_t fine = std::min(nomi.find(' ', da), nomi.size());
+        const std::string_view n = nomi.substr(da, fine - da);
+        const bool valore = n.ends_with('=');
+        tabella.push_back({valore ? n.substr(0, n.size() - 1) : n, valore});
+        da = nomi.find_first_not_of(' ', fine);
+    }
+    auto esatta = [&](std::string_view n) -> const nome_di_opzione* {
+        for (const auto& t : tabella)
+            if (t.nome == n) return &t;
+        return nullptr;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string& a = args[i];
+        if (a == "--") break;
+        if (fino_al_comando && (!a.starts_with("-") || a == "-")) break;
+        const std::size_t uguale = a.find('=');
+        const std::string_view scritto = std::string_view(a).substr(0, uguale);
+        const nome_di_opzione* o = esatta(scritto);
+        if (!o && scritto.starts_with("--") && scritto.size() > 2) {
+            std::vector<const nome_di_opzione*> candidati;
+            for (const auto& t : tabella)
+                if (t.nome.starts_with(scritto)) candidati.push_back(&t);
+            if (candidati.size() > 1) {
+                std::string perche = "l'opzione " + std::string(scritto) + " è ambigua:";
+                for (const auto* c : candidati) perche.append(c == candidati.front() ? " " : ", ").append(c->nome);
+                return perche;
+            }
+            if (candidati.size() == 1) {
+                o = candidati.front();
+                a.replace(0, scritto.size(), o->nome);
+            }
+        }
+        // The value of "-o FILE" or "--format F" is the next word, whatever it looks like.
+        if (o && o->vuole_valore && uguale == std::string::npos) ++i;
+    }
+    return {};
 }
 
 void messaggio(const std::string& testo) { std::fprintf(stderr, "quivo: %s\n", testo.c_str()); }

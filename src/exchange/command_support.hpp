@@ -25,6 +25,18 @@ int lista_dei_paesi(std::vector<std::string>& nomi);
 bool opzione(std::span<const std::string> args, std::size_t& i, std::string_view lunga, std::string_view corta,
              std::string& valore, bool& mancante);
 
+// Long options by any prefix that names one alone, as GNU getopt_long
+// takes them. `nomi` lists a command's options, blank-separated, each one
+// that takes a value with "=" after it ("--format= --country= -o= --help";
+// a short option is listed only when it takes a value, so that its value
+// is left alone). Each word before "--" that abbreviates one of them
+// becomes its full name, "=VALUE" kept ("--form=csv" is "--format=csv");
+// an exact name always wins, and the value after an option that takes one
+// is never touched. With `fino_al_comando` it stops at the first word that
+// is not an option. Empty, or the message for a prefix of several
+// ("l'opzione --x è ambigua: --xa, --xb").
+std::string completa_opzioni(std::vector<std::string>& args, std::string_view nomi, bool fino_al_comando = false);
+
 // "quivo: ..." on standard error.
 void messaggio(const std::string& testo);
 // A command line that can't be understood: the message, then the

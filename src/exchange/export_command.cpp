@@ -18,17 +18,24 @@ namespace exchange {
 namespace {
 
 constexpr const char* uso_export =
-    "uso: quivo export [--format adi|adx|csv] [--country N] [--digital MODO] [-o FILE]\n"
-    "  Scrive i QSO dell'archivio (o di un solo country) in FILE o sullo standard output.\n"
-    "  --format      adi (il predefinito), adx (XML) o csv\n"
-    "  --country N   solo il country numero N della lista\n"
-    "  --digital M   il modo ADIF dei QSO DIGITALE (PKT se non indicato)\n"
-    "  -o FILE       il file da scrivere (altrimenti lo standard output); sostituito\n"
-    "                solo a esportazione riuscita, mai se è un file dell'archivio\n"
-    "Codici di uscita: 0 fatto; 1 qualche record non è stato scritto (non era un QSO,\n"
-    "  o la sua data non esiste in ADIF); 2 comando errato, o FILE è dell'archivio;\n"
-    "  4 archivio mancante; 6 errore di lettura o scrittura (FILE resta com'era);\n"
-    "  7 memoria esaurita (FILE resta com'era).\n";
+    "uso: quivo export [--format F] [--country N] [--digital MODO] [-o FILE]\n"
+    "  Scrive i QSO dell'archivio (o di un solo country) in FILE o sullo standard\n"
+    "  output.\n"
+    "  --format F         adi (il predefinito), adx (XML) o csv\n"
+    "  --country N        solo il country numero N della lista\n"
+    "  --digital M        il modo ADIF dei QSO DIGITALE (PKT se non indicato)\n"
+    "  -o, --output FILE  il file da scrivere (altrimenti lo standard output);\n"
+    "                     sostituito solo a esportazione riuscita, mai se è un file\n"
+    "                     dell'archivio\n"
+    "  -h, --help         mostra questo aiuto\n"
+    "Codici di uscita:\n"
+    "  0  fatto\n"
+    "  1  qualche record non è stato scritto (non era un QSO, o la sua data non\n"
+    "     esiste in ADIF)\n"
+    "  2  comando errato, o FILE è un file dell'archivio\n"
+    "  4  archivio mancante\n"
+    "  6  errore di lettura o scrittura (FILE resta com'era)\n"
+    "  7  memoria esaurita (FILE resta com'era)\n";
 
 int errore_uso(const std::string& testo) { return errore_di_uso(testo, uso_export); }
 

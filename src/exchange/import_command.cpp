@@ -16,14 +16,21 @@ namespace {
 
 constexpr const char* uso_import =
     "uso: quivo import [--country N] [--dry-run] FILE...\n"
-    "  Aggiunge all'archivio i QSO degli 11 metri di file ADIF (ADI o ADX, riconosciuti\n"
-    "  dal contenuto; - per lo standard input; una pipe o un dispositivo fino a 1 GiB).\n"
-    "  --country N   il country dei QSO che non ne indicano uno della lista\n"
-    "  --dry-run     mostra che cosa sarebbe importato, senza scrivere nulla\n"
-    "Codici di uscita: 0 fatto; 1 qualche QSO rifiutato (gli altri importati); 2 comando\n"
-    "  errato; 3 un file mancante, illeggibile o non ADIF (nulla importato); 4 archivio\n"
-    "  mancante; 5 archivio in uso da QUIVO; 6 errore di lettura o scrittura;\n"
-    "  7 memoria esaurita.\n";
+    "  Aggiunge all'archivio i QSO degli 11 metri di file ADIF (ADI o ADX,\n"
+    "  riconosciuti dal contenuto; - per lo standard input; una pipe o un\n"
+    "  dispositivo fino a 1 GiB).\n"
+    "  --country N  il country dei QSO che non ne indicano uno della lista\n"
+    "  --dry-run    mostra che cosa sarebbe importato, senza scrivere nulla\n"
+    "  -h, --help   mostra questo aiuto\n"
+    "Codici di uscita:\n"
+    "  0  fatto\n"
+    "  1  qualche QSO rifiutato (gli altri importati)\n"
+    "  2  comando errato\n"
+    "  3  un file mancante, illeggibile o non ADIF (nulla importato)\n"
+    "  4  archivio mancante\n"
+    "  5  archivio in uso da QUIVO\n"
+    "  6  errore di lettura o scrittura\n"
+    "  7  memoria esaurita\n";
 
 int errore_uso(const std::string& testo) { return errore_di_uso(testo, uso_import); }
 

@@ -213,3 +213,304 @@ TEST(FileDelleImpostazioni, SbagliatoFermaTuttoGiustoValePerLaCorsa) {
 }
 
 } // namespace
+
+#include "archive/archive_lock.hpp"
+#include "archive/qso_record.hpp"
+#include "exchange/command_support.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <regex>
+#include <set>
+
+namespace {
+
+struct corsa {
+    int codice = -1;
+    std::string uscita, errori;
+};
+
+corsa esegui_e_cattura(const std::vector<std::string>& parole) {
+    corsa c;
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    c.codice = esegui(parole);
+    c.uscita = ::testing::internal::GetCapturedStdout();
+    c.errori = ::testing::internal::GetCapturedStderr();
+    return c;
+}
+
+// A help's "Codici di uscita:" list: each code ("0", "128+N") and its
+// words, continuation lines joined.
+std::map<std::string, std::string> codici_di_uscita(const std::string& aiuto) {
+    std::map<std::string, std::string> codici;
+    const auto inizio = aiuto.find("Codici di uscita:\n");
+    if (inizio == std::string::npos) return codici;
+    const std::regex voce("  ([0-9]+(\\+N)?) +(.*)"), seguito("   +(.*)");
+    std::string* ultima = nullptr;
+    std::smatch m;
+    for (std::size_t da = inizio + std::strlen("Codici di uscita:\n"), a; da < aiuto.size(); da = a + 1) {
+        a = std::min(aiuto.find('\n', da), aiuto.size());
+        const std::string riga = aiuto.substr(da, a - da);
+        if (std::regex_match(riga, m, voce)) ultima = &(codici[m[1]] = m[3]);
+        else if (ultima && std::regex_match(riga, m, seguito)) ultima->append(" ").append(m[1]);
+        else break;
+    }
+    return codici;
+}
+
+// The long options a text names ("--format", "--dry-run"), in order.
+std::vector<std::string> opzioni_lunghe(std::string_view testo) {
+    std::vector<std::string> nomi;
+    const std::string t(testo);
+    const std::regex lunga("--[a-z][a-z-]*");
+    for (auto it = std::sregex_iterator(t.begin(), t.end(), lunga); it != std::sregex_iterator(); ++it)
+        nomi.push_back(it->str());
+    return nomi;
+}
+
+std::string aiuto_di(const std::string& comando) {
+    return esegui_e_cattura(comando.empty() ? std::vector<std::string>{"--help"}
+                                            : std::vector<std::string>{comando, "--help"})
+        .uscita;
+}
+
+// Each code a help lists is one that a real run returns, with the words
+// for what happened in that run, both in quivo --help and in the
+// command's own; and nothing a run returns is missing from them.
+TEST(AiutoDellaRigaDiComando, OgniCodiceDiUscitaEQuelloCheUnaCorsaRestituisce) {
+    const std::string adi_buono =
+        "<CALL:2>K1<QSO_DATE:8>20240101<TIME_ON:4>1200<FREQ:6>27.125<MODE:2>AM<COUNTRY:7>Paese 1<EOR>";
+    struct caso {
+        const char* nome;
+        std::vector<std::string> parole; // "@x" is x in the case's directory
+        std::function<void(const fs::path&)> prepara;
+        const char* nel_programma; // words of the code's line in quivo --help
+        const char* nel_comando;   // and in the command's own help
+    };
+    const std::vector<caso> casi = {
+        {"la versione", {"--version"}, {}, "tutto bene", ""},
+        {"opzione sconosciuta", {"--colori"}, {}, "riga di comando", ""},
+        {"impostazioni che non si capiscono", {"-C", "@a"},
+         [](const fs::path& d) { prova::scrivi_file(d / "quivo/quivo.conf", "orario = marte\n"); }, "quivo.conf",
+         ""},
+        {"init", {"init", "@nuovo"}, {}, "tutto bene", "creato"},
+        {"init su un archivio", {"init", "@a"}, {}, "init", "ha già una lista"},
+        {"init con due directory", {"init", "@b", "@c"}, {}, "riga di comando", "comando errato"},
+        {"export", {"-C", "@a", "export", "-o", "@tutto.adi"}, {}, "tutto bene", "fatto"},
+        {"export di un record che non è un QSO", {"-C", "@a", "export", "-o", "@tutto.adi"},
+         [](const fs::path& d) { prova::scrivi_file(d / "a/2.cnt", prova::file_archivio({"xx"})); },
+         "record rifiutato", "non è stato scritto"},
+        {"export su country.lst", {"-C", "@a", "export", "-o", "@a/country.lst"}, {}, "riga di comando",
+         "file dell'archivio"},
+        {"export senza archivio", {"-C", "@vuota", "export"}, {}, "archivio mancante", "archivio mancante"},
+        {"export in una directory che non c'è", {"-C", "@a", "export", "-o", "@manca/x.adi"}, {},
+         "lettura o scrittura", "lettura o scrittura"},
+        {"import di prova", {"-C", "@a", "import", "--dry-run", "@buono.adi"}, {}, "tutto bene", "fatto"},
+        {"import di un QSO rifiutato", {"-C", "@a", "import", "@ignoto.adi"}, {}, "record rifiutato", "rifiutato"},
+        {"import senza file", {"-C", "@a", "import"}, {}, "riga di comando", "comando errato"},
+        {"import di un file che non c'è", {"-C", "@a", "import", "@manca.adi"}, {}, "non ADIF", "non ADIF"},
+        {"import senza archivio", {"-C", "@vuota", "import", "@buono.adi"}, {}, "archivio mancante",
+         "archivio mancante"},
+        {"import in un archivio aperto", {"-C", "@a", "import", "@buono.adi"}, {}, "in uso", "in uso"},
+        {"import su un file illeggibile", {"-C", "@a", "import", "@buono.adi"},
+         [](const fs::path& d) { fs::create_directory(d / "a/1.cnt"); }, "lettura o scrittura",
+         "lettura o scrittura"},
+    };
+    const auto nel_programma = codici_di_uscita(aiuto_di(""));
+    std::map<std::string, std::set<std::string>> visti; // by command, "" for the program
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        prova::cartella_temporanea t;
+        const fs::path d = t.percorso();
+        fs::create_directories(d / "a");
+        fs::create_directories(d / "vuota");
+        fs::create_directories(d / "quivo");
+        prova::scrivi_file(d / "a/country.lst", prova::lista_di(2));
+        prova::scrivi_file(d / "buono.adi", adi_buono);
+        prova::scrivi_file(d / "ignoto.adi", std::regex_replace(adi_buono, std::regex("Paese 1"), "Nessuno"));
+        if (c.prepara) c.prepara(d);
+        const VariabileDAmbiente config("XDG_CONFIG_HOME", d.string());
+        std::vector<std::string> parole;
+        std::string comando;
+        for (const auto& p : c.parole) {
+            parole.push_back(p.starts_with("@") ? (d / p.substr(1)).string() : p);
+            for (const auto& s : cli::sottocomandi())
+                if (comando.empty() && s.nome == p) comando = p;
+        }
+        archive::blocco_archivio blocco;
+        if (std::string_view(c.nome).ends_with("aperto")) {
+            fs::current_path(d / "a");
+            ASSERT_EQ(blocco.prendi(), 0);
+            fs::current_path(d);
+        }
+        const corsa r = esegui_e_cattura(parole);
+        const std::string codice = std::to_string(r.codice);
+        ASSERT_TRUE(nel_programma.contains(codice)) << codice << "\n" << r.errori;
+        EXPECT_NE(nel_programma.at(codice).find(c.nel_programma), std::string::npos)
+            << codice << ": " << nel_programma.at(codice) << "\n" << r.errori;
+        visti[""].insert(codice);
+        if (!comando.empty()) {
+            const auto suoi = codici_di_uscita(aiuto_di(comando));
+            ASSERT_TRUE(suoi.contains(codice)) << comando << " " << codice;
+            EXPECT_NE(suoi.at(codice).find(c.nel_comando), std::string::npos) << codice << ": " << suoi.at(codice);
+            visti[comando].insert(codice);
+        }
+    }
+    // Memory that runs out, and signals, are not run here: the code that
+    // the command line gives each command for it, and the shell's 128+N.
+    for (const auto& s : cli::sottocomandi()) {
+        const std::string nome(s.nome), codice = std::to_string(s.senza_memoria);
+        SCOPED_TRACE(nome);
+        const auto suoi = codici_di_uscita(aiuto_di(nome));
+        ASSERT_TRUE(suoi.contains(codice));
+        EXPECT_NE(suoi.at(codice).find("memoria esaurita"), std::string::npos) << suoi.at(codice);
+        ASSERT_TRUE(nel_programma.contains(codice));
+        EXPECT_NE(nel_programma.at(codice).find("memoria esaurita"), std::string::npos) << nel_programma.at(codice);
+        visti[nome].insert(codice);
+        visti[""].insert(codice);
+        std::set<std::string> documentati;
+        for (const auto& [n, parole] : suoi) documentati.insert(n);
+        EXPECT_EQ(documentati, visti[nome]);
+    }
+    ASSERT_TRUE(nel_programma.contains("128+N"));
+    EXPECT_NE(nel_programma.at("128+N").find("segnale N"), std::string::npos);
+    visti[""].insert("128+N");
+    std::set<std::string> documentati;
+    for (const auto& [n, parole] : nel_programma) documentati.insert(n);
+    EXPECT_EQ(documentati, visti[""]);
+    EXPECT_NE(aiuto_di("").find("man quivo"), std::string::npos);
+}
+
+// Every help fits 80 columns, and every long option it lists takes its
+// prefixes: the option lines name exactly the options of the command's table.
+TEST(AiutoDellaRigaDiComando, OttantaColonneEOgniOpzioneNellaTabella) {
+    auto lunghe = [](std::string_view testo) {
+        const std::vector<std::string> nomi = opzioni_lunghe(testo);
+        return std::set<std::string>(nomi.begin(), nomi.end());
+    };
+    std::vector<std::pair<std::string, std::string_view>> comandi = {{"", cli::opzioni_del_programma}};
+    for (const auto& s : cli::sottocomandi()) comandi.emplace_back(std::string(s.nome), s.opzioni);
+    for (const auto& [comando, tabella] : comandi) {
+        SCOPED_TRACE(comando);
+        const std::string aiuto = aiuto_di(comando);
+        ASSERT_FALSE(aiuto.empty());
+        std::string righe_di_opzioni;
+        for (std::size_t da = 0, a; da < aiuto.size(); da = a + 1) {
+            a = std::min(aiuto.find('\n', da), aiuto.size());
+            const std::string riga = aiuto.substr(da, a - da);
+            // Columns, not bytes: an accented letter is one.
+            const auto colonne = std::count_if(riga.begin(), riga.end(), [](char c) { return (c & 0xC0) != 0x80; });
+            EXPECT_LE(colonne, 80) << riga;
+            if (riga.starts_with("  -")) righe_di_opzioni += riga.substr(0, riga.find("  ", 2)) + "\n";
+        }
+        EXPECT_EQ(lunghe(righe_di_opzioni), lunghe(tabella)) << righe_di_opzioni;
+        EXPECT_NE(aiuto.find("Codici di uscita:\n"), std::string::npos);
+    }
+}
+
+TEST(OpzioniAbbreviate, OgniParolaComeLaPrendeGetoptLong) {
+    constexpr std::string_view programma = cli::opzioni_del_programma;
+    constexpr std::string_view export_ = "--format= --country= --digital= -o= --output= --help";
+    const struct {
+        std::string_view nomi;
+        std::vector<std::string> parole, diventano;
+        const char* errore;
+        bool fino_al_comando = false;
+    } casi[] = {
+        {programma, {"--hel"}, {"--help"}, ""},
+        {programma, {"--a", "DIR"}, {"--archive", "DIR"}, ""},
+        {programma, {"--arch=DIR"}, {"--archive=DIR"}, ""},
+        {programma, {"--arch", "--hel"}, {"--archive", "--hel"}, "", true},
+        {programma, {"--v", "export", "--hel"}, {"--version", "export", "--hel"}, "", true},
+        {programma, {"-", "--hel"}, {"-", "--hel"}, "", true},
+        {programma, {"-C", "--vers", "--vers"}, {"-C", "--vers", "--version"}, "", true},
+        {programma, {"--colori", "--", "--hel"}, {"--colori", "--", "--hel"}, ""},
+        {export_, {"--form", "csv", "--count=5", "--dig", "RTTY", "--out", "f"},
+         {"--format", "csv", "--country=5", "--digital", "RTTY", "--output", "f"}, ""},
+        {export_, {"--form=csv", "-o", "--form", "--he"}, {"--format=csv", "-o", "--form", "--help"}, ""},
+        {export_, {"--formato", "--=x", "-of", "--"}, {"--formato", "--=x", "-of", "--"}, ""},
+        {"--xa --xb", {"--x"}, {}, "l'opzione --x è ambigua: --xa, --xb"},
+        {"--xa= --xb", {"--xa=1", "--x=2"}, {}, "l'opzione --x è ambigua: --xa, --xb"},
+        {"--dry --dry-run", {"--dry", "--dry-"}, {"--dry", "--dry-run"}, ""},
+        {"--dry --dry-run", {"--dr"}, {}, "l'opzione --dr è ambigua: --dry, --dry-run"},
+    };
+    for (const auto& c : casi) {
+        std::vector<std::string> parole = c.parole;
+        SCOPED_TRACE(::testing::PrintToString(c.parole));
+        EXPECT_EQ(exchange::completa_opzioni(parole, c.nomi, c.fino_al_comando), c.errore);
+        if (!*c.errore) {
+            EXPECT_EQ(parole, c.diventano);
+        }
+    }
+}
+
+// The same through the command line, for the program and for commands.
+TEST(OpzioniAbbreviate, ValgonoPerIlProgrammaEPerOgniComando) {
+    prova::cartella_temporanea t;
+    const fs::path d = t.percorso();
+    fs::create_directories(d / "a");
+    prova::scrivi_file(d / "a/country.lst", prova::lista_di(2));
+    prova::scrivi_file(d / "a/1.cnt", prova::file_archivio({archive::costruisci_record(
+                                          "01/02/2024", "12:00", "27125", "AM_", "K1", "Mario", "Roma", "Ok")}));
+    const std::string a = (d / "a").string();
+
+    EXPECT_TRUE(esegui_e_cattura({"--hel"}).uscita.starts_with("Uso: quivo ["));
+    EXPECT_TRUE(esegui_e_cattura({"--vers"}).uscita.starts_with("quivo "));
+    EXPECT_TRUE(esegui_e_cattura({"export", "--he"}).uscita.starts_with("uso: quivo export"));
+    for (const std::vector<std::string>& parole : {std::vector<std::string>{"--arch", a}, {"--arch=" + a}}) {
+        EXPECT_EQ(esegui(parole), 0);
+        EXPECT_EQ(ultimo.cartella, d / "a");
+    }
+    // The abbreviated export writes what the whole names write.
+    const std::string intero = (d / "intero.csv").string(), corto = (d / "corto.csv").string();
+    ASSERT_EQ(esegui_e_cattura({"--archive", a, "export", "--format", "csv", "--country=1", "--output", intero}).codice,
+              0);
+    ASSERT_EQ(esegui_e_cattura({"--arch", a, "export", "--form", "csv", "--count=1", "--out", corto}).codice, 0);
+    EXPECT_EQ(prova::leggi_file(d / "corto.csv"), prova::leggi_file(d / "intero.csv"));
+    EXPECT_NE(prova::leggi_file(d / "corto.csv").find("K1"), std::string::npos);
+    // --dry is the trial: nothing written.
+    prova::scrivi_file(d / "log.adi",
+                       "<CALL:2>K2<QSO_DATE:8>20240101<TIME_ON:4>1200<FREQ:6>27.125<MODE:2>AM<COUNTRY:7>Paese 2<EOR>");
+    const corsa prova_ = esegui_e_cattura({"-C", a, "import", "--dry", (d / "log.adi").string()});
+    EXPECT_EQ(prova_.codice, 0) << prova_.errori;
+    EXPECT_FALSE(fs::exists(d / "a/2.cnt"));
+    EXPECT_EQ(esegui_e_cattura({"-C", a, "import", (d / "log.adi").string()}).codice, 0);
+    EXPECT_TRUE(fs::exists(d / "a/2.cnt"));
+
+    // Every long option of every table: its shortest prefix does what its
+    // whole name does, and a prefix two of them share is refused.
+    std::vector<std::pair<std::vector<std::string>, std::string_view>> comandi = {{{}, cli::opzioni_del_programma}};
+    for (const auto& s : cli::sottocomandi()) comandi.push_back({{"-C", a, std::string(s.nome)}, s.opzioni});
+    for (const auto& comando : comandi) {
+        const std::vector<std::string>& prima = comando.first;
+        const std::vector<std::string> nomi = opzioni_lunghe(comando.second);
+        auto con = [&](const std::string& parola) {
+            std::vector<std::string> parole = prima;
+            parole.push_back(parola);
+            return esegui_e_cattura(parole);
+        };
+        for (const auto& n : nomi) {
+            std::string inizio = n.substr(0, 3);
+            while (inizio != n &&
+                   std::count_if(nomi.begin(), nomi.end(), [&](const auto& m) { return m.starts_with(inizio); }) > 1)
+                inizio = n.substr(0, inizio.size() + 1);
+            SCOPED_TRACE(::testing::PrintToString(prima) + " " + inizio);
+            const corsa intera = con(n), abbreviata = con(inizio);
+            EXPECT_EQ(abbreviata.codice, intera.codice);
+            EXPECT_EQ(abbreviata.uscita, intera.uscita);
+            EXPECT_EQ(abbreviata.errori, intera.errori);
+            for (const auto& m : nomi) {
+                std::string comune = n.substr(0, std::mismatch(n.begin(), n.end(), m.begin(), m.end()).first - n.begin());
+                if (m == n || comune.size() < 3 || std::find(nomi.begin(), nomi.end(), comune) != nomi.end()) continue;
+                const corsa ambigua = con(comune);
+                EXPECT_EQ(ambigua.codice, 2) << comune;
+                EXPECT_NE(ambigua.errori.find("l'opzione " + comune + " è ambigua: "), std::string::npos) << ambigua.errori;
+            }
+        }
+    }
+}
+
+} // namespace

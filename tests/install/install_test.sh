@@ -143,7 +143,8 @@ manual)
     grep -q '@' "$page" && fail "$page: a placeholder was left"
   done
   # Both pages tell of every option and command of --help.
-  for word in -C --archive --help --version init export import XDG_DATA_HOME TERM LANG lpt1.prn cups-client; do
+  for word in -C --archive --help --version init export import XDG_DATA_HOME XDG_CONFIG_HOME quivo.conf \
+      TERM LANG lpt1.prn cups-client; do
     for page in "$src/man/quivo.1" "$src/man/it/man1/quivo.1"; do
       sed 's/\\-/-/g' "$page" | grep -q -- "$word" || fail "$page does not mention $word"
     done
