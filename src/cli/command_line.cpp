@@ -5,6 +5,7 @@
 #include "exchange/command_support.hpp"
 #include "exchange/exchange_commands.hpp"
 #include "exchange/export_output.hpp"
+#include "report/report_command.hpp"
 #include "settings/settings_file.hpp"
 
 #include <cerrno>
@@ -135,6 +136,8 @@ std::span<const sottocomando> sottocomandi() {
          "[--format F] [--country N] [--digital MODO] [-o FILE]  esporta i QSO", exchange::esito_senza_archivio,
          exchange::esito_senza_memoria},
         {"import", exchange::esegui_import, true, "[--country N] [--dry-run] FILE...  importa QSO da ADIF",
+         exchange::esito_senza_archivio, exchange::esito_senza_memoria},
+        {"report", report::esegui_report, true, "[-o FILE]  scrive il rapporto HTML dell'archivio, con i grafici",
          exchange::esito_senza_archivio, exchange::esito_senza_memoria},
     };
     return tabella;
