@@ -68,10 +68,10 @@ std::string data_di(const archive::chiave_qso& k) {
     std::snprintf(b, sizeof b, "%02d/%02d/%04d", k.giorno, k.mese, k.anno);
     return b;
 }
-std::string data_e_ora(const archive::chiave_qso& k) {
+std::string ora_di(const archive::chiave_qso& k) {
     char b[16];
     std::snprintf(b, sizeof b, "%02d:%02d", k.ora, k.minuto);
-    return data_di(k) + " " + b;
+    return b;
 }
 // The date for a data- attribute: ISO, sortable.
 std::string data_iso(const archive::chiave_qso& k) {
@@ -244,7 +244,7 @@ void inseguimento(std::string& h, const cifre_report& c) {
     apri_svg(h, "paesi-negli-anni", a.altezza, "Paesi lavorati e confermati negli anni");
     h += "<defs><pattern id=\"tratteggio\" width=\"6\" height=\"6\" patternUnits=\"userSpaceOnUse\" "
          "patternTransform=\"rotate(45)\"><rect width=\"6\" height=\"6\" fill=\"#fff\"/>"
-         "<line x1=\"0\" y1=\"0\" x2=\"0\" y2=\"6\" stroke=\"#555\" stroke-width=\"2.2\"/></pattern></defs>\n";
+         "<line x1=\"0\" y1=\"0\" x2=\"0\" y2=\"6\" stroke=\"#8c8c8c\" stroke-width=\"1.4\"/></pattern></defs>\n";
     const int massimo = v.empty() ? 0 : v.back().lavorati;
     const std::int64_t passo = passo_per(massimo, 5);
     const std::int64_t cima = std::max<std::int64_t>(passo, (massimo + passo - 1) / passo * passo);
@@ -345,6 +345,7 @@ figcaption { font-size: .9em; color: #333; margin-top: .4em; }
 table { border-collapse: collapse; width: 100%; font-size: .9em; }
 th, td { padding: 3px 8px; text-align: left; border-bottom: 1px solid #bbb; }
 th.n, td.n { text-align: right; font-variant-numeric: tabular-nums; }
+th.paese { width: 42%; }
 thead th { border-bottom: 2px solid #111; }
 tbody tr:nth-child(even) { background: #f0f0f0; }
 .nota { border-left: 4px solid #111; background: #f0f0f0; padding: 6px 12px; }
@@ -384,8 +385,8 @@ void totali(std::string& h, const cifre_report& c) {
     const std::string lista = "su " + cifra(static_cast<std::int64_t>(c.paesi.size())) + " della lista";
     totale(h, "lavorati", "Paesi lavorati", cifra(c.lavorati), lista);
     totale(h, "confermati", "Paesi confermati", cifra(c.confermati), lista);
-    totale(h, "primo", "Primo QSO", c.qso ? data_e_ora(c.primo) : "\u2014");
-    totale(h, "ultimo", "Ultimo QSO", c.qso ? data_e_ora(c.ultimo) : "\u2014");
+    totale(h, "primo", "Primo QSO", c.qso ? data_di(c.primo) : "\u2014", c.qso ? ora_di(c.primo) : "");
+    totale(h, "ultimo", "Ultimo QSO", c.qso ? data_di(c.ultimo) : "\u2014", c.qso ? ora_di(c.ultimo) : "");
     totale(h, "ok", "QSL ricevute (Ok)", cifra(c.ok));
     totale(h, "sn", "QSL spedite, in attesa (Sn)", cifra(c.sn));
     totale(h, "spedite-tornate", "QSL spedite tornate",
@@ -422,7 +423,7 @@ void tabella_paesi(std::string& h, const cifre_report& c) {
         h += "<p class=\"vuoto\">Nessun paese lavorato.</p>\n</section>\n";
         return;
     }
-    h += "<table data-tabella=\"paesi\">\n<thead><tr><th class=\"n\">N.</th><th>Paese</th><th class=\"n\">QSO</th>"
+    h += "<table data-tabella=\"paesi\">\n<thead><tr><th class=\"n\">N.</th><th class=\"paese\">Paese</th><th class=\"n\">QSO</th>"
          "<th class=\"n\">Confermati</th><th>Primo QSO</th><th>Ultimo QSO</th></tr></thead>\n<tbody>\n";
     for (const cifre_paese& p : c.paesi) {
         if (p.stato == 0) continue;
