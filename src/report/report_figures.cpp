@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -18,51 +19,69 @@ namespace {
 // The first year a QSO may have.
 constexpr int anno_minimo = 1900;
 
+// A call sign's key in a place of its own size: the bytes after it are
+// zero, so that two keys compare in one fixed-size look.
+struct chiave_fissa {
+    char c[archive::nominativo.larghezza] = {};
+    std::uint8_t n = 0;
+
+    std::string_view vista() const { return {c, n}; }
+    bool operator==(const chiave_fissa& a) const { return n == a.n && std::memcmp(c, a.c, sizeof c) == 0; }
+    // FNV-1a over the fixed bytes, then mixed, so that both its low bits
+    // (a place in a table) and its high ones (a part) are spread.
+    std::size_t hash() const {
+        std::uint64_t h = 0xcbf29ce484222325ULL;
+        for (const char x : c) h = (h ^ static_cast<unsigned char>(x)) * 0x100000001b3ULL;
+        h ^= h >> 32;
+        h *= 0xd6e8feb86659fd93ULL;
+        return static_cast<std::size_t>(h ^ (h >> 32));
+    }
+};
+
 // Call signs and their QSOs. A key is at most a call sign field long, so
 // each lives in its place of one flat table (open addressing, linear
 // probing): no allocation for a key, and a table goes in one free.
 class conta_nominativi {
 public:
-    static std::size_t hash_di(std::string_view k) { return std::hash<std::string_view>{}(k); }
-
-    void aggiungi(std::string_view k, std::size_t h, std::int64_t qso) {
-        if ((usati_ + 1) * 2 > posti_.size()) cresci();
+    void aggiungi(const chiave_fissa& k, std::size_t h, std::int64_t qso) {
+        if ((usati_ + 1) * 2 > posti_.size()) cresci(posti_.size() * 2);
         posto& p = trova(posti_, k, h);
         if (p.qso == 0) {
-            k.copy(p.chiave, k.size());
-            p.lunghezza = static_cast<std::uint8_t>(k.size());
+            p.chiave = k;
             ++usati_;
         }
         p.qso += qso;
     }
+    // Room for `n` keys without growing.
+    void riserva(std::size_t n) {
+        std::size_t posti = 256;
+        while (posti < 2 * n) posti *= 2;
+        if (posti > posti_.size()) cresci(posti);
+    }
     // f(key, qso) for every key.
     template <typename F> void ciascuno(F f) const {
         for (const posto& p : posti_)
-            if (p.qso) f(std::string_view(p.chiave, p.lunghezza), p.qso);
+            if (p.qso) f(p.chiave, p.qso);
     }
     std::size_t size() const { return usati_; }
 
 private:
     struct posto {
         std::int64_t qso = 0; // 0: a free place
-        char chiave[archive::nominativo.larghezza];
-        std::uint8_t lunghezza = 0;
+        chiave_fissa chiave;
     };
 
-    static posto& trova(std::vector<posto>& v, std::string_view k, std::size_t h) {
+    static posto& trova(std::vector<posto>& v, const chiave_fissa& k, std::size_t h) {
         const std::size_t maschera = v.size() - 1;
         for (std::size_t i = h & maschera;; i = (i + 1) & maschera) {
             posto& p = v[i];
-            if (p.qso == 0 || std::string_view(p.chiave, p.lunghezza) == k) return p;
+            if (p.qso == 0 || p.chiave == k) return p;
         }
     }
-    void cresci() {
-        std::vector<posto> nuovi(posti_.empty() ? 256 : posti_.size() * 2);
+    void cresci(std::size_t posti) {
+        std::vector<posto> nuovi(std::max<std::size_t>(posti, 256));
         for (const posto& p : posti_)
-            if (p.qso) {
-                const std::string_view k(p.chiave, p.lunghezza);
-                trova(nuovi, k, hash_di(k)) = p;
-            }
+            if (p.qso) trova(nuovi, p.chiave, p.chiave.hash()) = p;
         posti_.swap(nuovi);
     }
 
@@ -85,6 +104,12 @@ struct parziale {
     std::array<conta_nominativi, parti_nominativi> nominativi;
 };
 
+int numero(std::string_view cifre) {
+    int n = 0;
+    for (const char c : cifre) n = n * 10 + (c - '0');
+    return n;
+}
+
 struct paese_in_lettura {
     cifre_paese* c = nullptr;
     int errore = 0;
@@ -95,7 +120,7 @@ void leggi_paese(archive::lettore_token& f, paese_in_lettura& pl, parziale& p) {
     cifre_paese& c = *pl.c;
     std::string_view t;
     exchange::qso_letto q;
-    char chiave[archive::nominativo.larghezza];
+    conta_nominativi del_paese;
     while (f.prossimo(t)) {
         // The country list's status, from every token.
         if (c.stato < 2) c.stato = archive::confermato(t) ? 2 : 1;
@@ -103,7 +128,9 @@ void leggi_paese(archive::lettore_token& f, paese_in_lettura& pl, parziale& p) {
             ++c.scartati;
             continue;
         }
-        const archive::chiave_qso k = archive::chiave_di(t);
+        // The record's date and time: digits, as leggi_record checked.
+        const archive::chiave_qso k{numero(q.data_adif_anno), numero(q.data_adif_mese), numero(q.data_adif_giorno),
+                                    numero(q.ore), numero(q.minuti)};
         if (c.qso == 0 || k < c.primo) c.primo = k;
         if (c.qso == 0 || c.ultimo < k) c.ultimo = k;
         ++c.qso;
@@ -121,14 +148,19 @@ void leggi_paese(archive::lettore_token& f, paese_in_lettura& pl, parziale& p) {
         ++p.per_mese[static_cast<std::size_t>(k.mese - 1)];
         ++p.per_ora[static_cast<std::size_t>(k.ora)];
         ++p.per_modo[static_cast<std::size_t>(q.cifra_modo)];
-        const std::size_t n = archive::chiave_nominativo(archive::parte(t, archive::nominativo.inizio,
-                                                                        archive::nominativo.larghezza),
-                                                         chiave);
-        if (n == 0) continue; // no call sign: nobody to rank
-        const std::string_view v(chiave, n);
-        const std::size_t h = conta_nominativi::hash_di(v);
-        p.nominativi[parte_di(h)].aggiungi(v, h, 1);
+        chiave_fissa chiave;
+        chiave.n = static_cast<std::uint8_t>(archive::chiave_nominativo(
+            archive::parte(t, archive::nominativo.inizio, archive::nominativo.larghezza), chiave.c));
+        if (chiave.n == 0) continue; // no call sign: nobody to rank
+        del_paese.aggiungi(chiave, chiave.hash(), 1);
     }
+    // A station is mostly worked from one country, again and again: its
+    // QSOs are counted in the country's small table, which stays in the
+    // cache, and go to the thread's parts once.
+    del_paese.ciascuno([&](const chiave_fissa& k, std::int64_t qso) {
+        const std::size_t h = k.hash();
+        p.nominativi[parte_di(h)].aggiungi(k, h, qso);
+    });
     p.qso += c.qso;
     p.ok += c.ok;
     if (f.errore() && f.errore() != ENOENT) pl.errore = f.errore();
@@ -214,16 +246,24 @@ cifre_report calcola_cifre(const std::vector<std::string>& nomi, unsigned fili) 
     std::vector<std::vector<cifre_nominativo>> primi(parti_nominativi);
     exchange::in_parallelo(parti_nominativi, squadre, [&](std::size_t i) {
         conta_nominativi somma = std::move(parziali[0]->nominativi[i]);
+        std::size_t tutti = somma.size();
+        for (std::size_t j = 1; j < parziali.size(); ++j) tutti += parziali[j]->nominativi[i].size();
+        somma.riserva(tutti);
         for (std::size_t j = 1; j < parziali.size(); ++j)
-            parziali[j]->nominativi[i].ciascuno([&](std::string_view k, std::int64_t qso) {
-                somma.aggiungi(k, conta_nominativi::hash_di(k), qso);
-            });
-        // Only a key that can still be among the first is copied out.
+            parziali[j]->nominativi[i].ciascuno(
+                [&](const chiave_fissa& k, std::int64_t qso) { somma.aggiungi(k, k.hash(), qso); });
+        // The first of the part, ranked by views into its table; only
+        // they become strings.
+        std::vector<std::pair<const chiave_fissa*, std::int64_t>> tutte;
+        tutte.reserve(somma.size());
+        somma.ciascuno([&](const chiave_fissa& k, std::int64_t qso) { tutte.emplace_back(&k, qso); });
+        const std::size_t n = std::min(quanti_nominativi, tutte.size());
+        std::partial_sort(tutte.begin(), tutte.begin() + static_cast<std::ptrdiff_t>(n), tutte.end(),
+                          [](const auto& a, const auto& b) {
+                              return a.second != b.second ? a.second > b.second : a.first->vista() < b.first->vista();
+                          });
         std::vector<cifre_nominativo> v;
-        somma.ciascuno([&](std::string_view k, std::int64_t qso) {
-            v.push_back({std::string(k), qso});
-            if (v.size() >= 4 * quanti_nominativi) tieni_i_primi(v, quanti_nominativi);
-        });
+        for (std::size_t k = 0; k < n; ++k) v.push_back({std::string(tutte[k].first->vista()), tutte[k].second});
         tieni_i_primi(v, quanti_nominativi);
         primi[i] = std::move(v);
     });
