@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <regex>
 #include <string>
@@ -189,6 +190,39 @@ TEST(RapportoErrore, UnFileCheNonSiLeggeFermaLeCifre) {
     const report::cifre_report c = report::calcola_cifre({"Uno", "Due", "Tre"}, 2);
     EXPECT_NE(c.errore, 0);
     EXPECT_EQ(c.paese_errore, 2);
+}
+
+} // namespace
+
+namespace {
+
+// Enough stations that every table grows, spread over two countries and
+// threads: the ranking is the same as counting them one by one.
+TEST(RapportoNominativi, MoltiNominativiContatiComeUnoPerUno) {
+    prova::cartella_temporanea dir;
+    std::map<std::string, long> attesi;
+    for (int paese = 1; paese <= 2; ++paese) {
+        std::string f;
+        for (int i = 0; i < 3000; ++i) {
+            // Station k is worked (k % 13) + 1 times, in both countries.
+            const int k = (i * 7 + paese) % 997;
+            const std::string call = "S" + std::to_string(k);
+            ++attesi[call];
+            f += qso("01/01/2000", "10:00", "USB", call, "--") + "\r\n";
+        }
+        prova::scrivi_file(std::to_string(paese) + ".cnt", f + "#FINE");
+    }
+    std::vector<std::pair<long, std::string>> ordine;
+    for (const auto& [call, n] : attesi) ordine.emplace_back(-n, call);
+    std::sort(ordine.begin(), ordine.end());
+    for (const unsigned fili : {1U, 3U}) {
+        const report::cifre_report c = report::calcola_cifre({"Uno", "Due"}, fili);
+        ASSERT_EQ(c.nominativi.size(), 20U);
+        for (std::size_t i = 0; i < 20; ++i) {
+            EXPECT_EQ(c.nominativi[i].chiave, ordine[i].second) << i;
+            EXPECT_EQ(c.nominativi[i].qso, -ordine[i].first) << i;
+        }
+    }
 }
 
 } // namespace
