@@ -10,6 +10,8 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -27,6 +29,64 @@ bool in_ci() {
 
 const std::string quivo = QUIVO_BINARY;
 const char* const chromium = "/usr/bin/chromium";
+
+// Headless Chromium in a directory of its own, with a short path: the
+// browser's socket lives under its TMPDIR, and a socket's path has about a
+// hundred characters. Chromium runs as the leader of a process group of
+// its own, and every process of the group (its helpers too) has ended
+// before the directory goes.
+class navigatore {
+public:
+    navigatore() {
+        const char* t = std::getenv("TMPDIR");
+        std::string modello = std::string(t && *t && std::strlen(t) < 40 ? t : "/tmp") + "/qr.XXXXXX";
+        if (mkdtemp(modello.data())) cartella_ = modello;
+    }
+    ~navigatore() {
+        if (!cartella_.empty()) fs::remove_all(cartella_);
+    }
+
+    // The DOM of the page at `pagina`, as --dump-dom prints it.
+    esito apri(const fs::path& pagina, const fs::path& appunti) {
+        const fs::path tmp = cartella_ / "t";
+        fs::create_directories(tmp);
+        const std::string comando =
+            "setsid -w sh -c 'echo $$ >\"$0/gruppo\"; TMPDIR=\"$0/t\" timeout --foreground 120 " + std::string(chromium) +
+            " --headless --disable-gpu --no-first-run --disable-background-networking --disable-component-update"
+            " --disable-sync --disable-crash-reporter --user-data-dir=\"$0/profilo\"" +
+            (geteuid() == 0 ? " --no-sandbox" : "") +
+            " --dump-dom \"file://$1\"; s=$?; trap \"\" TERM; kill -TERM -- -$$; exit $s' '" + cartella_.string() +
+            "' '" + pagina.string() + "'";
+        esito e = prova::esegui_in(appunti, comando, appunti);
+        aspetta_il_gruppo(std::atoi(leggi_file(cartella_ / "gruppo").c_str()));
+        return e;
+    }
+
+private:
+    // Up to ten seconds for the processes of group `g` to end.
+    static void aspetta_il_gruppo(int g) {
+        if (g <= 1) return;
+        for (int i = 0; i < 200 && ce_ne_sono(g); ++i) usleep(50'000);
+    }
+    static bool ce_ne_sono(int g) {
+        for (const auto& d : fs::directory_iterator("/proc")) {
+            const std::string nome = d.path().filename().string();
+            if (nome.empty() || nome[0] < '0' || nome[0] > '9') continue;
+            const std::string stat = leggi_file(d.path() / "stat");
+            // pid (comm) state ppid pgrp ...: after the last ')'.
+            const std::size_t p = stat.rfind(')');
+            if (p == std::string::npos) continue;
+            char stato = 0;
+            int ppid = 0, gruppo = 0;
+            if (std::sscanf(stat.c_str() + p + 1, " %c %d %d", &stato, &ppid, &gruppo) == 3 && gruppo == g &&
+                stato != 'Z')
+                return true;
+        }
+        return false;
+    }
+
+    fs::path cartella_;
+};
 
 class QuivoReport : public ::testing::Test {
 protected:
@@ -91,16 +151,8 @@ TEST_F(QuivoReport, IlBrowserCaricaLaPaginaEIGraficiSonoNelSuoDom) {
         GTEST_SKIP() << chromium << " is not installed";
     }
     ASSERT_EQ(esegui("-o rapporto.html").codice, 0);
-    // The browser's profile and its temporary files in the test's own
-    // directory; no sandbox as root, where Chromium refuses it.
-    const fs::path profilo = dir.percorso() / "profilo", tmp = dir.percorso() / "tmp";
-    fs::create_directories(tmp);
-    const std::string comando = "TMPDIR='" + tmp.string() + "' timeout 120 " + chromium +
-                                " --headless --disable-gpu --no-first-run --disable-background-networking "
-                                "--disable-component-update --disable-sync --user-data-dir='" + profilo.string() + "'" +
-                                (geteuid() == 0 ? " --no-sandbox" : "") + " --dump-dom 'file://" +
-                                (fuori / "rapporto.html").string() + "'";
-    const esito e = prova::esegui_in(fuori, comando, dir.percorso());
+    navigatore b;
+    const esito e = b.apri(fuori / "rapporto.html", dir.percorso());
     ASSERT_EQ(e.codice, 0) << e.errori;
     const std::string& dom = e.uscita;
     EXPECT_NE(dom.find("<h1>Rapporto del quaderno di stazione</h1>"), std::string::npos) << dom.substr(0, 400);
@@ -116,7 +168,6 @@ TEST_F(QuivoReport, IlBrowserCaricaLaPaginaEIGraficiSonoNelSuoDom) {
     EXPECT_NE(dom.find("<polyline"), std::string::npos);
     EXPECT_NE(dom.find("<td>Città del Vaticano</td>"), std::string::npos) << "read as UTF-8";
     EXPECT_NE(dom.find("data-scartati=\"1\""), std::string::npos);
-    fs::remove_all(tmp);
 }
 
 } // namespace
