@@ -101,8 +101,8 @@ int esegui_report(std::span<const std::string> args) {
         return esito_errore_file;
     }
     std::FILE* riepilogo = su_file ? stdout : stderr;
-    std::fprintf(riepilogo, "Rapporto di %lld QSO e %d paesi lavorati%s%s\n", static_cast<long long>(c.qso),
-                 c.lavorati, su_file ? " in " : "", su_file ? uscita.c_str() : "");
+    std::fprintf(riepilogo, "Rapporto scritto%s%s: %lld QSO, paesi lavorati %d\n", su_file ? " in " : "",
+                 su_file ? uscita.c_str() : "", static_cast<long long>(c.qso), c.lavorati);
     if (c.scartati)
         std::fprintf(riepilogo, "Record non validi, contati solo nella nota del rapporto: %lld\n",
                      static_cast<long long>(c.scartati));

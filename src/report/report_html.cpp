@@ -157,7 +157,7 @@ std::int64_t massimo_di(const std::vector<voce>& v) {
 // places whose `ordinale` (a year, an hour) is a multiple of the step.
 void colonne(std::string& h, std::string_view id, std::string_view titolo, const std::vector<voce>& v,
              int primo_ordinale, std::string_view nome_asse) {
-    const area a{70, 16, 24, 52, 330};
+    const area a{84, 16, 24, 52, 330};
     apri_svg(h, id, a.altezza, titolo);
     const std::int64_t passo = passo_per(massimo_di(v), 5);
     const std::int64_t cima = std::max<std::int64_t>(passo, (massimo_di(v) + passo - 1) / passo * passo);
@@ -240,7 +240,7 @@ void barre(std::string& h, std::string_view id, std::string_view titolo, const s
 // and named at their ends.
 void inseguimento(std::string& h, const cifre_report& c) {
     const std::vector<anno_cumulato>& v = c.cumulati;
-    const area a{70, 150, 24, 52, 360};
+    const area a{84, 150, 24, 52, 360};
     apri_svg(h, "paesi-negli-anni", a.altezza, "Paesi lavorati e confermati negli anni");
     h += "<defs><pattern id=\"tratteggio\" width=\"6\" height=\"6\" patternUnits=\"userSpaceOnUse\" "
          "patternTransform=\"rotate(45)\"><rect width=\"6\" height=\"6\" fill=\"#fff\"/>"

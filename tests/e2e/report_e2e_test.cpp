@@ -120,7 +120,7 @@ protected:
 TEST_F(QuivoReport, SenzaOpzioniNellaDirectoryDiPartenzaConTrattinoSulloStandardOutput) {
     const esito e = esegui("");
     EXPECT_EQ(e.codice, 0) << e.errori;
-    EXPECT_EQ(e.uscita, "Rapporto di 61 QSO e 2 paesi lavorati in quivo-report.html\n"
+    EXPECT_EQ(e.uscita, "Rapporto scritto in quivo-report.html: 61 QSO, paesi lavorati 2\n"
                         "Record non validi, contati solo nella nota del rapporto: 1\n");
     const std::string pagina = leggi_file(fuori / "quivo-report.html");
     EXPECT_TRUE(pagina.starts_with("<!DOCTYPE html>"));
@@ -129,7 +129,7 @@ TEST_F(QuivoReport, SenzaOpzioniNellaDirectoryDiPartenzaConTrattinoSulloStandard
     const esito su_stdout = esegui("-o -");
     EXPECT_EQ(su_stdout.codice, 0) << su_stdout.errori;
     EXPECT_TRUE(su_stdout.uscita.starts_with("<!DOCTYPE html>"));
-    EXPECT_NE(su_stdout.errori.find("Rapporto di 61 QSO"), std::string::npos) << "the summary apart from the page";
+    EXPECT_NE(su_stdout.errori.find("Rapporto scritto: 61 QSO"), std::string::npos) << "the summary apart from the page";
 }
 
 TEST_F(QuivoReport, NonSovrascriveUnFileDellArchivioNeCapisceOpzioniSconosciute) {
