@@ -39,7 +39,8 @@ TEST_PACKAGES = \
   appstream:/usr/bin/appstreamcli \
   nodejs:/usr/bin/node \
   npm:/usr/bin/npm \
-  libxml2-utils:/usr/bin/xmllint
+  libxml2-utils:/usr/bin/xmllint \
+  chromium:/usr/bin/chromium
 # To make the package:
 DEB_PACKAGES = \
   dpkg-dev:/usr/bin/dpkg-shlibdeps \

@@ -427,6 +427,11 @@ int main(int argc, char** argv) {
         righe.push_back(confronta(
             "ADIF export", "`quivo export -o /dev/null` of the whole archive", "`cat` of all files", 3.0,
             [&] { esegui({QUIVO_BINARY, "export", "-o", "/dev/null"}); }, [&] { return esegui(cat); }));
+        // The report reads every file as the export does, counts and
+        // writes one page.
+        righe.push_back(confronta(
+            "HTML report", "`quivo report -o /dev/null` of the whole archive", "`cat` of all files", 2.0,
+            [&] { esegui({QUIVO_BINARY, "report", "-o", "/dev/null"}); }, [&] { return esegui(cat); }));
         esegui({QUIVO_BINARY, "export", "-o", adi});
         mkdir(vuoto.c_str(), 0755);
         scrivi(vuoto + "/country.lst", leggi("country.lst"));

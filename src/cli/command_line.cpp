@@ -5,6 +5,7 @@
 #include "exchange/command_support.hpp"
 #include "exchange/exchange_commands.hpp"
 #include "exchange/export_output.hpp"
+#include "report/report_command.hpp"
 #include "settings/settings_file.hpp"
 
 #include <cerrno>
@@ -155,6 +156,8 @@ std::span<const sottocomando> sottocomandi() {
          exchange::esito_senza_memoria, "--format= --country= --digital= -o= --output= --help"},
         {"import", exchange::esegui_import, true, "[--country N] [--dry-run] FILE...  importa QSO da ADIF",
          exchange::esito_senza_archivio, exchange::esito_senza_memoria, "--country= --dry-run --help"},
+        {"report", report::esegui_report, true, "[-o FILE]  scrive il rapporto HTML dell'archivio, con i grafici",
+         exchange::esito_senza_archivio, exchange::esito_senza_memoria, "-o= --output= --help"},
     };
     return tabella;
 }
