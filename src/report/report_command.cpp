@@ -26,14 +26,19 @@ constexpr const char* file_predefinito = "quivo-report.html";
 
 constexpr const char* uso_report =
     "uso: quivo report [-o FILE]\n"
-    "  Scrive il rapporto dell'archivio: una pagina HTML con i totali, i grafici e la\n"
-    "  tabella dei paesi, tutta in un file (si apre senza collegamento, si stampa).\n"
-    "  -o FILE   il file da scrivere (quivo-report.html nella directory corrente se\n"
-    "            non indicato; - per lo standard output); sostituito solo a rapporto\n"
-    "            riuscito, mai se è un file dell'archivio\n"
-    "Codici di uscita: 0 fatto (i record non validi sono contati in una nota);\n"
-    "  2 comando errato, o FILE è dell'archivio; 4 archivio mancante;\n"
-    "  6 errore di lettura o scrittura (FILE resta com'era); 7 memoria esaurita.\n";
+    "  Scrive il rapporto dell'archivio: una pagina HTML con i totali, i grafici e\n"
+    "  la tabella dei paesi, tutta in un file (si apre senza rete, si stampa).\n"
+    "  -o, --output FILE  il file da scrivere (quivo-report.html nella directory\n"
+    "                     corrente se non indicato; - per lo standard output);\n"
+    "                     sostituito solo a rapporto riuscito, mai se è un file\n"
+    "                     dell'archivio\n"
+    "  -h, --help         mostra questo aiuto\n"
+    "Codici di uscita:\n"
+    "  0  fatto (i record non validi sono contati in una nota)\n"
+    "  2  comando errato, o FILE è un file dell'archivio\n"
+    "  4  archivio mancante\n"
+    "  6  errore di lettura o scrittura (FILE resta com'era)\n"
+    "  7  memoria esaurita (FILE resta com'era)\n";
 
 int errore_uso(const std::string& testo) { return exchange::errore_di_uso(testo, uso_report); }
 

@@ -318,6 +318,12 @@ TEST(AiutoDellaRigaDiComando, OgniCodiceDiUscitaEQuelloCheUnaCorsaRestituisce) {
         {"import su un file illeggibile", {"-C", "@a", "import", "@buono.adi"},
          [](const fs::path& d) { fs::create_directory(d / "a/1.cnt"); }, "lettura o scrittura",
          "lettura o scrittura"},
+        {"report", {"-C", "@a", "report", "-o", "@r.html"}, {}, "tutto bene", "fatto"},
+        {"report su country.lst", {"-C", "@a", "report", "-o", "@a/country.lst"}, {}, "riga di comando",
+         "file dell'archivio"},
+        {"report senza archivio", {"-C", "@vuota", "report"}, {}, "archivio mancante", "archivio mancante"},
+        {"report in una directory che non c'è", {"-C", "@a", "report", "-o", "@manca/r.html"}, {},
+         "lettura o scrittura", "lettura o scrittura"},
     };
     const auto nel_programma = codici_di_uscita(aiuto_di(""));
     std::map<std::string, std::set<std::string>> visti; // by command, "" for the program
