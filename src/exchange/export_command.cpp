@@ -7,6 +7,7 @@
 #include "exchange/command_support.hpp"
 #include "exchange/export_output.hpp"
 #include "exchange/log_writer.hpp"
+#include "settings/settings_file.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -95,7 +96,7 @@ int esegui_export(std::span<const std::string> args) {
     }
     const int fd = su_file ? destinazione.fd() : STDOUT_FILENO;
 
-    scrittore_log w(fd, f, digitale);
+    scrittore_log w(fd, f, digitale, settings::correnti().orario == settings::orologio::locale);
     w.inizio(adesso_utc());
     const conti_export c =
         esporta_paesi(w, nomi, solo ? solo : 1, solo ? solo : quanti, lavoratori_utili(), messaggio);

@@ -6,6 +6,7 @@
 #include "exchange/command_support.hpp"
 #include "exchange/log_import.hpp"
 #include "exchange/parallel_work.hpp"
+#include "settings/settings_file.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -80,7 +81,7 @@ int esegui_import(std::span<const std::string> args) {
     // faults of every thread) a few times, not hundreds.
     if (fili > 1) mallopt(M_TOP_PAD, 64 << 20);
 #endif
-    importazione imp(nomi, riserva, fili);
+    importazione imp(nomi, riserva, fili, settings::correnti().orario == settings::orologio::locale);
     // Every file is read and judged before anything is written: a bad one
     // changes nothing.
     for (const std::string& nome : file) {

@@ -4,7 +4,9 @@
 #include "archive/qso_rules.hpp"
 #include "exchange/exchange_text.hpp"
 #include "exchange/qso_mapping.hpp"
+#include "exchange/station_clock.hpp"
 
+#include <algorithm>
 #include <array>
 
 namespace exchange {
@@ -67,6 +69,34 @@ bool leggi_record(std::string_view r, qso_letto& q) {
     q.nome = senza_riempitivi(campo(r, archive::nome));
     q.qth = senza_riempitivi(campo(r, archive::qth));
     q.qsl = campo(r, archive::qsl);
+    q.secondi = q.data_locale = q.ora_locale = {};
+    return true;
+}
+
+bool in_utc(qso_letto& q) {
+    momento locale;
+    if (!cifre(q.data_adif_anno, locale.anno) || !cifre(q.data_adif_mese, locale.mese) ||
+        !cifre(q.data_adif_giorno, locale.giorno) || !cifre(q.ore, locale.ore) || !cifre(q.minuti, locale.minuti) ||
+        !data_gregoriana(locale.giorno, locale.mese, locale.anno))
+        return false;
+    momento u;
+    const bool esiste = da_locale_a_utc(locale, u);
+    // A UTC past 9999 reads as a year before ADIF's, and is not exported.
+    char* c = q.utc_;
+    in_cifre(u, q.utc_);
+    if (!esiste) {
+        const std::string_view pezzi[] = {q.data_adif_anno, q.data_adif_mese, q.data_adif_giorno, q.ore, q.minuti};
+        char* l = q.locale_;
+        for (const std::string_view p : pezzi) l = std::copy(p.begin(), p.end(), l);
+        q.data_locale = {q.locale_, 8};
+        q.ora_locale = {q.locale_ + 8, 4};
+    }
+    q.data_adif_anno = {c, 4};
+    q.data_adif_mese = {c + 4, 2};
+    q.data_adif_giorno = {c + 6, 2};
+    q.ore = {c + 8, 2};
+    q.minuti = {c + 10, 2};
+    q.secondi = u.secondi ? std::string_view(c + 12, 2) : std::string_view{};
     return true;
 }
 
@@ -86,6 +116,18 @@ modo_adif_di modo_per_adif(std::string_view modo, std::string_view digitale) {
     case 'C': return {"CW", {}};
     default: return {digitale, {}};
     }
+}
+
+std::string_view nominativo_per_adif(std::string_view cp437, nominativo_adif& fuori) {
+    static const auto& ascii = ascii_dei_byte();
+    char chiave[sizeof fuori];
+    const std::size_t n = archive::chiave_nominativo(cp437.substr(0, sizeof fuori), chiave);
+    std::size_t k = 0;
+    // An accented letter folds to a small one, a sign without a look-alike
+    // may fold to a blank.
+    for (std::size_t i = 0; i < n; ++i)
+        if (const char a = ascii[static_cast<unsigned char>(chiave[i])]; a != ' ') fuori[k++] = maiuscola(a);
+    return {fuori, k};
 }
 
 std::pair<char, char> qsl_per_adif(std::string_view qsl) {

@@ -149,20 +149,20 @@ TEST_F(Scambio, AdiLettoDaTcadifConOgniCampo) {
     };
     ASSERT_EQ(quivo(archivio, "export -o ../log.adi").codice, 0);
     EXPECT_EQ(leggi_con_tcadif((dir.percorso() / "log.adi").string()),
-              "AB 12|19980305|1407|27.155|SSB|USB|XY|ZZ ZZ|Y|Y|Italia\n"
+              "AB12|19980305|1407|27.155|SSB|USB|XY|ZZ ZZ|Y|Y|Italia\n"
               "1AT123|19980306|0000|25.000|SSB|LSB|Merio|Forli|Y|N|Italia\n"
               "IZ0ABCDEFGHIJ|19980307|2359|29.000|AM||Giovanni Bat|Reggio Calabr|N|N|Italia\n"
-              "LUPO 1|19980308|1230|26.965|FM||Nicolo|Cantu|Y|Y|Italia\n"
+              "LUPO1|19980308|1230|26.965|FM||Nicolo|Cantu|Y|Y|Italia\n"
               "K1|19980309|1231|27.005|CW||||Y|N|Italia\n"
-              "FALCO, 7|19980310|1232|27.405|PKT||Pe \"x\"|28o km L|N|N|Italia\n"
+              "FALCO,7|19980310|1232|27.405|PKT||Pe \"x\"|28o km L|N|N|Italia\n"
               "1VA1|20010101|0800|27.125|SSB|USB|Pietro|Roma|Y|Y|Citta del Vaticano\n"
-              "AB 1|20000229|1010|27.185|AM||||Y|N|Antigua e Barbuda\n"
+              "AB1|20000229|1010|27.185|AM||||Y|N|Antigua e Barbuda\n"
               "26US100|20991231|2300|27.555|SSB|LSB|Bob|Ohio|N|N|Stati Uniti d'America\n");
     // One country, and DIG as another digital mode.
     ASSERT_EQ(quivo(archivio, "export --country 1 --digital rtty -o ../uno.adi").codice, 0);
     const std::string uno = leggi_con_tcadif((dir.percorso() / "uno.adi").string());
     EXPECT_EQ(std::count(uno.begin(), uno.end(), '\n'), 6) << uno;
-    EXPECT_NE(uno.find("FALCO, 7|19980310|1232|27.405|RTTY|"), std::string::npos) << uno;
+    EXPECT_NE(uno.find("FALCO,7|19980310|1232|27.405|RTTY|"), std::string::npos) << uno;
 }
 
 TEST_F(Scambio, AdxBenFormatoECsv) {
@@ -185,10 +185,10 @@ TEST_F(Scambio, AdxBenFormatoECsv) {
     EXPECT_EQ(c.errori, "Esportati 6 QSO di 1 country\n");
     const std::string righe = c.uscita;
     EXPECT_TRUE(righe.starts_with("Numero,Country,Data,Ora,Frequenza,Modo,Qrz,Nome,Qth,Qsl\r\n"
-                                  "1,Italia,1998-03-05,14:07,27155,USB,AB 12,XY,ZZ ZZ,Ok\r\n"
+                                  "1,Italia,1998-03-05,14:07,27155,USB,AB12,XY,ZZ ZZ,Ok\r\n"
                                   "1,Italia,1998-03-06,00:00,25000,LSB,1AT123,Mèrio,Forlì,Sn\r\n"))
         << righe;
-    EXPECT_NE(righe.find("\r\n1,Italia,1998-03-10,12:32,27405,DIG,\"Falco, 7\",\"Pé \"\"x\"\"\",28° km £,--\r\n"),
+    EXPECT_NE(righe.find("\r\n1,Italia,1998-03-10,12:32,27405,DIG,\"FALCO,7\",\"Pé \"\"x\"\"\",28° km £,--\r\n"),
               std::string::npos)
         << righe;
 }

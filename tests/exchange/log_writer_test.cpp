@@ -41,9 +41,9 @@ TEST(ScritturaLog, CaratteriSpecialiInXmlEInCsv) {
         << adx;
     const std::string adi = scritto(exchange::formato_export::adi, "\xAE" "a&b", "x\"y\xAF");
     EXPECT_NE(adi.find("<NAME:4><a&b <QTH:4>x\"y> "), std::string::npos) << adi;
-    EXPECT_NE(adi.find("<MODE:3>PKT <APP_QUIVO_MODE:3>DIG <CALL:4>AB 1 "), std::string::npos) << adi;
+    EXPECT_NE(adi.find("<MODE:3>PKT <APP_QUIVO_MODE:3>DIG <CALL:3>AB1 <APP_QUIVO_CALL:4>AB 1 "), std::string::npos) << adi;
     const std::string csv = scritto(exchange::formato_export::csv, "\xAE" "a,b", "x\"y");
-    EXPECT_NE(csv.find("\r\n7,Città <&>,1998-03-05,14:07,27155,DIG,AB 1,\"«a,b\",\"x\"\"y\",Ok\r\n"), std::string::npos)
+    EXPECT_NE(csv.find("\r\n7,Città <&>,1998-03-05,14:07,27155,DIG,AB1,\"«a,b\",\"x\"\"y\",Ok\r\n"), std::string::npos)
         << csv;
 }
 
