@@ -26,6 +26,8 @@ constexpr const char* uso_export =
     "  --digital M   il modo ADIF dei QSO DIGITALE (PKT se non indicato)\n"
     "  -o FILE       il file da scrivere (altrimenti lo standard output); sostituito\n"
     "                solo a esportazione riuscita, mai se è un file dell'archivio\n"
+    "  Con orario = locale (quivo.conf) data e ora escono in UTC dall'ora locale,\n"
+    "  altrimenti come sono registrate; CALL in maiuscolo senza spazi.\n"
     "Codici di uscita: 0 fatto; 1 qualche record non è stato scritto (non era un QSO,\n"
     "  o la sua data non esiste in ADIF); 2 comando errato, o FILE è dell'archivio;\n"
     "  4 archivio mancante; 6 errore di lettura o scrittura (FILE resta com'era);\n"

@@ -21,6 +21,7 @@ constexpr const char* uso_import =
     "  dal contenuto; - per lo standard input; una pipe o un dispositivo fino a 1 GiB).\n"
     "  --country N   il country dei QSO che non ne indicano uno della lista\n"
     "  --dry-run     mostra che cosa sarebbe importato, senza scrivere nulla\n"
+    "  Con orario = locale (quivo.conf) l'UTC di ADIF diventa l'ora locale.\n"
     "Codici di uscita: 0 fatto; 1 qualche QSO rifiutato (gli altri importati); 2 comando\n"
     "  errato; 3 un file mancante, illeggibile o non ADIF (nulla importato); 4 archivio\n"
     "  mancante; 5 archivio in uso da QUIVO; 6 errore di lettura o scrittura;\n"
