@@ -187,16 +187,15 @@ void forma_log::testo(testo_log& f, std::string_view nome, std::string_view cp43
 // and, in ADX, the exact text of one that is not ASCII.
 void forma_log::nominativo(testo_log& f, std::string_view cp437) const {
     nominativo_adif b;
-    const std::string_view call = nominativo_per_adif(cp437, b);
+    bool come_registrato;
+    const std::string_view call = nominativo_per_adif(cp437, b, come_registrato);
     if (formato_ == formato_export::csv) {
         csv(f, call);
         return;
     }
     if (formato_ == formato_export::adi) campo(f, "CALL", call);
     else if (!call.empty()) elemento(f, "CALL", "", call, testo_come::ascii);
-    bool uguale = call.size() == cp437.size();
-    for (std::size_t i = 0; uguale && i < call.size(); ++i) uguale = ascii[static_cast<unsigned char>(cp437[i])] == call[i];
-    if (!uguale) {
+    if (!come_registrato) {
         if (formato_ == formato_export::adi) testo(f, campo_call, cp437);
         else campo(f, campo_call, cp437);
     }

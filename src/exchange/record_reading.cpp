@@ -41,6 +41,8 @@ const std::array<codice_e_cifra, 256> codici_dei_modi = [] {
     return t;
 }();
 
+const auto& ascii = ascii_dei_byte();
+
 } // namespace
 
 bool leggi_record(std::string_view r, qso_letto& q) {
@@ -118,15 +120,21 @@ modo_adif_di modo_per_adif(std::string_view modo, std::string_view digitale) {
     }
 }
 
-std::string_view nominativo_per_adif(std::string_view cp437, nominativo_adif& fuori) {
-    static const auto& ascii = ascii_dei_byte();
-    char chiave[sizeof fuori];
-    const std::size_t n = archive::chiave_nominativo(cp437.substr(0, sizeof fuori), chiave);
+std::string_view nominativo_per_adif(std::string_view cp437, nominativo_adif& fuori, bool& come_registrato) {
+    // In one pass: '_' and a blank fold to a blank, as does a sign without
+    // a look-alike that has none; an accented letter folds to its plain one.
     std::size_t k = 0;
-    // An accented letter folds to a small one, a sign without a look-alike
-    // may fold to a blank.
-    for (std::size_t i = 0; i < n; ++i)
-        if (const char a = ascii[static_cast<unsigned char>(chiave[i])]; a != ' ') fuori[k++] = maiuscola(a);
+    come_registrato = true;
+    for (const char c : cp437.substr(0, sizeof fuori)) {
+        const char a = ascii[static_cast<unsigned char>(c)];
+        if (a == ' ') {
+            come_registrato = false;
+            continue;
+        }
+        fuori[k] = maiuscola(a);
+        come_registrato = come_registrato && fuori[k] == c;
+        ++k;
+    }
     return {fuori, k};
 }
 

@@ -54,8 +54,9 @@ std::pair<char, char> qsl_per_adif(std::string_view qsl);
 
 // ADIF's CALL of a stored call sign (as qso_letto has it): the station
 // as archive::chiave_nominativo names it (capitals, no blank or '_'),
-// folded to ASCII, written into `fuori`.
+// folded to ASCII, written into `fuori`; `come_registrato` when that is
+// the stored text byte for byte.
 using nominativo_adif = char[archive::nominativo.larghezza];
-std::string_view nominativo_per_adif(std::string_view cp437, nominativo_adif& fuori);
+std::string_view nominativo_per_adif(std::string_view cp437, nominativo_adif& fuori, bool& come_registrato);
 
 } // namespace exchange

@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
@@ -51,18 +52,30 @@ int scarto_della_libreria(secondi t) {
 
 // A year of UTC: the offset at its start and every change in it, each
 // found to the second. The rules are probed at the end of every day: no
-// zone changes its offset twice in a day.
+// zone changes its offset twice in a day. Then, by day of the year, the
+// one offset that turns every time of that local day into UTC, and the one
+// that turns every time of that UTC day into local time, where no change
+// lies near (nessuno where one does).
+constexpr int nessuno = INT_MIN;
 struct anno_del_fuso {
-    std::atomic<bool> pronto{false};
+    std::atomic<bool> pronto{false}, giorni_pronti{false};
     int iniziale = 0;
     std::vector<std::pair<secondi, int>> cambi; // from when, the new offset
+    std::array<int, 366> per_locale{}, per_utc{};
 };
 
 constexpr int primo_anno = 1900, anni_noti = 300;
 std::array<anno_del_fuso, anni_noti> anni;
-std::mutex calcolo;
+std::mutex calcolo; // held while a year is made
 
-void calcola(anno_del_fuso& a, int anno) {
+anno_del_fuso* anno_noto(int anno) {
+    return anno < primo_anno || anno >= primo_anno + anni_noti ? nullptr
+                                                               : &anni[static_cast<std::size_t>(anno - primo_anno)];
+}
+
+// Under `calcolo`.
+void fai_cambi(anno_del_fuso& a, int anno) {
+    if (a.pronto.load(std::memory_order_relaxed)) return;
     const secondi inizio = da_calendario({anno, 1, 1}), fine = da_calendario({anno + 1, 1, 1});
     a.iniziale = scarto_della_libreria(inizio);
     int prima = a.iniziale;
@@ -81,25 +94,98 @@ void calcola(anno_del_fuso& a, int anno) {
         }
         noto = ultimo;
     }
+    a.pronto.store(true, std::memory_order_release);
 }
 
 int scarto(secondi t) {
     const int anno = anno_di(t);
-    if (anno < primo_anno || anno >= primo_anno + anni_noti) return scarto_della_libreria(t);
-    anno_del_fuso& a = anni[static_cast<std::size_t>(anno - primo_anno)];
-    if (!a.pronto.load(std::memory_order_acquire)) {
+    anno_del_fuso* a = anno_noto(anno);
+    if (!a) return scarto_della_libreria(t);
+    if (!a->pronto.load(std::memory_order_acquire)) {
         const std::lock_guard<std::mutex> chiave(calcolo);
-        if (!a.pronto.load(std::memory_order_relaxed)) {
-            calcola(a, anno);
-            a.pronto.store(true, std::memory_order_release);
-        }
+        fai_cambi(*a, anno);
     }
-    int o = a.iniziale;
-    for (const auto& [da, nuovo] : a.cambi) {
+    int o = a->iniziale;
+    for (const auto& [da, nuovo] : a->cambi) {
         if (t < da) break;
         o = nuovo;
     }
     return o;
+}
+
+// The one offset from `a` to `b` (days apart), or nessuno: no change in
+// the tables of their years in between (made already).
+int unico_scarto(secondi a, secondi b) {
+    const int o = scarto(a);
+    for (int anno = anno_di(a), ultimo = anno_di(b); anno <= ultimo; ++anno) {
+        const anno_del_fuso* t = anno_noto(anno);
+        if (!t) return nessuno;
+        for (const auto& cambio : t->cambi)
+            if (cambio.first > a && cambio.first <= b) return nessuno;
+    }
+    return o;
+}
+
+// The year's days, under `calcolo`: a local time turns into UTC within 15
+// hours of it.
+void fai_giorni(anno_del_fuso& a, int anno) {
+    if (a.giorni_pronti.load(std::memory_order_relaxed)) return;
+    for (int y = anno - 1; y <= anno + 1; ++y)
+        if (anno_del_fuso* t = anno_noto(y)) fai_cambi(*t, y);
+    const secondi inizio = da_calendario({anno, 1, 1}), fine = da_calendario({anno + 1, 1, 1});
+    for (std::size_t k = 0; inizio + static_cast<secondi>(k) * giorno < fine; ++k) {
+        const secondi d = inizio + static_cast<secondi>(k) * giorno;
+        a.per_locale[k] = unico_scarto(d - 15 * 3600, d + giorno + 15 * 3600);
+        a.per_utc[k] = unico_scarto(d, d + giorno);
+    }
+    a.giorni_pronti.store(true, std::memory_order_release);
+}
+
+bool bisestile(int anno) { return anno % 4 == 0 && (anno % 100 != 0 || anno % 400 == 0); }
+int giorni_del_mese(int mese, int anno) {
+    static constexpr int giorni[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return mese == 2 && bisestile(anno) ? 29 : giorni[mese - 1];
+}
+
+// The offset that turns every time of `m`'s day (local for per_locale,
+// UTC for per_utc), or nessuno.
+int scarto_del_giorno(const momento& m, std::array<int, 366> anno_del_fuso::*tabella) {
+    anno_del_fuso* a = anno_noto(m.anno);
+    if (!a) return nessuno;
+    if (!a->giorni_pronti.load(std::memory_order_acquire)) {
+        const std::lock_guard<std::mutex> chiave(calcolo);
+        fai_giorni(*a, m.anno);
+    }
+    static constexpr int prima_del_mese[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    const int k = prima_del_mese[m.mese - 1] + (m.mese > 2 && bisestile(m.anno)) + m.giorno - 1;
+    return (a->*tabella)[static_cast<std::size_t>(k)];
+}
+
+// `m` moved by `scarto` seconds (less than a day).
+momento spostato(const momento& m, int scarto) {
+    momento fuori = m;
+    int r = m.ore * 3600 + m.minuti * 60 + m.secondi + scarto;
+    if (r < 0) {
+        r += static_cast<int>(giorno);
+        if (--fuori.giorno == 0 && --fuori.mese == 0) {
+            fuori.mese = 12;
+            --fuori.anno;
+        }
+        if (fuori.giorno == 0) fuori.giorno = giorni_del_mese(fuori.mese, fuori.anno);
+    } else if (r >= giorno) {
+        r -= static_cast<int>(giorno);
+        if (++fuori.giorno > giorni_del_mese(fuori.mese, fuori.anno)) {
+            fuori.giorno = 1;
+            if (++fuori.mese == 13) {
+                fuori.mese = 1;
+                ++fuori.anno;
+            }
+        }
+    }
+    fuori.ore = r / 3600;
+    fuori.minuti = r / 60 % 60;
+    fuori.secondi = r % 60;
+    return fuori;
 }
 
 // Printable ASCII that the ADI header text and an XML comment can hold.
@@ -121,6 +207,11 @@ std::string_view dopo_zoneinfo(std::string_view p) {
 } // namespace
 
 bool da_locale_a_utc(const momento& locale, momento& utc) {
+    // Most days: one offset all day, from the year's table.
+    if (const int o = scarto_del_giorno(locale, &anno_del_fuso::per_locale); o != nessuno) {
+        utc = spostato(locale, -o);
+        return true;
+    }
     // The offsets before and after any change near that time: the UTC is
     // the time less one of them, whichever holds there.
     const secondi l = da_calendario(locale);
@@ -131,6 +222,7 @@ bool da_locale_a_utc(const momento& locale, momento& utc) {
 }
 
 momento da_utc_a_locale(const momento& utc) {
+    if (const int o = scarto_del_giorno(utc, &anno_del_fuso::per_utc); o != nessuno) return spostato(utc, o);
     const secondi t = da_calendario(utc);
     return a_calendario(t + scarto(t));
 }

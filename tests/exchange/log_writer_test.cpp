@@ -2,6 +2,7 @@
 
 #include "archive/qso_record.hpp"
 #include "exchange/archive_export.hpp"
+#include "exchange/exchange_text.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -69,7 +70,13 @@ TEST(ScritturaLog, NominativoInMaiuscoleSenzaBlank) {
     for (const caso& c : casi) {
         SCOPED_TRACE(std::string(c.stored));
         exchange::nominativo_adif b;
-        EXPECT_EQ(exchange::nominativo_per_adif(c.stored, b), c.call);
+        bool come_registrato = false;
+        EXPECT_EQ(exchange::nominativo_per_adif(c.stored, b, come_registrato), c.call);
+        EXPECT_EQ(come_registrato, c.nostro.empty());
+        // The station the duplicate check sees, when the call sign is ASCII.
+        if (exchange::solo_ascii(c.stored)) {
+            EXPECT_EQ(archive::chiave_nominativo(c.stored), c.call);
+        }
         const std::string r = archive::costruisci_record("05/03/1998", "14:07", "27155", "USB",
                                                          archive::campo_di_testo(c.stored, 13),
                                                          archive::campo_di_testo("", 12), archive::campo_di_testo("", 13), "--");
