@@ -61,6 +61,7 @@ struct anno_del_fuso {
     std::atomic<bool> pronto{false}, giorni_pronti{false};
     int iniziale = 0;
     std::vector<std::pair<secondi, int>> cambi; // from when, the new offset
+    secondi primo_giorno = 0; // 1 January, in days
     std::array<int, 366> per_locale{}, per_utc{};
 };
 
@@ -133,6 +134,7 @@ void fai_giorni(anno_del_fuso& a, int anno) {
     for (int y = anno - 1; y <= anno + 1; ++y)
         if (anno_del_fuso* t = anno_noto(y)) fai_cambi(*t, y);
     const secondi inizio = da_calendario({anno, 1, 1}), fine = da_calendario({anno + 1, 1, 1});
+    a.primo_giorno = giorno_di(inizio);
     for (std::size_t k = 0; inizio + static_cast<secondi>(k) * giorno < fine; ++k) {
         const secondi d = inizio + static_cast<secondi>(k) * giorno;
         a.per_locale[k] = unico_scarto(d - 15 * 3600, d + giorno + 15 * 3600);
@@ -141,10 +143,9 @@ void fai_giorni(anno_del_fuso& a, int anno) {
     a.giorni_pronti.store(true, std::memory_order_release);
 }
 
-bool bisestile(int anno) { return anno % 4 == 0 && (anno % 100 != 0 || anno % 400 == 0); }
 int giorni_del_mese(int mese, int anno) {
-    static constexpr int giorni[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return mese == 2 && bisestile(anno) ? 29 : giorni[mese - 1];
+    using namespace std::chrono;
+    return static_cast<int>(static_cast<unsigned>((year{anno} / month{static_cast<unsigned>(mese)} / last).day()));
 }
 
 // The offset that turns every time of `m`'s day (local for per_locale,
@@ -156,8 +157,7 @@ int scarto_del_giorno(const momento& m, std::array<int, 366> anno_del_fuso::*tab
         const std::lock_guard<std::mutex> chiave(calcolo);
         fai_giorni(*a, m.anno);
     }
-    static constexpr int prima_del_mese[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-    const int k = prima_del_mese[m.mese - 1] + (m.mese > 2 && bisestile(m.anno)) + m.giorno - 1;
+    const secondi k = giorno_di(da_calendario({m.anno, m.mese, m.giorno})) - a->primo_giorno;
     return (a->*tabella)[static_cast<std::size_t>(k)];
 }
 
