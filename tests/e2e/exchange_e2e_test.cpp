@@ -365,6 +365,7 @@ TEST_F(Orario, AndataERitornoInOraLocale) {
         std::string tz;
         std::vector<std::string> record;
         std::vector<std::string> in_adi; // what the ADI holds, in order
+        std::string csv_primo;           // the first QSO's date and time in the CSV
     };
     const auto r = [](std::string_view data, std::string_view ora, std::string_view call) {
         return record(data, ora, "27155", "USB", call, "", "", "Ok");
@@ -377,11 +378,14 @@ TEST_F(Orario, AndataERitornoInOraLocale) {
          {"<QSO_DATE:8>20240331 <TIME_ON:4>0059 ", "<QSO_DATE:8>20240331 <TIME_ON:4>0130 ",
           "<APP_QUIVO_LOCAL_DATE:8>20240331 <APP_QUIVO_LOCAL_TIME:4>0230 ", "<QSO_DATE:8>20240331 <TIME_ON:4>0100 ",
           "<QSO_DATE:8>20241027 <TIME_ON:4>0030 ", "<QSO_DATE:8>20241027 <TIME_ON:4>0200 ",
-          "<QSO_DATE:8>19991231 <TIME_ON:4>2310 ", "<QSO_DATE:8>19990715 <TIME_ON:4>1000 "}},
+          "<QSO_DATE:8>19991231 <TIME_ON:4>2310 ", "<QSO_DATE:8>19990715 <TIME_ON:4>1000 "},
+         "2024-03-31,00:59"},
         {"Asia/Kolkata",
          {r("01/01/2000", "00:10", "1AT1"), r("15/07/1999", "12:00", "1AT2")},
-         {"<QSO_DATE:8>19991231 <TIME_ON:4>1840 ", "<QSO_DATE:8>19990715 <TIME_ON:4>0630 "}},
-        {"Africa/Monrovia", {r("01/05/1960", "12:00", "1AT1")}, {"<QSO_DATE:8>19600501 <TIME_ON:6>124430 "}},
+         {"<QSO_DATE:8>19991231 <TIME_ON:4>1840 ", "<QSO_DATE:8>19990715 <TIME_ON:4>0630 "},
+         "1999-12-31,18:40"},
+        {"Africa/Monrovia", {r("01/05/1960", "12:00", "1AT1")}, {"<QSO_DATE:8>19600501 <TIME_ON:6>124430 "},
+         "1960-05-01,12:44:30"},
     };
     for (const caso& c : casi) {
         SCOPED_TRACE(c.tz);
@@ -403,6 +407,12 @@ TEST_F(Orario, AndataERitornoInOraLocale) {
         EXPECT_NE(leggi_file(dir.percorso() / "log.adx")
                       .find("<HEADER>\n<!-- Data e ora in UTC, dall'ora locale della stazione (" + c.tz + ") -->\n"),
                   std::string::npos);
+        // The CSV in UTC too, and its columns say so.
+        const esito csv = quivo_con("locale", c.tz, archivio, "export --format csv");
+        ASSERT_EQ(csv.codice, 0) << csv.errori;
+        EXPECT_TRUE(csv.uscita.starts_with("Numero,Country,Data UTC,Ora UTC,Frequenza,Modo,Qrz,Nome,Qth,Qsl\r\n"
+                                           "1,Italia," + c.csv_primo + ",27155,USB,"))
+            << csv.uscita;
         for (const char* log : {"log.adi", "log.adx"}) {
             SCOPED_TRACE(log);
             archivio_di(nuovo, {});
