@@ -72,20 +72,32 @@ bool leggi_record(std::string_view r, qso_letto& q) {
     q.qth = senza_riempitivi(campo(r, archive::qth));
     q.qsl = campo(r, archive::qsl);
     q.secondi = q.data_locale = q.ora_locale = {};
+    q.quando = {anno, mese, giorno, ore, minuti, 0};
     return true;
 }
 
 bool in_utc(qso_letto& q) {
-    momento locale;
-    if (!cifre(q.data_adif_anno, locale.anno) || !cifre(q.data_adif_mese, locale.mese) ||
-        !cifre(q.data_adif_giorno, locale.giorno) || !cifre(q.ore, locale.ore) || !cifre(q.minuti, locale.minuti) ||
-        !data_gregoriana(locale.giorno, locale.mese, locale.anno))
-        return false;
+    const momento& locale = q.quando;
+    if (!data_gregoriana(locale.giorno, locale.mese, locale.anno)) return false;
     momento u;
     const bool esiste = da_locale_a_utc(locale, u);
-    // A UTC past 9999 reads as a year before ADIF's, and is not exported.
     char* c = q.utc_;
-    in_cifre(u, q.utc_);
+    // Mostly the same day: its digits as stored. A UTC past 9999 reads as
+    // a year before ADIF's, and is not exported.
+    if (u.anno == locale.anno && u.mese == locale.mese && u.giorno == locale.giorno) {
+        const std::string_view pezzi[] = {q.data_adif_anno, q.data_adif_mese, q.data_adif_giorno};
+        char* d = c;
+        for (const std::string_view p : pezzi) d = std::copy(p.begin(), p.end(), d);
+        const auto due = [](char* p, int n) {
+            p[0] = static_cast<char>('0' + n / 10);
+            p[1] = static_cast<char>('0' + n % 10);
+        };
+        due(c + 8, u.ore);
+        due(c + 10, u.minuti);
+        due(c + 12, u.secondi);
+    } else {
+        in_cifre(u, q.utc_);
+    }
     if (!esiste) {
         const std::string_view pezzi[] = {q.data_adif_anno, q.data_adif_mese, q.data_adif_giorno, q.ore, q.minuti};
         char* l = q.locale_;
@@ -99,14 +111,11 @@ bool in_utc(qso_letto& q) {
     q.ore = {c + 8, 2};
     q.minuti = {c + 10, 2};
     q.secondi = u.secondi ? std::string_view(c + 12, 2) : std::string_view{};
+    q.quando = u;
     return true;
 }
 
-bool data_per_adif(const qso_letto& q) {
-    int anno = 0, mese = 0, giorno = 0;
-    return cifre(q.data_adif_anno, anno) && cifre(q.data_adif_mese, mese) && cifre(q.data_adif_giorno, giorno) &&
-           data_adif(giorno, mese, anno);
-}
+bool data_per_adif(const qso_letto& q) { return data_adif(q.quando.giorno, q.quando.mese, q.quando.anno); }
 
 modo_adif_di modo_per_adif(std::string_view modo, std::string_view digitale) {
     // The stored codes differ in their first character.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "archive/qso_record.hpp"
+#include "exchange/station_clock.hpp"
 
 #include <string_view>
 #include <utility>
@@ -20,6 +21,7 @@ struct qso_letto {
     std::string_view data_adif_giorno, data_adif_mese, data_adif_anno; // dd, mm, yyyy
     std::string_view ore, minuti;
     std::string_view secondi; // two digits, when the time is not a whole minute; else empty
+    momento quando;           // the same date and time as numbers
     std::string_view khz;  // five digits
     std::string_view modo; // USB, LSB, AM_, FM_, CW_, DIG
     int cifra_modo = 0;    // the mode's digit (archive::codice_modo)
