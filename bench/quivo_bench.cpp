@@ -292,9 +292,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     // The peers compare bytes, as the logbook does; the import uses
-    // every core unless a row says otherwise.
+    // every core unless a row says otherwise. The program's settings are
+    // the bench's own (every default unless a row says otherwise), never
+    // the user's.
     setenv("LC_ALL", "C", 1);
     unsetenv("QUIVO_THREADS");
+    char qui_all_inizio[4096];
+    const std::string impostazioni = std::string(getcwd(qui_all_inizio, sizeof qui_all_inizio) ? qui_all_inizio : ".") +
+                                     "/impostazioni";
+    const std::string quivo_conf = impostazioni + "/quivo/quivo.conf";
+    mkdir(impostazioni.c_str(), 0755);
+    mkdir((impostazioni + "/quivo").c_str(), 0755);
+    setenv("XDG_CONFIG_HOME", impostazioni.c_str(), 1);
 
     elenco_paesi elenco;
     const punt pl = archive::crea_lista(elenco);
@@ -441,18 +450,34 @@ int main(int argc, char** argv) {
         };
         const std::vector<std::string> importa = {QUIVO_BINARY, "-C", vuoto, "import", adi};
         // The QSOs a run imported, from its report.
-        const auto importati = [&] {
+        const auto importati = [&](const std::vector<std::string>& comando) {
             svuota();
-            esegui(importa, "rapporto.txt");
+            esegui(comando, "rapporto.txt");
             const std::string rapporto = leggi("rapporto.txt");
             const char* i = std::strstr(rapporto.c_str(), "Importati: ");
             return std::string(i ? std::to_string(std::atol(i + 11)) : "?");
         };
+        // The same two with the station's clock on local time (in Rome):
+        // every date and time turned to UTC on the way out and back on the
+        // way in.
+        const std::string adi_locale = cartella + "/export_locale.adi";
+        const auto in_ora_locale = [&](const std::function<void()>& fa) {
+            scrivi(quivo_conf, "orario = locale\n");
+            setenv("TZ", "Europe/Rome", 1);
+            fa();
+            unsetenv("TZ");
+            std::remove(quivo_conf.c_str());
+        };
+        righe.push_back(confronta(
+            "ADIF export in local time", "the same with `orario = locale` (Europe/Rome)", "`cat` of all files", 3.0,
+            [&] { in_ora_locale([&] { esegui({QUIVO_BINARY, "export", "-o", "/dev/null"}); }); },
+            [&] { return esegui(cat); }));
+        in_ora_locale([&] { esegui({QUIVO_BINARY, "export", "-o", adi_locale}); });
         righe.push_back(confronta(
             "ADIF import", "`quivo import` of that export into an empty archive", "`cat` of the ADI file", 5.0,
             [&] { esegui(importa); }, [&] { return esegui({"cat", adi}); }, svuota));
         // Both must have done the whole work: every QSO imported.
-        const std::string su_tutti = importati();
+        const std::string su_tutti = importati(importa);
         righe.back().nostro += " (" + su_tutti + " QSOs)";
         // The same on one thread, what the cores add; no target of its own.
         const auto su_un_filo = [&](const std::function<void()>& fa) {
@@ -464,9 +489,19 @@ int main(int argc, char** argv) {
             "ADIF import on one thread", "the same with `QUIVO_THREADS=1`", "`cat` of the ADI file", 0,
             [&] { su_un_filo([&] { esegui(importa); }); }, [&] { return esegui({"cat", adi}); }, svuota));
         std::string su_uno;
-        su_un_filo([&] { su_uno = importati(); });
+        su_un_filo([&] { su_uno = importati(importa); });
         righe.back().nostro += " (" + su_uno + " QSOs)";
         if (su_uno != su_tutti) righe.back().cosa += " (NOT the count of all threads!)";
+        const std::vector<std::string> importa_locale = {QUIVO_BINARY, "-C", vuoto, "import", adi_locale};
+        righe.push_back(confronta(
+            "ADIF import in local time", "`quivo import` of the local-time export with `orario = locale`",
+            "`cat` of its ADI file", 5.0, [&] { in_ora_locale([&] { esegui(importa_locale); }); },
+            [&] { return esegui({"cat", adi_locale}); }, svuota));
+        std::string in_locale;
+        in_ora_locale([&] { in_locale = importati(importa_locale); });
+        righe.back().nostro += " (" + in_locale + " QSOs)";
+        if (in_locale != su_tutti) righe.back().cosa += " (NOT the count of the export in UTC!)";
+        std::remove(adi_locale.c_str());
 
         const std::string tcadif = std::string(QUIVO_TCADIF_DIR) + "/tcadif/package.json";
         if (access(tcadif.c_str(), R_OK) == 0) {
@@ -506,6 +541,8 @@ int main(int argc, char** argv) {
                   "+%.1f MB | a few MB %s |\n",
                   mb_pieno, mb_vuoto, mb_pieno - mb_vuoto, mb_pieno - mb_vuoto <= 4.0 ? "met" : "MISSED");
 
+    rmdir((impostazioni + "/quivo").c_str());
+    rmdir(impostazioni.c_str());
     std::printf("\n%s; medians of %d runs\n\n", macchina(".").c_str(), ripetizioni);
     stampa(righe, memoria);
     return 0;

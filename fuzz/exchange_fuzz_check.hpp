@@ -1,6 +1,7 @@
 // Shared by the ADI and ADX fuzz targets: whatever the reader hands over,
 // every QSO the import takes is a record the program could have written,
-// and it comes back unchanged through an export and another import.
+// and it comes back unchanged through an export and another import, in
+// UTC and in local time (Rome's, unless TZ names another zone).
 #pragma once
 
 #include "fuzz_support.hpp"
@@ -10,7 +11,9 @@
 #include "exchange/log_writer.hpp"
 #include "exchange/qso_from_adif.hpp"
 #include "exchange/qso_mapping.hpp"
+#include "exchange/record_reading.hpp"
 
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -60,36 +63,45 @@ inline void controlla_record(const exchange::campi_qso& r, exchange::formato_exp
     FUZZ_VERO(per_paese[static_cast<std::size_t>(q.paese - 1)] == q.record);
     const std::string record(q.record);
     for (const char c : record) FUZZ_VERO(c != '\0' && !std::strchr(" \t\r\n\v\f", c));
-    exchange::qso_letto l;
-    FUZZ_VERO(exchange::leggi_record(record, l));
-    if (!exchange::data_per_adif(l)) return;
+    {
+        exchange::qso_letto l;
+        FUZZ_VERO(exchange::leggi_record(record, l));
+    }
     // ADI folds what is not ASCII; ADX carries it all.
     if (forma == exchange::formato_export::adi && !exchange::solo_ascii(record)) return;
+    static const bool fuso = setenv("TZ", "Europe/Rome", 0) == 0;
+    (void)fuso;
+    for (const bool ora_locale : {false, true}) {
+        exchange::qso_letto l;
+        FUZZ_VERO(exchange::leggi_record(record, l));
+        if (ora_locale) FUZZ_VERO(exchange::in_utc(l));
+        if (!exchange::data_per_adif(l)) continue;
 
-    const int fd = ::open("ritorno.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    FUZZ_VERO(fd >= 0);
-    static const char* nomi[] = {"Italia", "Citt\x85_del_Vaticano", "Stati_Uniti_d'America"};
-    exchange::scrittore_log w(fd, forma, "PKT");
-    w.inizio("20240101 000000");
-    w.qso(l, q.paese, nomi[q.paese - 1]);
-    w.fine();
-    ::close(fd);
-    FUZZ_VERO(w.errore() == 0);
-    const std::string testo = leggi("ritorno.txt");
-    int quanti = 0;
-    raccolta di_nuovo;
-    di_nuovo.ogni_record = [&](const exchange::campi_qso& c) {
-        std::vector<std::string> ancora(3);
-        exchange::qso_importato q2;
-        exchange::da_adif(c, paesi, ancora, q2);
-        FUZZ_VERO(q2.esito == exchange::esito_qso::importato);
-        FUZZ_VERO(q2.record == record);
-        FUZZ_VERO(q2.paese == q.paese);
-        ++quanti;
-    };
-    const auto e = exchange::leggi_adif(testo, di_nuovo);
-    FUZZ_VERO(e.buono());
-    FUZZ_VERO(quanti == 1);
+        const int fd = ::open("ritorno.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        FUZZ_VERO(fd >= 0);
+        static const char* nomi[] = {"Italia", "Citt\x85_del_Vaticano", "Stati_Uniti_d'America"};
+        exchange::scrittore_log w(fd, forma, "PKT", ora_locale);
+        w.inizio("20240101 000000");
+        w.qso(l, q.paese, nomi[q.paese - 1]);
+        w.fine();
+        ::close(fd);
+        FUZZ_VERO(w.errore() == 0);
+        const std::string testo = leggi("ritorno.txt");
+        int quanti = 0;
+        raccolta di_nuovo;
+        di_nuovo.ogni_record = [&](const exchange::campi_qso& c) {
+            std::vector<std::string> ancora(3);
+            exchange::qso_importato q2;
+            exchange::da_adif(c, paesi, ancora, q2, ora_locale);
+            FUZZ_VERO(q2.esito == exchange::esito_qso::importato);
+            FUZZ_VERO(q2.record == record);
+            FUZZ_VERO(q2.paese == q.paese);
+            ++quanti;
+        };
+        const auto e = exchange::leggi_adif(testo, di_nuovo);
+        FUZZ_VERO(e.buono());
+        FUZZ_VERO(quanti == 1);
+    }
 }
 
 } // namespace fuzz

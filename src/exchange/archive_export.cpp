@@ -85,7 +85,7 @@ void lavora(lotto& b, forma_log& forma) {
     b.testo.svuota();
     b.avvisi.clear();
     b.esportati = b.scartati = 0;
-    const bool date_adif = forma.formato() != formato_export::csv;
+    const bool date_adif = forma.formato() != formato_export::csv, ora_locale = forma.ora_locale();
     const std::string_view tutti = b.token.vista();
     std::size_t da = 0;
     qso_letto q;
@@ -93,16 +93,21 @@ void lavora(lotto& b, forma_log& forma) {
         const std::string_view t = tutti.substr(da, b.lunghezze[i]);
         da += t.size();
         const bool qso = leggi_record(t, q);
-        if (qso && (!date_adif || data_per_adif(q))) {
+        // ADIF's date is the UTC one.
+        const bool in_calendario = qso && (!ora_locale || in_utc(q));
+        if (in_calendario && (!date_adif || data_per_adif(q))) {
             forma.qso(b.testo, q, b.paese, b.nome);
             ++b.esportati;
             continue;
         }
         ++b.scartati;
         b.avvisi.push_back(b.file + ", record " + std::to_string(b.prima_riga + static_cast<long>(i)) +
-                           (qso ? ": la data non esiste in ADIF (prima del 1930 o 29 febbraio di un anno non "
+                           (!qso ? ": non è un QSO valido, non esportato"
+                            : date_adif
+                                ? ": la data non esiste in ADIF (prima del 1930 o 29 febbraio di un anno non "
                                   "bisestile), non esportato"
-                                : ": non è un QSO valido, non esportato"));
+                                : ": la data non esiste nel calendario (29 febbraio di un anno non bisestile) e non "
+                                  "ha un'ora UTC, non esportato"));
     }
 }
 

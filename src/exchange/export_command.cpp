@@ -7,6 +7,7 @@
 #include "exchange/command_support.hpp"
 #include "exchange/export_output.hpp"
 #include "exchange/log_writer.hpp"
+#include "settings/settings_file.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -28,6 +29,8 @@ constexpr const char* uso_export =
     "                     sostituito solo a esportazione riuscita, mai se è un file\n"
     "                     dell'archivio\n"
     "  -h, --help         mostra questo aiuto\n"
+    "  Con orario = locale (quivo.conf) data e ora escono in UTC dall'ora locale,\n"
+    "  altrimenti come sono registrate; CALL in maiuscolo senza spazi.\n"
     "Codici di uscita:\n"
     "  0  fatto\n"
     "  1  qualche record non è stato scritto (non era un QSO, o la sua data non\n"
@@ -102,7 +105,7 @@ int esegui_export(std::span<const std::string> args) {
     }
     const int fd = su_file ? destinazione.fd() : STDOUT_FILENO;
 
-    scrittore_log w(fd, f, digitale);
+    scrittore_log w(fd, f, digitale, settings::correnti().orario == settings::orologio::locale);
     w.inizio(adesso_utc());
     const conti_export c =
         esporta_paesi(w, nomi, solo ? solo : 1, solo ? solo : quanti, lavoratori_utili(), messaggio);

@@ -6,6 +6,7 @@
 #include "exchange/command_support.hpp"
 #include "exchange/log_import.hpp"
 #include "exchange/parallel_work.hpp"
+#include "settings/settings_file.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -22,6 +23,7 @@ constexpr const char* uso_import =
     "  --country N  il country dei QSO che non ne indicano uno della lista\n"
     "  --dry-run    mostra che cosa sarebbe importato, senza scrivere nulla\n"
     "  -h, --help   mostra questo aiuto\n"
+    "  Con orario = locale (quivo.conf) l'UTC di ADIF diventa l'ora locale.\n"
     "Codici di uscita:\n"
     "  0  fatto\n"
     "  1  qualche QSO rifiutato (gli altri importati)\n"
@@ -87,7 +89,7 @@ int esegui_import(std::span<const std::string> args) {
     // faults of every thread) a few times, not hundreds.
     if (fili > 1) mallopt(M_TOP_PAD, 64 << 20);
 #endif
-    importazione imp(nomi, riserva, fili);
+    importazione imp(nomi, riserva, fili, settings::correnti().orario == settings::orologio::locale);
     // Every file is read and judged before anything is written: a bad one
     // changes nothing.
     for (const std::string& nome : file) {

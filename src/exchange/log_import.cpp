@@ -90,15 +90,15 @@ std::string rifiuto(const std::string& nome_file, long numero, const std::string
 // its countries' records, what changed in each, and the QSOs refused
 // with their number in the piece.
 struct pezzo_letto final : record_in_costruzione {
-    explicit pezzo_letto(const paesi_import& p)
-        : paesi(p), per_paese(p.chiavi.size()), cambi(p.chiavi.size()) {}
+    pezzo_letto(const paesi_import& p, bool locale)
+        : paesi(p), per_paese(p.chiavi.size()), cambi(p.chiavi.size()), ora_locale(locale) {}
 
     void campo(std::string_view nome, std::string_view valore) override { campi.metti(nome, valore); }
     void scarta() override { campi.svuota(); }
     void fine(bool in_caratteri) override {
         ++numero;
         campi.in_caratteri = in_caratteri;
-        da_adif(campi, paesi, per_paese, q);
+        da_adif(campi, paesi, per_paese, q, ora_locale);
         campi.svuota();
         if (q.esito == esito_qso::fuori_banda) {
             ++fuori_banda;
@@ -122,6 +122,7 @@ struct pezzo_letto final : record_in_costruzione {
     long numero = 0, fuori_banda = 0;
     lettura_pezzo_adi esito;
     bool binario = false;
+    bool ora_locale;
 };
 
 namespace {
@@ -135,9 +136,10 @@ using pezzi_letti = std::vector<std::unique_ptr<pezzo_letto>>;
 // where the one before stopped is the reading of one thread from there
 // on, and any other (its <EOR> was data of a field) is read again from
 // where the one before stopped.
-std::string leggi_a_pezzi(std::string_view testo, const paesi_import& paesi, unsigned fili, pezzi_letti& pezzi) {
+std::string leggi_a_pezzi(std::string_view testo, const paesi_import& paesi, bool ora_locale, unsigned fili,
+                          pezzi_letti& pezzi) {
     const std::size_t quanti = std::min<std::size_t>(std::size_t{fili} * 4, testo.size() / pezzo_minimo);
-    const auto nuovo = [&] { return std::make_unique<pezzo_letto>(paesi); };
+    const auto nuovo = [&] { return std::make_unique<pezzo_letto>(paesi, ora_locale); };
     if (fili <= 1 || quanti <= 1 || riconosci(testo) == formato::adx) {
         auto p = nuovo();
         if (esito_lettura e = leggi_adif(testo, *p); !e.buono()) return e.errore;
@@ -188,7 +190,8 @@ struct a_parti {
 // does not end right where the next starts (its <EOR> was data of a
 // field), or whose reading turns on what lies past it, sends the file to
 // the whole reading; so does ADX, or a start that does not tell ADI.
-a_parti leggi_a_parti(int fd, std::size_t misura, const paesi_import& paesi, unsigned fili, pezzi_letti& pezzi) {
+a_parti leggi_a_parti(int fd, std::size_t misura, const paesi_import& paesi, bool ora_locale, unsigned fili,
+                      pezzi_letti& pezzi) {
     constexpr std::size_t finestra = std::size_t{64} << 10; // where a start is looked for
     const std::size_t quanti = std::min<std::size_t>(std::size_t{fili} * 4, misura / pezzo_minimo);
     if (quanti < 2) return {};
@@ -222,7 +225,7 @@ a_parti leggi_a_parti(int fd, std::size_t misura, const paesi_import& paesi, uns
             }
             if ((errori[k] = leggi_parte(fd, buffer.get(), l, inizi[k])).empty()) {
                 const std::string_view parte(buffer.get(), l);
-                auto p = std::make_unique<pezzo_letto>(paesi);
+                auto p = std::make_unique<pezzo_letto>(paesi, ora_locale);
                 p->binario = con_nul(parte);
                 p->esito = leggi_pezzo_adi(parte, 0, l, *p, inizi[k], k + 1 < inizi.size());
                 p->esito.fine += inizi[k];
@@ -340,8 +343,8 @@ std::string file_letto::leggi_regolare() {
     return {};
 }
 
-importazione::importazione(const std::vector<std::string>& nomi, int riserva, unsigned fili)
-    : nomi_(nomi), per_paese_(nomi.size()), fili_(std::max(1u, fili)) {
+importazione::importazione(const std::vector<std::string>& nomi, int riserva, unsigned fili, bool ora_locale)
+    : nomi_(nomi), per_paese_(nomi.size()), fili_(std::max(1u, fili)), ora_locale_(ora_locale) {
     for (const auto& n : nomi) paesi_.chiavi.push_back(chiave_paese_cp437(n));
     paesi_.riserva = riserva;
 }
@@ -350,7 +353,7 @@ std::string importazione::leggi(const std::string& nome_file, std::string_view t
     // A file refused half way leaves nothing behind: the pieces join the
     // rest once the whole file is read.
     pezzi_letti pezzi;
-    if (std::string perche = leggi_a_pezzi(testo, paesi_, fili_, pezzi); !perche.empty()) return perche;
+    if (std::string perche = leggi_a_pezzi(testo, paesi_, ora_locale_, fili_, pezzi); !perche.empty()) return perche;
     unisci(nome_file, pezzi);
     return {};
 }
@@ -358,7 +361,7 @@ std::string importazione::leggi(const std::string& nome_file, std::string_view t
 std::string importazione::leggi(const std::string& nome_file, file_letto& file) {
     if (file.misura_regolare() && fili_ > 1) {
         pezzi_letti pezzi;
-        const a_parti e = leggi_a_parti(file.descrittore(), file.misura_regolare(), paesi_, fili_, pezzi);
+        const a_parti e = leggi_a_parti(file.descrittore(), file.misura_regolare(), paesi_, ora_locale_, fili_, pezzi);
         if (e.letto) {
             if (!e.errore.empty()) return e.errore;
             unisci(nome_file, pezzi);

@@ -66,8 +66,9 @@ class importazione {
 public:
     // `nomi` the names of country.lst; `riserva` the country of a QSO that
     // names none of the list (0: such a QSO is refused); `fili` the
-    // threads to work with.
-    importazione(const std::vector<std::string>& nomi, int riserva, unsigned fili = 1);
+    // threads to work with; `ora_locale` when the archive's times are the
+    // station's local time.
+    importazione(const std::vector<std::string>& nomi, int riserva, unsigned fili = 1, bool ora_locale = false);
 
     // Reads one file's text; the reason when it is not ADIF, else empty.
     std::string leggi(const std::string& nome_file, std::string_view testo);
@@ -126,6 +127,7 @@ private:
     std::vector<std::string> file_letti_; // "name: n record"
     long fuori_banda_ = 0, rifiutati_ = 0, doppi_ = 0;
     unsigned fili_;
+    bool ora_locale_;
 };
 
 } // namespace exchange

@@ -4,6 +4,7 @@
 #include "exchange/adif_modes.hpp"
 #include "exchange/exchange_text.hpp"
 #include "exchange/qso_mapping.hpp"
+#include "exchange/station_clock.hpp"
 
 #include <cerrno>
 #include <charconv>
@@ -47,6 +48,7 @@ void data_ora_frequenza(testo_log& f, const qso_letto& q, const std::string_view
     f.metti(segni[1]);
     metti_cifre(f, q.ore);
     metti_cifre(f, q.minuti);
+    metti_cifre(f, q.secondi);
     f.metti(segni[2]);
     metti_cifre(f, q.khz.substr(0, 2));
     f.metti('.');
@@ -57,6 +59,9 @@ void data_ora_frequenza(testo_log& f, const qso_letto& q, const std::string_view
 // Which of the three QSL states (Ok, Sn, --) a record's two characters are.
 int stato_qsl(std::string_view qsl) { return qsl == "Ok" ? 0 : qsl == "Sn" ? 1 : 2; }
 constexpr std::string_view stati_qsl[3] = {"Ok", "Sn", "--"};
+
+// The header's line on the clock, when the archive's is local.
+std::string riga_del_fuso() { return "Data e ora in UTC, dall'ora locale della stazione (" + nome_del_fuso() + ")"; }
 
 } // namespace
 
@@ -70,7 +75,8 @@ void testo_log::cresci(std::size_t almeno) {
     limite_ = dati_.get() + nuova;
 }
 
-forma_log::forma_log(formato_export formato, std::string_view digitale) : formato_(formato), digitale_(digitale) {
+forma_log::forma_log(formato_export formato, std::string_view digitale, bool ora_locale)
+    : formato_(formato), ora_locale_(ora_locale), digitale_(digitale) {
     for (int cifra = 0; cifra < 6 && !archive::codice_modo(cifra).empty(); ++cifra) {
         const std::string_view codice = archive::codice_modo(cifra);
         testo_log s;
@@ -133,7 +139,10 @@ void forma_log::campo(testo_log& f, std::string_view nome, std::string_view valo
     if (nome.starts_with("APP_QUIVO_")) {
         f.metti("<APP PROGRAMID=\"QUIVO\" FIELDNAME=\"");
         f.metti(nome.substr(10));
-        f.metti(nome == campo_numero_paese ? "\" TYPE=\"N\">" : "\" TYPE=\"S\">");
+        f.metti(nome == campo_numero_paese  ? "\" TYPE=\"N\">"
+                : nome == campo_data_locale ? "\" TYPE=\"D\">"
+                : nome == campo_ora_locale  ? "\" TYPE=\"T\">"
+                                            : "\" TYPE=\"S\">");
         metti_testo(f, valore, testo_come::ascii);
         f.metti("</APP>");
     } else {
@@ -170,9 +179,27 @@ void forma_log::testo(testo_log& f, std::string_view nome, std::string_view cp43
         return;
     }
     elemento(f, nome, "", cp437, testo_come::ascii);
-    if (nome != "CALL") {
-        elemento(f, nome, "_INTL", cp437, testo_come::utf8);
-    } else if (!solo_ascii(cp437)) {
+    elemento(f, nome, "_INTL", cp437, testo_come::utf8);
+}
+
+// CALL as other logbooks expect it; the call sign as stored, when CALL
+// is not that, in our own field (folded to ASCII, blanks as blanks),
+// and, in ADX, the exact text of one that is not ASCII.
+void forma_log::nominativo(testo_log& f, std::string_view cp437) const {
+    nominativo_adif b;
+    bool come_registrato;
+    const std::string_view call = nominativo_per_adif(cp437, b, come_registrato);
+    if (formato_ == formato_export::csv) {
+        csv(f, call);
+        return;
+    }
+    if (formato_ == formato_export::adi) campo(f, "CALL", call);
+    else if (!call.empty()) elemento(f, "CALL", "", call, testo_come::ascii);
+    if (!come_registrato) {
+        if (formato_ == formato_export::adi) testo(f, campo_call, cp437);
+        else campo(f, campo_call, cp437);
+    }
+    if (formato_ == formato_export::adx && !solo_ascii(cp437)) {
         // ADIF has no CALL_INTL: our own field, when it is needed.
         f.metti("<APP PROGRAMID=\"QUIVO\" FIELDNAME=\"CALL_INTL\" TYPE=\"I\">");
         metti_testo(f, cp437, testo_come::utf8);
@@ -219,6 +246,10 @@ void forma_log::inizio(testo_log& f, std::string_view adesso) const {
     switch (formato_) {
     case formato_export::adi:
         f.metti("QUIVO, quaderno di stazione per gli 11 metri: i QSO in ADIF\n");
+        if (ora_locale_) {
+            f.metti(riga_del_fuso());
+            f.metti('\n');
+        }
         campo(f, "ADIF_VER", versione_adif);
         campo(f, "PROGRAMID", "QUIVO");
         campo(f, "PROGRAMVERSION", QUIVO_VERSION);
@@ -227,6 +258,11 @@ void forma_log::inizio(testo_log& f, std::string_view adesso) const {
         break;
     case formato_export::adx:
         f.metti("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ADX>\n<HEADER>\n");
+        if (ora_locale_) {
+            f.metti("<!-- ");
+            f.metti(riga_del_fuso());
+            f.metti(" -->\n");
+        }
         campo(f, "ADIF_VER", versione_adif);
         campo(f, "PROGRAMID", "QUIVO");
         campo(f, "PROGRAMVERSION", QUIVO_VERSION);
@@ -234,7 +270,8 @@ void forma_log::inizio(testo_log& f, std::string_view adesso) const {
         f.metti("\n</HEADER>\n<RECORDS>\n");
         break;
     case formato_export::csv:
-        f.metti("Numero,Country,Data,Ora,Frequenza,Modo,Qrz,Nome,Qth,Qsl\r\n");
+        f.metti(ora_locale_ ? "Numero,Country,Data UTC,Ora UTC,Frequenza,Modo,Qrz,Nome,Qth,Qsl\r\n"
+                            : "Numero,Country,Data,Ora,Frequenza,Modo,Qrz,Nome,Qth,Qsl\r\n");
         break;
     }
 }
@@ -253,10 +290,14 @@ void forma_log::qso(testo_log& f, const qso_letto& q, int numero_paese, std::str
         metti_cifre(f, q.ore);
         f.metti(':');
         metti_cifre(f, q.minuti);
+        if (!q.secondi.empty()) {
+            f.metti(':');
+            metti_cifre(f, q.secondi);
+        }
         f.metti(',');
         metti_cifre(f, q.khz);
         f.metti(modi_[q.cifra_modo]);
-        csv(f, q.nominativo);
+        nominativo(f, q.nominativo);
         csv(f, q.nome);
         csv(f, q.qth);
         f.metti(',');
@@ -264,16 +305,21 @@ void forma_log::qso(testo_log& f, const qso_letto& q, int numero_paese, std::str
         f.metti("\r\n");
         return;
     }
-    // The date, the time and the frequency have fixed lengths.
+    // The date, the time and the frequency have fixed lengths (the time
+    // has seconds only in a zone whose offset has them).
     if (formato_ == formato_export::adi)
-        data_ora_frequenza(f, q, {"<QSO_DATE:8>", " <TIME_ON:4>", " <FREQ:6>", " "});
+        data_ora_frequenza(f, q, {"<QSO_DATE:8>", q.secondi.empty() ? " <TIME_ON:4>" : " <TIME_ON:6>", " <FREQ:6>", " "});
     else
         data_ora_frequenza(f, q, {"<RECORD><QSO_DATE>", "</QSO_DATE><TIME_ON>", "</TIME_ON><FREQ>", "</FREQ>"});
     f.metti(modi_[q.cifra_modo]);
-    testo(f, "CALL", q.nominativo);
+    nominativo(f, q.nominativo);
     testo(f, "NAME", q.nome);
     testo(f, "QTH", q.qth);
     f.metti(qsl_[stato_qsl(q.qsl)]);
+    if (!q.data_locale.empty()) {
+        campo(f, campo_data_locale, q.data_locale);
+        campo(f, campo_ora_locale, q.ora_locale);
+    }
     f.metti(del_paese_);
 }
 
@@ -281,8 +327,8 @@ void forma_log::fine(testo_log& f) const {
     if (formato_ == formato_export::adx) f.metti("</RECORDS>\n</ADX>\n");
 }
 
-scrittore_log::scrittore_log(int fd, formato_export formato, std::string_view digitale)
-    : fd_(fd), forma_(formato, digitale) {}
+scrittore_log::scrittore_log(int fd, formato_export formato, std::string_view digitale, bool ora_locale)
+    : fd_(fd), forma_(formato, digitale, ora_locale) {}
 
 void scrittore_log::scrivi(std::string_view t) {
     while (!t.empty() && !errore_) {

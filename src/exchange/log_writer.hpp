@@ -51,10 +51,13 @@ private:
 // The header, each QSO and the end of a log, as text in one form.
 class forma_log {
 public:
-    // `digitale` the ADIF mode of DIG QSOs.
-    forma_log(formato_export formato, std::string_view digitale);
+    // `digitale` the ADIF mode of DIG QSOs; `ora_locale` when the archive's
+    // times are the station's local time (they go out in UTC, after
+    // in_utc()).
+    forma_log(formato_export formato, std::string_view digitale, bool ora_locale = false);
 
     formato_export formato() const { return formato_; }
+    bool ora_locale() const { return ora_locale_; }
     // `adesso` is "YYYYMMDD HHMMSS" in UTC.
     void inizio(testo_log& fuori, std::string_view adesso) const;
     void qso(testo_log& fuori, const qso_letto& q, int numero_paese, std::string_view nome_paese);
@@ -69,10 +72,12 @@ private:
     void elemento(testo_log& f, std::string_view nome, std::string_view suffisso, std::string_view cp437,
                   testo_come come) const;
     void testo(testo_log& f, std::string_view nome, std::string_view cp437) const;
+    void nominativo(testo_log& f, std::string_view cp437) const;
     void csv(testo_log& f, std::string_view cp437) const; // after a comma
     void segna_paese(int numero_paese, std::string_view nome_paese);
 
     formato_export formato_;
+    bool ora_locale_;
     std::string digitale_;
     // What many records have the same, made once: the fields of each
     // stored mode (by its digit) and of each QSL state (Ok, Sn, --), and
@@ -86,7 +91,7 @@ private:
 class scrittore_log {
 public:
     // `fd` the output.
-    scrittore_log(int fd, formato_export formato, std::string_view digitale);
+    scrittore_log(int fd, formato_export formato, std::string_view digitale, bool ora_locale = false);
     scrittore_log(const scrittore_log&) = delete;
     scrittore_log& operator=(const scrittore_log&) = delete;
 

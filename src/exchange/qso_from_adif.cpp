@@ -4,6 +4,7 @@
 #include "archive/qso_rules.hpp"
 #include "exchange/exchange_text.hpp"
 #include "exchange/qso_mapping.hpp"
+#include "exchange/station_clock.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -57,15 +58,18 @@ constexpr campo campo_di(std::string_view n) {
     case 12:
         if (n == "COUNTRY_INTL") return campi_qso::f_country_intl;
         break;
-    case campo_modo.size():
+    case campo_modo.size(): // and our call sign's
         if (n == campo_modo) return campi_qso::f_modo;
+        if (n == campo_call) return campi_qso::f_call_quivo;
         break;
     case campo_call_intl.size(): // and the CB mark's
         if (n == campo_call_intl) return campi_qso::f_call_intl;
         if (n == "APP_DRAGONLOG_CBQSO") return campi_qso::f_cbqso;
         break;
-    case 20:
+    case 20: // and our local date's and time's
         if (n == "APP_DRAGONLOG_CBCALL") return campi_qso::f_cbcall;
+        if (n == campo_data_locale) return campi_qso::f_data_locale;
+        if (n == campo_ora_locale) return campi_qso::f_ora_locale;
         break;
     case campo_numero_paese.size():
         if (n == campo_numero_paese) return campi_qso::f_numero_paese;
@@ -80,7 +84,7 @@ static_assert([] {
     constexpr std::string_view nomi[] = {
         "CALL", "QSO_DATE", "TIME_ON", "FREQ", "BAND", "MODE", "SUBMODE", "NAME", "NAME_INTL", "QTH", "QTH_INTL",
         "QSL_SENT", "QSL_RCVD", "COUNTRY", "COUNTRY_INTL", campo_numero_paese, campo_modo, campo_call_intl,
-        "APP_DRAGONLOG_CBCALL", "APP_DRAGONLOG_CBQSO"};
+        "APP_DRAGONLOG_CBCALL", "APP_DRAGONLOG_CBQSO", campo_call, campo_data_locale, campo_ora_locale};
     static_assert(std::size(nomi) == campi_qso::f_quanti);
     for (std::size_t i = 0; i < std::size(nomi); ++i)
         if (campo_di(nomi[i]) != static_cast<campo>(i)) return false;
@@ -117,6 +121,37 @@ void testo(std::string_view valore, std::span<char> record, archive::campo posto
     if (da_esterno(valore, q.testo) > 0) q.adattato = true;
     if (q.testo.size() > static_cast<std::size_t>(posto.larghezza)) q.tagliato = true;
     metti_nel_campo(record, posto, q.testo);
+}
+
+// The call sign: the exact text of ADX first; our own field with the
+// stored form when it names the station CALL names (a file edited
+// elsewhere may have changed CALL); then CALL, then the CB-aware peer's.
+std::string_view nominativo_di(const campi_qso& c) {
+    if (const std::string_view intl = c[campi_qso::f_call_intl]; !intl.empty()) return intl;
+    const std::string_view call = c[campi_qso::f_call], nostro = c[campi_qso::f_call_quivo];
+    if (!nostro.empty() && !call.empty()) {
+        char a[64], b[64];
+        const std::string_view x = nostro.substr(0, sizeof a), y = call.substr(0, sizeof b);
+        if (std::string_view(a, archive::chiave_nominativo(x, a)) == std::string_view(b, archive::chiave_nominativo(y, b)))
+            return nostro;
+    }
+    return call.empty() ? c[campi_qso::f_cbcall] : call;
+}
+
+// The local time of a UTC one of the file. The stored date and time of a
+// local time the clocks jumped over come back from our own fields, when
+// they give the file's UTC as the export turns them.
+momento in_ora_locale(const campi_qso& c, const momento& utc) {
+    const std::string_view d = c[campi_qso::f_data_locale], o = c[campi_qso::f_ora_locale];
+    if (d.size() == 8 && cifre(d) && o.size() == 4 && cifre(o)) {
+        const momento l{numero(d.substr(0, 4)), numero(d.substr(4, 2)), numero(d.substr(6, 2)),
+                        numero(o.substr(0, 2)), numero(o.substr(2, 2)), 0};
+        momento u;
+        if (data_gregoriana(l.giorno, l.mese, l.anno) && archive::ora_valida(l.ore, l.minuti) &&
+            !da_locale_a_utc(l, u) && u == utc)
+            return l;
+    }
+    return da_utc_a_locale(utc);
 }
 
 int paese_di(const campi_qso& c, paesi_import& paesi, std::string& nome_dato) {
@@ -163,7 +198,8 @@ void campi_qso::metti(std::string_view nome, std::string_view valore) {
     valori[c] = senza_blank(valore);
 }
 
-void da_adif(const campi_qso& c, paesi_import& paesi, std::span<std::string> per_paese, qso_importato& q) {
+void da_adif(const campi_qso& c, paesi_import& paesi, std::span<std::string> per_paese, qso_importato& q,
+             bool ora_locale) {
     q.esito = esito_qso::rifiutato;
     q.paese = 0;
     q.motivo.clear();
@@ -205,9 +241,7 @@ void da_adif(const campi_qso& c, paesi_import& paesi, std::span<std::string> per
     }
     if (in_su) ++khz;
 
-    std::string_view call = c[campi_qso::f_call_intl];
-    if (call.empty()) call = c[campi_qso::f_call];
-    if (call.empty()) call = c[campi_qso::f_cbcall];
+    const std::string_view call = nominativo_di(c);
     if (call.empty()) return rifiuta("manca il nominativo");
 
     const std::string_view data = c[campi_qso::f_qso_date];
@@ -216,7 +250,7 @@ void da_adif(const campi_qso& c, paesi_import& paesi, std::span<std::string> per
     // that ADIF's dates reach.
     if (data.size() != 8 || !cifre(data))
         return rifiuta("data non valida: " + std::string(data));
-    const std::string_view anno = data.substr(0, 4), mese = data.substr(4, 2), giorno = data.substr(6, 2);
+    std::string_view anno = data.substr(0, 4), mese = data.substr(4, 2), giorno = data.substr(6, 2);
     if (!data_gregoriana(numero(giorno), numero(mese), numero(anno)))
         return rifiuta("data non valida: " + std::string(data));
     if (!data_adif(numero(giorno), numero(mese), numero(anno)))
@@ -228,6 +262,19 @@ void da_adif(const campi_qso& c, paesi_import& paesi, std::span<std::string> per
         !archive::ora_valida(numero(ora.substr(0, 2)), numero(ora.substr(2, 2))) ||
         (ora.size() == 6 && numero(ora.substr(4, 2)) > 59))
         return rifiuta("ora non valida: " + std::string(ora));
+    // The record's date and time; turned from UTC, the local ones.
+    cifre_momento locale;
+    std::string_view ore = ora.substr(0, 2), minuti = ora.substr(2, 2);
+    if (ora_locale) {
+        in_cifre(in_ora_locale(c, {numero(anno), numero(mese), numero(giorno), numero(ore), numero(minuti),
+                                   ora.size() == 6 ? numero(ora.substr(4, 2)) : 0}),
+                 locale);
+        anno = {locale, 4};
+        mese = {locale + 4, 2};
+        giorno = {locale + 6, 2};
+        ore = {locale + 8, 2};
+        minuti = {locale + 10, 2};
+    }
 
     std::string_view modo;
     const std::string_view m = c[campi_qso::f_mode], sm = c[campi_qso::f_submode];
@@ -264,7 +311,7 @@ void da_adif(const campi_qso& c, paesi_import& paesi, std::span<std::string> per
     const char data_del_record[] = {giorno[0], giorno[1], '/', mese[0], mese[1], '/',
                                     anno[0],   anno[1],   anno[2], anno[3]};
     metti_nel_campo(rec, archive::data, {data_del_record, sizeof data_del_record});
-    const char ora_del_record[] = {ora[0], ora[1], ':', ora[2], ora[3]};
+    const char ora_del_record[] = {ore[0], ore[1], ':', minuti[0], minuti[1]};
     metti_nel_campo(rec, archive::ora, {ora_del_record, sizeof ora_del_record});
     const auto frequenza = rec.subspan(static_cast<std::size_t>(archive::frequenza.inizio),
                                        static_cast<std::size_t>(archive::frequenza.larghezza));

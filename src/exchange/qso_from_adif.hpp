@@ -20,7 +20,7 @@ struct campi_qso {
     enum campo : int {
         f_call, f_qso_date, f_time_on, f_freq, f_band, f_mode, f_submode, f_name, f_name_intl, f_qth, f_qth_intl,
         f_qsl_sent, f_qsl_rcvd, f_country, f_country_intl, f_numero_paese, f_modo, f_call_intl, f_cbcall, f_cbqso,
-        f_quanti
+        f_call_quivo, f_data_locale, f_ora_locale, f_quanti
     };
     // The field of an upper-case name, or f_quanti for one not read.
     static campo di(std::string_view nome);
@@ -62,6 +62,9 @@ struct paesi_import {
 
 // Judges one record; an imported QSO's record is built straight at the
 // end of per_paese[paese - 1] (one string per country of the list).
-void da_adif(const campi_qso& c, paesi_import& paesi, std::span<std::string> per_paese, qso_importato& q);
+// `ora_locale` when the archive's times are the station's local time:
+// ADIF's are UTC, and are turned to it.
+void da_adif(const campi_qso& c, paesi_import& paesi, std::span<std::string> per_paese, qso_importato& q,
+             bool ora_locale = false);
 
 } // namespace exchange

@@ -10,10 +10,15 @@ namespace exchange {
 
 // The application fields of our own, so that a file read back gives what
 // ADIF has no field for: the country's number, the DIG mode, a call sign
-// that is not ASCII (ADX only).
+// that is not ASCII (ADX only), a call sign as stored when CALL (capitals,
+// no blanks) is not that, and the stored date and time of a local time
+// that the clocks jumped over, whose UTC reads back as another time.
 inline constexpr std::string_view campo_numero_paese = "APP_QUIVO_COUNTRY_NUMBER";
 inline constexpr std::string_view campo_modo = "APP_QUIVO_MODE";
 inline constexpr std::string_view campo_call_intl = "APP_QUIVO_CALL_INTL";
+inline constexpr std::string_view campo_call = "APP_QUIVO_CALL";
+inline constexpr std::string_view campo_data_locale = "APP_QUIVO_LOCAL_DATE";
+inline constexpr std::string_view campo_ora_locale = "APP_QUIVO_LOCAL_TIME";
 
 // A date the form takes that was a day of the calendar: the form's leap
 // years include 1900 and 2100.

@@ -4,7 +4,9 @@
 #include "archive/qso_rules.hpp"
 #include "exchange/exchange_text.hpp"
 #include "exchange/qso_mapping.hpp"
+#include "exchange/station_clock.hpp"
 
+#include <algorithm>
 #include <array>
 
 namespace exchange {
@@ -39,6 +41,8 @@ const std::array<codice_e_cifra, 256> codici_dei_modi = [] {
     return t;
 }();
 
+const auto& ascii = ascii_dei_byte();
+
 } // namespace
 
 bool leggi_record(std::string_view r, qso_letto& q) {
@@ -67,14 +71,51 @@ bool leggi_record(std::string_view r, qso_letto& q) {
     q.nome = senza_riempitivi(campo(r, archive::nome));
     q.qth = senza_riempitivi(campo(r, archive::qth));
     q.qsl = campo(r, archive::qsl);
+    q.secondi = q.data_locale = q.ora_locale = {};
+    q.quando = {anno, mese, giorno, ore, minuti, 0};
     return true;
 }
 
-bool data_per_adif(const qso_letto& q) {
-    int anno = 0, mese = 0, giorno = 0;
-    return cifre(q.data_adif_anno, anno) && cifre(q.data_adif_mese, mese) && cifre(q.data_adif_giorno, giorno) &&
-           data_adif(giorno, mese, anno);
+bool in_utc(qso_letto& q) {
+    const momento& locale = q.quando;
+    if (!data_gregoriana(locale.giorno, locale.mese, locale.anno)) return false;
+    momento u;
+    const bool esiste = da_locale_a_utc(locale, u);
+    char* c = q.utc_;
+    // Mostly the same day: its digits as stored. A UTC past 9999 reads as
+    // a year before ADIF's, and is not exported.
+    if (u.anno == locale.anno && u.mese == locale.mese && u.giorno == locale.giorno) {
+        const std::string_view pezzi[] = {q.data_adif_anno, q.data_adif_mese, q.data_adif_giorno};
+        char* d = c;
+        for (const std::string_view p : pezzi) d = std::copy(p.begin(), p.end(), d);
+        const auto due = [](char* p, int n) {
+            p[0] = static_cast<char>('0' + n / 10);
+            p[1] = static_cast<char>('0' + n % 10);
+        };
+        due(c + 8, u.ore);
+        due(c + 10, u.minuti);
+        due(c + 12, u.secondi);
+    } else {
+        in_cifre(u, q.utc_);
+    }
+    if (!esiste) {
+        const std::string_view pezzi[] = {q.data_adif_anno, q.data_adif_mese, q.data_adif_giorno, q.ore, q.minuti};
+        char* l = q.locale_;
+        for (const std::string_view p : pezzi) l = std::copy(p.begin(), p.end(), l);
+        q.data_locale = {q.locale_, 8};
+        q.ora_locale = {q.locale_ + 8, 4};
+    }
+    q.data_adif_anno = {c, 4};
+    q.data_adif_mese = {c + 4, 2};
+    q.data_adif_giorno = {c + 6, 2};
+    q.ore = {c + 8, 2};
+    q.minuti = {c + 10, 2};
+    q.secondi = u.secondi ? std::string_view(c + 12, 2) : std::string_view{};
+    q.quando = u;
+    return true;
 }
+
+bool data_per_adif(const qso_letto& q) { return data_adif(q.quando.giorno, q.quando.mese, q.quando.anno); }
 
 modo_adif_di modo_per_adif(std::string_view modo, std::string_view digitale) {
     // The stored codes differ in their first character.
@@ -86,6 +127,24 @@ modo_adif_di modo_per_adif(std::string_view modo, std::string_view digitale) {
     case 'C': return {"CW", {}};
     default: return {digitale, {}};
     }
+}
+
+std::string_view nominativo_per_adif(std::string_view cp437, nominativo_adif& fuori, bool& come_registrato) {
+    // In one pass: '_' and a blank fold to a blank, as does a sign without
+    // a look-alike that has none; an accented letter folds to its plain one.
+    std::size_t k = 0;
+    come_registrato = true;
+    for (const char c : cp437.substr(0, sizeof fuori)) {
+        const char a = ascii[static_cast<unsigned char>(c)];
+        if (a == ' ') {
+            come_registrato = false;
+            continue;
+        }
+        fuori[k] = maiuscola(a);
+        come_registrato = come_registrato && fuori[k] == c;
+        ++k;
+    }
+    return {fuori, k};
 }
 
 std::pair<char, char> qsl_per_adif(std::string_view qsl) {

@@ -2,23 +2,45 @@
 // QSO, and cut into the pieces ADIF and CSV write.
 #pragma once
 
+#include "archive/qso_record.hpp"
+#include "exchange/station_clock.hpp"
+
 #include <string_view>
 #include <utility>
 
 namespace exchange {
 
-// The pieces, as views into the record.
+// The pieces, as views into the record (or, once in_utc() has turned its
+// date and time, into the QSO's own copy of them: a qso_letto is not
+// copied).
 struct qso_letto {
+    qso_letto() = default;
+    qso_letto(const qso_letto&) = delete;
+    qso_letto& operator=(const qso_letto&) = delete;
+
     std::string_view data_adif_giorno, data_adif_mese, data_adif_anno; // dd, mm, yyyy
     std::string_view ore, minuti;
+    std::string_view secondi; // two digits, when the time is not a whole minute; else empty
+    momento quando;           // the same date and time as numbers
     std::string_view khz;  // five digits
     std::string_view modo; // USB, LSB, AM_, FM_, CW_, DIG
     int cifra_modo = 0;    // the mode's digit (archive::codice_modo)
     std::string_view nominativo, nome, qth; // as typed: '_' for blanks, no fillers at the end
     std::string_view qsl;  // Ok, Sn, --
+    // After in_utc(), for a local time the clocks jumped over: the stored
+    // date and time as ADIF writes them (yyyymmdd, hhmm); else empty.
+    std::string_view data_locale, ora_locale;
+
+    char utc_[14];    // yyyymmddhhmmss
+    char locale_[12]; // yyyymmddhhmm
 };
 // False for a token that is not a QSO the program could have written.
 bool leggi_record(std::string_view record, qso_letto& q);
+
+// A QSO logged by the station's local clock, its date and time turned to
+// UTC. False when its date is no day of the calendar (the form takes
+// 29/02/1900), which has no UTC.
+bool in_utc(qso_letto& q);
 
 // ADIF's dates begin in 1930 and know the Gregorian leap years only: a
 // QSO of 29/02/1900 (the form takes it) or of 1925 has no ADIF date.
@@ -31,5 +53,12 @@ struct modo_adif_di {
 modo_adif_di modo_per_adif(std::string_view modo, std::string_view digitale);
 // QSL_SENT and QSL_RCVD.
 std::pair<char, char> qsl_per_adif(std::string_view qsl);
+
+// ADIF's CALL of a stored call sign (as qso_letto has it): the station
+// as archive::chiave_nominativo names it (capitals, no blank or '_'),
+// folded to ASCII, written into `fuori`; `come_registrato` when that is
+// the stored text byte for byte.
+using nominativo_adif = char[archive::nominativo.larghezza];
+std::string_view nominativo_per_adif(std::string_view cp437, nominativo_adif& fuori, bool& come_registrato);
 
 } // namespace exchange

@@ -37,6 +37,32 @@ bool in_ci() {
     return ci && std::string(ci) == "true";
 }
 
+// Whether tcadif can run; in CI it must.
+bool c_e_tcadif() {
+    if (std::system(("test -d '" + (moduli_node / "tcadif").string() + "' && node -e 0").c_str()) == 0) return true;
+    if (in_ci()) ADD_FAILURE() << "tcadif is not installed in " << moduli_node << " (make test installs it)";
+    return false;
+}
+
+// The QSOs of an ADI file as tcadif reads them, a line each; `appunti`
+// the test's directory.
+std::string leggi_con_tcadif(const fs::path& file, const fs::path& appunti) {
+    const fs::path out = appunti / "tcadif.txt";
+    const std::string comando = "NODE_PATH='" + moduli_node.string() + "' node '" +
+                                (sorgenti / "tests" / "exchange" / "tcadif_fields.js").string() + "' '" +
+                                file.string() + "' >'" + out.string() + "' 2>&1";
+    const int s = std::system(comando.c_str());
+    EXPECT_EQ(s, 0) << leggi_file(out);
+    return leggi_file(out);
+}
+
+// Whether xmllint can run; in CI it must.
+bool c_e_xmllint() {
+    if (std::system("xmllint --version >/dev/null 2>&1") == 0) return true;
+    if (in_ci()) ADD_FAILURE() << "xmllint is not installed";
+    return false;
+}
+
 
 // An archive with every mode and QSL code, accented text (code page 437),
 // full-width fields, a country with an accent in its name (3), one with
@@ -133,43 +159,27 @@ TEST_F(Scambio, AndataERitornoAdiConGliAccentiPiegati) {
 }
 
 TEST_F(Scambio, AdiLettoDaTcadifConOgniCampo) {
-    const bool c_e = std::system(("test -d '" + (moduli_node / "tcadif").string() + "' && node -e 0").c_str()) == 0;
-    if (!c_e) {
-        if (in_ci()) FAIL() << "tcadif is not installed in " << moduli_node << " (make test installs it)";
-        GTEST_SKIP() << "tcadif or node is not installed";
-    }
-    const auto leggi_con_tcadif = [&](const std::string& file) {
-        const fs::path out = dir.percorso() / "tcadif.txt";
-        const std::string comando = "NODE_PATH='" + moduli_node.string() + "' node '" +
-                                    (sorgenti / "tests" / "exchange" / "tcadif_fields.js").string() + "' '" + file +
-                                    "' >'" + out.string() + "' 2>&1";
-        const int s = std::system(comando.c_str());
-        EXPECT_EQ(s, 0) << leggi_file(out);
-        return leggi_file(out);
-    };
+    if (!c_e_tcadif()) GTEST_SKIP() << "tcadif or node is not installed";
     ASSERT_EQ(quivo(archivio, "export -o ../log.adi").codice, 0);
-    EXPECT_EQ(leggi_con_tcadif((dir.percorso() / "log.adi").string()),
-              "AB 12|19980305|1407|27.155|SSB|USB|XY|ZZ ZZ|Y|Y|Italia\n"
+    EXPECT_EQ(leggi_con_tcadif(dir.percorso() / "log.adi", dir.percorso()),
+              "AB12|19980305|1407|27.155|SSB|USB|XY|ZZ ZZ|Y|Y|Italia\n"
               "1AT123|19980306|0000|25.000|SSB|LSB|Merio|Forli|Y|N|Italia\n"
               "IZ0ABCDEFGHIJ|19980307|2359|29.000|AM||Giovanni Bat|Reggio Calabr|N|N|Italia\n"
-              "LUPO 1|19980308|1230|26.965|FM||Nicolo|Cantu|Y|Y|Italia\n"
+              "LUPO1|19980308|1230|26.965|FM||Nicolo|Cantu|Y|Y|Italia\n"
               "K1|19980309|1231|27.005|CW||||Y|N|Italia\n"
-              "FALCO, 7|19980310|1232|27.405|PKT||Pe \"x\"|28o km L|N|N|Italia\n"
+              "FALCO,7|19980310|1232|27.405|PKT||Pe \"x\"|28o km L|N|N|Italia\n"
               "1VA1|20010101|0800|27.125|SSB|USB|Pietro|Roma|Y|Y|Citta del Vaticano\n"
-              "AB 1|20000229|1010|27.185|AM||||Y|N|Antigua e Barbuda\n"
+              "AB1|20000229|1010|27.185|AM||||Y|N|Antigua e Barbuda\n"
               "26US100|20991231|2300|27.555|SSB|LSB|Bob|Ohio|N|N|Stati Uniti d'America\n");
     // One country, and DIG as another digital mode.
     ASSERT_EQ(quivo(archivio, "export --country 1 --digital rtty -o ../uno.adi").codice, 0);
-    const std::string uno = leggi_con_tcadif((dir.percorso() / "uno.adi").string());
+    const std::string uno = leggi_con_tcadif(dir.percorso() / "uno.adi", dir.percorso());
     EXPECT_EQ(std::count(uno.begin(), uno.end(), '\n'), 6) << uno;
-    EXPECT_NE(uno.find("FALCO, 7|19980310|1232|27.405|RTTY|"), std::string::npos) << uno;
+    EXPECT_NE(uno.find("FALCO,7|19980310|1232|27.405|RTTY|"), std::string::npos) << uno;
 }
 
 TEST_F(Scambio, AdxBenFormatoECsv) {
-    if (std::system("xmllint --version >/dev/null 2>&1") != 0) {
-        if (in_ci()) FAIL() << "xmllint is not installed";
-        GTEST_SKIP() << "xmllint is not installed";
-    }
+    if (!c_e_xmllint()) GTEST_SKIP() << "xmllint is not installed";
     ASSERT_EQ(quivo(archivio, "export --format adx -o ../log.adx").codice, 0);
     const fs::path adx = dir.percorso() / "log.adx";
     EXPECT_EQ(std::system(("xmllint --noout '" + adx.string() + "'").c_str()), 0);
@@ -185,10 +195,10 @@ TEST_F(Scambio, AdxBenFormatoECsv) {
     EXPECT_EQ(c.errori, "Esportati 6 QSO di 1 country\n");
     const std::string righe = c.uscita;
     EXPECT_TRUE(righe.starts_with("Numero,Country,Data,Ora,Frequenza,Modo,Qrz,Nome,Qth,Qsl\r\n"
-                                  "1,Italia,1998-03-05,14:07,27155,USB,AB 12,XY,ZZ ZZ,Ok\r\n"
+                                  "1,Italia,1998-03-05,14:07,27155,USB,AB12,XY,ZZ ZZ,Ok\r\n"
                                   "1,Italia,1998-03-06,00:00,25000,LSB,1AT123,Mèrio,Forlì,Sn\r\n"))
         << righe;
-    EXPECT_NE(righe.find("\r\n1,Italia,1998-03-10,12:32,27405,DIG,\"Falco, 7\",\"Pé \"\"x\"\"\",28° km £,--\r\n"),
+    EXPECT_NE(righe.find("\r\n1,Italia,1998-03-10,12:32,27405,DIG,\"FALCO,7\",\"Pé \"\"x\"\"\",28° km £,--\r\n"),
               std::string::npos)
         << righe;
 }
@@ -320,6 +330,154 @@ TEST_F(Scambio, ConMenoCIFilePartonoDallaCartellaDiPartenza) {
     const esito i = quivo(dir.percorso(), "-C nuovo import log.adx");
     ASSERT_EQ(i.codice, 0) << i.errori;
     EXPECT_EQ(file_archivio(nuovo), file_archivio(archivio));
+}
+
+// The station's clock: quivo.conf says orario, TZ the zone.
+class Orario : public Scambio {
+protected:
+    fs::path config = dir.percorso() / "config";
+
+    // quivo ARGS in `cartella` with `orario` ("" for no key) in the zone `tz`.
+    esito quivo_con(const std::string& orario, const std::string& tz, const fs::path& cartella,
+                    const std::string& argomenti) {
+        fs::create_directories(config / "quivo");
+        scrivi_file(config / "quivo" / "quivo.conf", orario.empty() ? "" : "orario = " + orario + "\n");
+        return prova::esegui_in(cartella,
+                                "XDG_CONFIG_HOME='" + config.string() + "' TZ='" + tz + "' '" QUIVO_BINARY "' " + argomenti,
+                                dir.percorso());
+    }
+    // A fresh archive of these records as country 1.
+    void archivio_di(const fs::path& d, const std::vector<std::string>& r) {
+        fs::remove_all(d);
+        fs::create_directories(d);
+        fs::copy_file(fs::path(QUIVO_DATA_DIR) / "country.lst", d / "country.lst");
+        if (!r.empty()) scrivi_file(d / "1.cnt", file_di(r));
+    }
+};
+
+// Local times out in UTC and back, across both changes of the clocks, in
+// a zone of half hours and in one whose offset had seconds: the files
+// come back byte for byte through ADI and ADX. A time the clocks skipped
+// goes out as the offset before the jump gives it, with the stored one in
+// our own fields; a time that came twice goes out as the first.
+TEST_F(Orario, AndataERitornoInOraLocale) {
+    struct caso {
+        std::string tz;
+        std::vector<std::string> record;
+        std::vector<std::string> in_adi; // what the ADI holds, in order
+        std::string csv_primo;           // the first QSO's date and time in the CSV
+    };
+    const auto r = [](std::string_view data, std::string_view ora, std::string_view call) {
+        return record(data, ora, "27155", "USB", call, "", "", "Ok");
+    };
+    const std::vector<caso> casi = {
+        {"Europe/Rome",
+         {r("31/03/2024", "01:59", "1at 1"), r("31/03/2024", "02:30", "1at 2"), r("31/03/2024", "03:00", "1AT3"),
+          r("27/10/2024", "02:30", "1AT4"), r("27/10/2024", "03:00", "1AT5"), r("01/01/2000", "00:10", "1AT6"),
+          r("15/07/1999", "12:00", "1AT7")},
+         {"<QSO_DATE:8>20240331 <TIME_ON:4>0059 ", "<QSO_DATE:8>20240331 <TIME_ON:4>0130 ",
+          "<APP_QUIVO_LOCAL_DATE:8>20240331 <APP_QUIVO_LOCAL_TIME:4>0230 ", "<QSO_DATE:8>20240331 <TIME_ON:4>0100 ",
+          "<QSO_DATE:8>20241027 <TIME_ON:4>0030 ", "<QSO_DATE:8>20241027 <TIME_ON:4>0200 ",
+          "<QSO_DATE:8>19991231 <TIME_ON:4>2310 ", "<QSO_DATE:8>19990715 <TIME_ON:4>1000 "},
+         "2024-03-31,00:59"},
+        {"Asia/Kolkata",
+         {r("01/01/2000", "00:10", "1AT1"), r("15/07/1999", "12:00", "1AT2")},
+         {"<QSO_DATE:8>19991231 <TIME_ON:4>1840 ", "<QSO_DATE:8>19990715 <TIME_ON:4>0630 "},
+         "1999-12-31,18:40"},
+        {"Africa/Monrovia", {r("01/05/1960", "12:00", "1AT1")}, {"<QSO_DATE:8>19600501 <TIME_ON:6>124430 "},
+         "1960-05-01,12:44:30"},
+    };
+    for (const caso& c : casi) {
+        SCOPED_TRACE(c.tz);
+        archivio_di(archivio, c.record);
+        const esito e = quivo_con("locale", c.tz, archivio, "export -o ../log.adi");
+        ASSERT_EQ(e.codice, 0) << e.errori;
+        const std::string adi = leggi_file(dir.percorso() / "log.adi");
+        EXPECT_NE(adi.find("\nData e ora in UTC, dall'ora locale della stazione (" + c.tz + ")\n<"), std::string::npos)
+            << adi;
+        std::size_t da = 0;
+        for (const std::string& pezzo : c.in_adi) {
+            const std::size_t k = adi.find(pezzo, da);
+            EXPECT_NE(k, std::string::npos) << pezzo << "\n" << adi;
+            if (k != std::string::npos) da = k + pezzo.size();
+        }
+        EXPECT_EQ(std::count(adi.begin(), adi.end(), '\n') - 3, static_cast<long>(c.record.size())) << adi;
+        EXPECT_EQ(adi.find("LOCAL") == std::string::npos, c.tz != "Europe/Rome") << adi;
+        ASSERT_EQ(quivo_con("locale", c.tz, archivio, "export --format adx -o ../log.adx").codice, 0);
+        EXPECT_NE(leggi_file(dir.percorso() / "log.adx")
+                      .find("<HEADER>\n<!-- Data e ora in UTC, dall'ora locale della stazione (" + c.tz + ") -->\n"),
+                  std::string::npos);
+        // The CSV in UTC too, and its columns say so.
+        const esito csv = quivo_con("locale", c.tz, archivio, "export --format csv");
+        ASSERT_EQ(csv.codice, 0) << csv.errori;
+        EXPECT_TRUE(csv.uscita.starts_with("Numero,Country,Data UTC,Ora UTC,Frequenza,Modo,Qrz,Nome,Qth,Qsl\r\n"
+                                           "1,Italia," + c.csv_primo + ",27155,USB,"))
+            << csv.uscita;
+        for (const char* log : {"log.adi", "log.adx"}) {
+            SCOPED_TRACE(log);
+            archivio_di(nuovo, {});
+            const esito i = quivo_con("locale", c.tz, nuovo, std::string("import ../") + log);
+            ASSERT_EQ(i.codice, 0) << i.errori;
+            EXPECT_EQ(conteggio(i.uscita, "Importati"), static_cast<long>(c.record.size())) << i.uscita;
+            EXPECT_EQ(file_archivio(nuovo), file_archivio(archivio));
+        }
+        // The other readers take them.
+        if (c_e_tcadif()) {
+            const std::string letti = leggi_con_tcadif(dir.percorso() / "log.adi", dir.percorso());
+            EXPECT_EQ(std::count(letti.begin(), letti.end(), '\n'), static_cast<long>(c.record.size())) << letti;
+        }
+        if (c_e_xmllint()) {
+            EXPECT_EQ(std::system(("xmllint --noout '" + (dir.percorso() / "log.adx").string() + "'").c_str()), 0);
+        }
+    }
+}
+
+// Another logbook's UTC comes in as local time; a stored time of ours that
+// no longer gives the file's UTC (the file was changed elsewhere) is not
+// taken. With orario = utc, or without it, the times stay as they are.
+TEST_F(Orario, ImportDaUtcInOraLocale) {
+    const fs::path log = dir.percorso() / "altro.adi";
+    scrivi_file(log, "Another logbook\n<EOH>\n"
+                     "<CALL:4>1AT1<QSO_DATE:8>20240630<TIME_ON:6>233015<FREQ:6>27.155<MODE:2>AM<COUNTRY:6>Italia<EOR>\n"
+                     "<CALL:4>1AT2<QSO_DATE:8>20240115<TIME_ON:4>2330<FREQ:6>27.155<MODE:2>AM<COUNTRY:6>Italia<EOR>\n"
+                     "<CALL:4>1AT3<QSO_DATE:8>20240331<TIME_ON:4>1200<FREQ:6>27.155<MODE:2>AM<COUNTRY:6>Italia"
+                     "<APP_QUIVO_LOCAL_DATE:8>20240331<APP_QUIVO_LOCAL_TIME:4>0230<EOR>\n");
+    const auto am = [](std::string_view data, std::string_view ora, std::string_view call) {
+        return record(data, ora, "27155", "AM_", call);
+    };
+    const std::vector<std::pair<std::string, std::vector<std::string>>> casi = {
+        {"locale",
+         {am("01/07/2024", "01:30", "1AT1"), am("16/01/2024", "00:30", "1AT2"), am("31/03/2024", "14:00", "1AT3")}},
+        {"utc", {am("30/06/2024", "23:30", "1AT1"), am("15/01/2024", "23:30", "1AT2"), am("31/03/2024", "12:00", "1AT3")}},
+        {"", {am("30/06/2024", "23:30", "1AT1"), am("15/01/2024", "23:30", "1AT2"), am("31/03/2024", "12:00", "1AT3")}},
+    };
+    for (const auto& [orario, attesi] : casi) {
+        SCOPED_TRACE(orario);
+        archivio_di(nuovo, {});
+        const esito i = quivo_con(orario, "Europe/Rome", nuovo, "import ../altro.adi");
+        ASSERT_EQ(i.codice, 0) << i.errori;
+        EXPECT_EQ(leggi_file(nuovo / "1.cnt"), file_di(attesi));
+    }
+}
+
+// With orario = utc, or without it, the export is what it always was.
+TEST_F(Orario, InUtcComeSempre) {
+    // The moment of the export aside.
+    const auto senza_momento = [](std::string t) {
+        return std::regex_replace(t, std::regex("CREATED_TIMESTAMP(:15)?>[0-9]{8} [0-9]{6}"), "CREATED_TIMESTAMP");
+    };
+    for (const char* formato : {"adi", "adx", "csv"}) {
+        SCOPED_TRACE(formato);
+        const std::string argomenti = std::string("export --format ") + formato;
+        const esito senza = quivo(archivio, argomenti);
+        ASSERT_EQ(senza.codice, 0) << senza.errori;
+        EXPECT_EQ(senza.uscita.find("UTC"), std::string::npos);
+        for (const char* orario : {"utc", ""}) {
+            const esito e = quivo_con(orario, "Asia/Kolkata", archivio, argomenti);
+            ASSERT_EQ(e.codice, 0) << e.errori;
+            EXPECT_EQ(senza_momento(e.uscita), senza_momento(senza.uscita)) << orario;
+        }
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "archive/qso_record.hpp"
 #include "exchange/archive_export.hpp"
+#include "exchange/exchange_text.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -41,10 +42,74 @@ TEST(ScritturaLog, CaratteriSpecialiInXmlEInCsv) {
         << adx;
     const std::string adi = scritto(exchange::formato_export::adi, "\xAE" "a&b", "x\"y\xAF");
     EXPECT_NE(adi.find("<NAME:4><a&b <QTH:4>x\"y> "), std::string::npos) << adi;
-    EXPECT_NE(adi.find("<MODE:3>PKT <APP_QUIVO_MODE:3>DIG <CALL:4>AB 1 "), std::string::npos) << adi;
+    EXPECT_NE(adi.find("<MODE:3>PKT <APP_QUIVO_MODE:3>DIG <CALL:3>AB1 <APP_QUIVO_CALL:4>AB 1 "), std::string::npos) << adi;
     const std::string csv = scritto(exchange::formato_export::csv, "\xAE" "a,b", "x\"y");
-    EXPECT_NE(csv.find("\r\n7,Città <&>,1998-03-05,14:07,27155,DIG,AB 1,\"«a,b\",\"x\"\"y\",Ok\r\n"), std::string::npos)
+    EXPECT_NE(csv.find("\r\n7,Città <&>,1998-03-05,14:07,27155,DIG,AB1,\"«a,b\",\"x\"\"y\",Ok\r\n"), std::string::npos)
         << csv;
+}
+
+// ADIF's CALL is the station in capitals without blanks (the archive's
+// '_' or a blank), folded to ASCII; the call sign as stored goes with it,
+// in our own field, when it is not that, and in ADX the exact text of one
+// that is not ASCII.
+TEST(ScritturaLog, NominativoInMaiuscoleSenzaBlank) {
+    struct caso {
+        std::string_view stored, call, nostro; // nostro: empty when not written
+    };
+    const caso casi[] = {
+        {"1at_123", "1AT123", "1at 123"},
+        {"AB_12", "AB12", "AB 12"},
+        {"lupo_1_bis", "LUPO1BIS", "lupo 1 bis"},
+        {"1at 123", "1AT123", "1at 123"}, // a blank where a hand edit put one
+        {"ik1abc", "IK1ABC", "ik1abc"},
+        {"IZ0ABCDEFGHIJ", "IZ0ABCDEFGHIJ", ""},
+        {"26US100", "26US100", ""},
+        {"K1/P", "K1/P", ""},
+        {"J\x81rgen_1", "JURGEN1", "Jurgen 1"},
+    };
+    for (const caso& c : casi) {
+        SCOPED_TRACE(std::string(c.stored));
+        exchange::nominativo_adif b;
+        bool come_registrato = false;
+        EXPECT_EQ(exchange::nominativo_per_adif(c.stored, b, come_registrato), c.call);
+        EXPECT_EQ(come_registrato, c.nostro.empty());
+        // The station the duplicate check sees, when the call sign is ASCII.
+        if (exchange::solo_ascii(c.stored)) {
+            EXPECT_EQ(archive::chiave_nominativo(c.stored), c.call);
+        }
+        const std::string r = archive::costruisci_record("05/03/1998", "14:07", "27155", "USB",
+                                                         archive::campo_di_testo(c.stored, 13),
+                                                         archive::campo_di_testo("", 12), archive::campo_di_testo("", 13), "--");
+        exchange::qso_letto q;
+        ASSERT_TRUE(exchange::leggi_record(r, q));
+        for (const auto forma : {exchange::formato_export::adi, exchange::formato_export::adx, exchange::formato_export::csv}) {
+            exchange::forma_log f(forma, "PKT");
+            exchange::testo_log t;
+            f.qso(t, q, 1, "Italia");
+            const std::string testo(t.vista());
+            std::string atteso, nostro;
+            switch (forma) {
+            case exchange::formato_export::adi:
+                atteso = "<CALL:" + std::to_string(c.call.size()) + ">" + std::string(c.call) + " ";
+                if (!c.nostro.empty())
+                    nostro = "<APP_QUIVO_CALL:" + std::to_string(c.nostro.size()) + ">" + std::string(c.nostro) + " ";
+                break;
+            case exchange::formato_export::adx:
+                atteso = "<CALL>" + std::string(c.call) + "</CALL>";
+                if (!c.nostro.empty())
+                    nostro = "<APP PROGRAMID=\"QUIVO\" FIELDNAME=\"CALL\" TYPE=\"S\">" + std::string(c.nostro) + "</APP>";
+                break;
+            case exchange::formato_export::csv: atteso = ",USB," + std::string(c.call) + ","; break;
+            }
+            EXPECT_NE(testo.find(atteso + nostro), std::string::npos) << testo;
+            EXPECT_EQ(testo.find("QUIVO_CALL") != std::string::npos || testo.find("\"CALL\"") != std::string::npos,
+                      !nostro.empty())
+                << testo;
+            EXPECT_EQ(testo.find("CALL_INTL") != std::string::npos, forma == exchange::formato_export::adx &&
+                                                                         c.stored.find('\x81') != std::string::npos)
+                << testo;
+        }
+    }
 }
 
 // Countries of many batches and of none, records that are not QSOs and

@@ -90,6 +90,13 @@ TEST(DaAdif, RecordCostruitiComeDalModulo) {
          rec("05/03/1998", "27155", "USB", "--", "1AT123", "M\x8Ario", "M\x81nchen")},
         // Not UTF-8: taken as Latin-1.
         {{{"NAME", "M\xE8rio"}}, rec("05/03/1998", "27155", "USB", "--", "1AT123", "M\x8Ario")},
+        // Our own field's call sign as stored, when it names the station
+        // CALL names; not when CALL was changed elsewhere.
+        {{{"CALL", "1AT123"}, {"APP_QUIVO_CALL", "1at 123"}}, rec("05/03/1998", "27155", "USB", "--", "1at_123")},
+        {{{"CALL", "LUPO1"}, {"APP_QUIVO_CALL", "Lupo 1"}}, rec("05/03/1998", "27155", "USB", "--", "Lupo_1")},
+        {{{"CALL", "IK1ABC"}, {"APP_QUIVO_CALL", "1at 123"}}, rec("05/03/1998", "27155", "USB", "--", "IK1ABC")},
+        {{{"CALL", "1AT123"}, {"APP_QUIVO_CALL", "1at 123"}, {"APP_QUIVO_CALL_INTL", "1àt 123"}},
+         rec("05/03/1998", "27155", "USB", "--", "1\x85t_123")},
         // The CB-aware peer's call sign field, when CALL is missing.
         {{{"CALL", "-"}, {"APP_DRAGONLOG_CBCALL", "Lupo 1"}, {"BAND", "11M"}},
          rec("05/03/1998", "27155", "USB", "--", "Lupo_1")},

@@ -1,0 +1,260 @@
+#include "exchange/station_clock.hpp"
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <mutex>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace exchange {
+namespace {
+
+using secondi = std::int64_t;
+constexpr secondi giorno = 86400;
+
+secondi da_calendario(const momento& m) {
+    using namespace std::chrono;
+    const sys_days d = year_month_day{year{m.anno}, month{static_cast<unsigned>(m.mese)},
+                                      day{static_cast<unsigned>(m.giorno)}};
+    return secondi{d.time_since_epoch().count()} * giorno + m.ore * 3600 + m.minuti * 60 + m.secondi;
+}
+
+secondi giorno_di(secondi t) { return t >= 0 ? t / giorno : (t + 1) / giorno - 1; }
+
+momento a_calendario(secondi t) {
+    using namespace std::chrono;
+    const secondi d = giorno_di(t), s = t - d * giorno;
+    const year_month_day g{sys_days{days{d}}};
+    return {static_cast<int>(g.year()), static_cast<int>(static_cast<unsigned>(g.month())),
+            static_cast<int>(static_cast<unsigned>(g.day())), static_cast<int>(s / 3600),
+            static_cast<int>(s / 60 % 60), static_cast<int>(s % 60)};
+}
+
+int anno_di(secondi t) {
+    using namespace std::chrono;
+    return static_cast<int>(year_month_day{sys_days{days{giorno_di(t)}}}.year());
+}
+
+// Seconds east of UTC at `t`, from the C library (which takes a lock).
+int scarto_della_libreria(secondi t) {
+    const auto tt = static_cast<std::time_t>(t);
+    std::tm l{};
+    if (!localtime_r(&tt, &l)) return 0;
+    return static_cast<int>(l.tm_gmtoff);
+}
+
+// A year of UTC: the offset at its start and every change in it, each
+// found to the second. The rules are probed at the end of every day: no
+// zone changes its offset twice in a day. Then, by day of the year, the
+// one offset that turns every time of that local day into UTC, and the one
+// that turns every time of that UTC day into local time, where no change
+// lies near (nessuno where one does).
+constexpr int nessuno = INT_MIN;
+struct anno_del_fuso {
+    std::atomic<bool> pronto{false}, giorni_pronti{false};
+    int iniziale = 0;
+    std::vector<std::pair<secondi, int>> cambi; // from when, the new offset
+    secondi primo_giorno = 0; // 1 January, in days
+    std::array<int, 366> per_locale{}, per_utc{};
+};
+
+constexpr int primo_anno = 1900, anni_noti = 300;
+std::array<anno_del_fuso, anni_noti> anni;
+std::mutex calcolo; // held while a year is made
+
+anno_del_fuso* anno_noto(int anno) {
+    return anno < primo_anno || anno >= primo_anno + anni_noti ? nullptr
+                                                               : &anni[static_cast<std::size_t>(anno - primo_anno)];
+}
+
+// Under `calcolo`.
+void fai_cambi(anno_del_fuso& a, int anno) {
+    if (a.pronto.load(std::memory_order_relaxed)) return;
+    const secondi inizio = da_calendario({anno, 1, 1}), fine = da_calendario({anno + 1, 1, 1});
+    a.iniziale = scarto_della_libreria(inizio);
+    int prima = a.iniziale;
+    secondi noto = inizio; // the last second probed, at offset `prima`
+    for (secondi d = inizio; d < fine; d += giorno) {
+        const secondi ultimo = std::min(d + giorno, fine) - 1;
+        const int dopo = scarto_della_libreria(ultimo);
+        if (dopo != prima) {
+            secondi basso = noto, alto = ultimo;
+            while (alto - basso > 1) {
+                const secondi mezzo = basso + (alto - basso) / 2;
+                (scarto_della_libreria(mezzo) == prima ? basso : alto) = mezzo;
+            }
+            a.cambi.emplace_back(alto, dopo);
+            prima = dopo;
+        }
+        noto = ultimo;
+    }
+    a.pronto.store(true, std::memory_order_release);
+}
+
+int scarto(secondi t) {
+    const int anno = anno_di(t);
+    anno_del_fuso* a = anno_noto(anno);
+    if (!a) return scarto_della_libreria(t);
+    if (!a->pronto.load(std::memory_order_acquire)) {
+        const std::lock_guard<std::mutex> chiave(calcolo);
+        fai_cambi(*a, anno);
+    }
+    int o = a->iniziale;
+    for (const auto& [da, nuovo] : a->cambi) {
+        if (t < da) break;
+        o = nuovo;
+    }
+    return o;
+}
+
+// The one offset from `a` to `b` (days apart), or nessuno: no change in
+// the tables of their years in between (made already).
+int unico_scarto(secondi a, secondi b) {
+    const int o = scarto(a);
+    for (int anno = anno_di(a), ultimo = anno_di(b); anno <= ultimo; ++anno) {
+        const anno_del_fuso* t = anno_noto(anno);
+        if (!t) return nessuno;
+        for (const auto& cambio : t->cambi)
+            if (cambio.first > a && cambio.first <= b) return nessuno;
+    }
+    return o;
+}
+
+// The year's days, under `calcolo`: a local time turns into UTC within 15
+// hours of it.
+void fai_giorni(anno_del_fuso& a, int anno) {
+    if (a.giorni_pronti.load(std::memory_order_relaxed)) return;
+    for (int y = anno - 1; y <= anno + 1; ++y)
+        if (anno_del_fuso* t = anno_noto(y)) fai_cambi(*t, y);
+    const secondi inizio = da_calendario({anno, 1, 1}), fine = da_calendario({anno + 1, 1, 1});
+    a.primo_giorno = giorno_di(inizio);
+    for (std::size_t k = 0; inizio + static_cast<secondi>(k) * giorno < fine; ++k) {
+        const secondi d = inizio + static_cast<secondi>(k) * giorno;
+        a.per_locale[k] = unico_scarto(d - 15 * 3600, d + giorno + 15 * 3600);
+        a.per_utc[k] = unico_scarto(d, d + giorno);
+    }
+    a.giorni_pronti.store(true, std::memory_order_release);
+}
+
+int giorni_del_mese(int mese, int anno) {
+    using namespace std::chrono;
+    return static_cast<int>(static_cast<unsigned>((year{anno} / month{static_cast<unsigned>(mese)} / last).day()));
+}
+
+// The offset that turns every time of `m`'s day (local for per_locale,
+// UTC for per_utc), or nessuno.
+int scarto_del_giorno(const momento& m, std::array<int, 366> anno_del_fuso::*tabella) {
+    anno_del_fuso* a = anno_noto(m.anno);
+    if (!a) return nessuno;
+    if (!a->giorni_pronti.load(std::memory_order_acquire)) {
+        const std::lock_guard<std::mutex> chiave(calcolo);
+        fai_giorni(*a, m.anno);
+    }
+    const secondi k = giorno_di(da_calendario({m.anno, m.mese, m.giorno})) - a->primo_giorno;
+    return (a->*tabella)[static_cast<std::size_t>(k)];
+}
+
+// `m` moved by `scarto` seconds (less than a day).
+momento spostato(const momento& m, int scarto) {
+    momento fuori = m;
+    int r = m.ore * 3600 + m.minuti * 60 + m.secondi + scarto;
+    if (r < 0) {
+        r += static_cast<int>(giorno);
+        if (--fuori.giorno == 0 && --fuori.mese == 0) {
+            fuori.mese = 12;
+            --fuori.anno;
+        }
+        if (fuori.giorno == 0) fuori.giorno = giorni_del_mese(fuori.mese, fuori.anno);
+    } else if (r >= giorno) {
+        r -= static_cast<int>(giorno);
+        if (++fuori.giorno > giorni_del_mese(fuori.mese, fuori.anno)) {
+            fuori.giorno = 1;
+            if (++fuori.mese == 13) {
+                fuori.mese = 1;
+                ++fuori.anno;
+            }
+        }
+    }
+    fuori.ore = r / 3600;
+    fuori.minuti = r / 60 % 60;
+    fuori.secondi = r % 60;
+    return fuori;
+}
+
+// Printable ASCII that the ADI header text and an XML comment can hold.
+std::string pulito(std::string_view nome) {
+    std::string s;
+    for (const char c : nome) {
+        const bool buono = c > ' ' && c < 127 && c != '<' && c != '>' && c != '&' && !(c == '-' && s.ends_with('-'));
+        s += buono ? c : '?';
+    }
+    return s;
+}
+
+// A path into the zone files by its zone's name.
+std::string_view dopo_zoneinfo(std::string_view p) {
+    const std::size_t z = p.find("zoneinfo/");
+    return z == std::string_view::npos ? p : p.substr(z + 9);
+}
+
+} // namespace
+
+bool da_locale_a_utc(const momento& locale, momento& utc) {
+    // Most days: one offset all day, from the year's table.
+    if (const int o = scarto_del_giorno(locale, &anno_del_fuso::per_locale); o != nessuno) {
+        utc = spostato(locale, -o);
+        return true;
+    }
+    // The offsets before and after any change near that time: the UTC is
+    // the time less one of them, whichever holds there.
+    const secondi l = da_calendario(locale);
+    const int prima = scarto(l - giorno), dopo = scarto(l + giorno);
+    const bool vale_prima = scarto(l - prima) == prima, vale_dopo = scarto(l - dopo) == dopo;
+    utc = a_calendario(vale_prima || !vale_dopo ? l - prima : l - dopo);
+    return vale_prima || vale_dopo;
+}
+
+momento da_utc_a_locale(const momento& utc) {
+    if (const int o = scarto_del_giorno(utc, &anno_del_fuso::per_utc); o != nessuno) return spostato(utc, o);
+    const secondi t = da_calendario(utc);
+    return a_calendario(t + scarto(t));
+}
+
+void in_cifre(const momento& m, cifre_momento& fuori) {
+    const auto due = [&](int i, int n) {
+        n %= 100;
+        fuori[i] = static_cast<char>('0' + n / 10);
+        fuori[i + 1] = static_cast<char>('0' + n % 10);
+    };
+    due(0, m.anno / 100);
+    due(2, m.anno);
+    due(4, m.mese);
+    due(6, m.giorno);
+    due(8, m.ore);
+    due(10, m.minuti);
+    due(12, m.secondi);
+}
+
+std::string nome_del_fuso() {
+    if (const char* tz = std::getenv("TZ")) {
+        const std::string_view n = tz[0] == ':' ? tz + 1 : tz;
+        // An empty TZ is UTC to the C library.
+        return n.empty() ? "UTC" : pulito(dopo_zoneinfo(n));
+    }
+    char b[1024];
+    const ssize_t k = readlink("/etc/localtime", b, sizeof b - 1);
+    if (k > 0) return pulito(dopo_zoneinfo(std::string_view(b, static_cast<std::size_t>(k))));
+    std::ifstream f("/etc/timezone");
+    std::string n;
+    if (f >> n) return pulito(n);
+    return access("/etc/localtime", R_OK) == 0 ? "/etc/localtime" : "UTC";
+}
+
+} // namespace exchange

@@ -1,0 +1,34 @@
+// The station's local clock against UTC, by the zone rules of this
+// process (TZ, else the system's zone) as the C library gives them. The
+// C library is asked a year at a time and its answers kept: once a year
+// is known, a conversion takes no lock and no system call, so that the
+// export's threads convert a record each without waiting for each other.
+#pragma once
+
+#include <string>
+
+namespace exchange {
+
+// A moment of the calendar, to the second, in no zone.
+struct momento {
+    int anno = 0, mese = 0, giorno = 0, ore = 0, minuti = 0, secondi = 0;
+    bool operator==(const momento&) const = default;
+};
+
+// The UTC of a local time (a day of the Gregorian calendar). A time that
+// occurs twice (the clocks going back) is taken the first time. False
+// for a time the clocks jumped over: `utc` is then the one the offset
+// before the jump gives, and reads back as another local time.
+bool da_locale_a_utc(const momento& locale, momento& utc);
+momento da_utc_a_locale(const momento& utc);
+
+// yyyymmddhhmmss, as ADIF writes a date and a time (a year of more
+// than four digits by its last four).
+using cifre_momento = char[14];
+void in_cifre(const momento& m, cifre_momento& fuori);
+
+// The zone's name, for the export's header: TZ, else the zone the system
+// is set to; printable ASCII, no '<', '>', '&' or "--".
+std::string nome_del_fuso();
+
+} // namespace exchange
