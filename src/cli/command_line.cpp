@@ -5,6 +5,7 @@
 #include "exchange/command_support.hpp"
 #include "exchange/exchange_commands.hpp"
 #include "exchange/export_output.hpp"
+#include "paper/paper_commands.hpp"
 #include "settings/settings_file.hpp"
 
 #include <cerrno>
@@ -136,6 +137,8 @@ std::span<const sottocomando> sottocomandi() {
          exchange::esito_senza_memoria},
         {"import", exchange::esegui_import, true, "[--country N] [--dry-run] FILE...  importa QSO da ADIF",
          exchange::esito_senza_archivio, exchange::esito_senza_memoria},
+        {"labels", paper::esegui_labels, true, "[--layout NOME] [--start N] [--country N] [--mark-sent] [-o FILE]  etichette per le QSL da spedire, in PDF", exchange::esito_senza_archivio, exchange::esito_senza_memoria},
+        {"pdf", paper::esegui_pdf, true, "[FILE|-] [-o FILE] [--paper a4|letter]  le stampe di lpt1.prn (o di FILE) in PDF", exchange::esito_senza_archivio, exchange::esito_senza_memoria},
     };
     return tabella;
 }
