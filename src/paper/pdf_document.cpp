@@ -31,7 +31,10 @@ documento_pdf::documento_pdf(formato_pagina pagina) {
     cairo_font_options_t* opzioni = cairo_font_options_create();
     cairo_font_options_set_hint_metrics(opzioni, CAIRO_HINT_METRICS_OFF);
     cairo_font_options_set_hint_style(opzioni, CAIRO_HINT_STYLE_NONE);
-    pango_cairo_context_set_font_options(pango_layout_get_context(layout_), opzioni);
+    PangoContext* contesto = pango_layout_get_context(layout_);
+    pango_cairo_context_set_font_options(contesto, opzioni);
+    // Glyphs where the font puts them, not rounded to whole points.
+    pango_context_set_round_glyph_positions(contesto, FALSE);
     cairo_font_options_destroy(opzioni);
     pango_layout_context_changed(layout_);
     cairo_set_source_rgb(cr_, 0, 0, 0);

@@ -2,6 +2,7 @@
 
 #include "paper/page_header.hpp"
 
+#include <algorithm>
 #include <cerrno>
 
 namespace paper {
@@ -48,8 +49,8 @@ std::vector<pagina_stampata> impagina(std::string_view byte, int righe) {
         case cr: c.colonna = 0; break;
         case ff: c.fine_pagina(); break;
         case tab:
-            do c.stampa(' ');
-            while (c.colonna % 8 != 0 && c.colonna < static_cast<std::size_t>(colonne));
+            // The head moves on; what is under it stays.
+            c.colonna = std::min<std::size_t>((c.colonna / 8 + 1) * 8, static_cast<std::size_t>(colonne));
             break;
         default: c.stampa(b);
         }
@@ -72,7 +73,7 @@ std::vector<pagina_stampata> impagina(std::string_view byte, int righe) {
         if ((vuota(c.righe[i]) && testata(i + 1)) || (testata(i) && (i == 0 || !vuota(c.righe[i - 1]))))
             nuova = true;
         if (nuova) pagine.emplace_back();
-        pagine.back().push_back(std::move(c.righe[i]));
+        pagine.back().push_back(c.righe[i]);
     }
     // A form feed at the end, or trailing blank lines, print nothing more.
     while (!pagine.empty()) {
