@@ -13,6 +13,9 @@
 #include <string>
 #include <thread>
 
+#include <csignal>
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -136,6 +139,108 @@ TEST(StampantePdf, UnaCartellaCheNonCeEUnGuastoDellaStampante) {
     ASSERT_TRUE(t.aspetta("Errore nella stampante. Premi SPAZIO per continuare")) << t.schermo();
     t.testo(" ");
     ASSERT_TRUE(t.aspetta("per scegliere il campo da modificare")) << t.schermo();
+}
+
+// lp that can't reach its queue (no scheduler, no such queue) refuses
+// the job at the end of the printout: the same error box, and lpt1.prn
+// stays untouched.
+TEST(StampanteLp, UnaCodaCheRifiutaEUnGuastoDellaStampante) {
+    if (!prova::comando_presente("lp")) {
+        if (prova::in_ci()) FAIL() << "cups-client is missing (lp)";
+        GTEST_SKIP() << "lp is not installed";
+    }
+    archivio_con_un_qso a;
+    impostazioni("stampante = lp quivo-coda-che-non-esiste\n");
+    prova::sessione_tmux t(a.dir.percorso(), QUIVO_BINARY);
+    stampa_la_qsl(t);
+    ASSERT_TRUE(t.aspetta("Errore nella stampante. Premi SPAZIO per continuare", 30000)) << t.schermo();
+    t.testo(" ");
+    ASSERT_TRUE(t.aspetta("per scegliere il campo da modificare")) << t.schermo();
+    EXPECT_FALSE(prova::esiste(a.dir.percorso() / "lpt1.prn"));
+}
+
+// A real CUPS queue of the cups-pdf printer, the scheduler started if it
+// is not running (as root: CI), all of it taken away afterwards.
+class coda_cups_pdf {
+public:
+    explicit coda_cups_pdf(const fs::path& uscita) : uscita_(uscita) {
+        if (::geteuid() != 0 || !prova::comando_presente("cupsd") || !prova::comando_presente("lpadmin") ||
+            !prova::esiste("/usr/lib/cups/backend/cups-pdf") || !prova::esiste(ppd)) {
+            perche_ = "cupsd, lpadmin and printer-driver-cups-pdf as root are needed";
+            return;
+        }
+        if (!in_funzione()) {
+            if (std::system("cupsd") != 0) {
+                perche_ = "cupsd would not start";
+                return;
+            }
+            for (int i = 0; i < 100 && !in_funzione(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            avviato_ = std::stoi("0" + prova::leggi_file("/run/cups/cupsd.pid"));
+            if (!in_funzione()) {
+                perche_ = "cupsd does not answer";
+                return;
+            }
+        }
+        // cups-pdf takes the settings of a queue from cups-pdf-<name>.conf.
+        prova::scrivi_file(conf(), "Out " + uscita_.string() + "\n");
+        const std::string riga = "lpadmin -p " + nome + " -E -v cups-pdf:/" + nome + " -P " + ppd + " 2>/dev/null";
+        if (std::system(riga.c_str()) != 0) perche_ = "lpadmin refused the queue";
+        else pronta_ = true;
+    }
+    ~coda_cups_pdf() {
+        if (pronta_) {
+            (void)std::system(("lpadmin -x " + nome).c_str());
+        }
+        std::error_code e;
+        fs::remove(conf(), e);
+        fs::remove("/var/log/cups/cups-pdf-" + nome + "_log", e);
+        if (avviato_ > 0) ::kill(avviato_, SIGTERM);
+    }
+    bool pronta() const { return pronta_; }
+    const std::string& perche() const { return perche_; }
+    const std::string nome = "quivo-prova-" + std::to_string(::getpid());
+
+private:
+    static bool in_funzione() { return std::system("lpstat -r 2>/dev/null | grep -q 'is running'") == 0; }
+    std::string conf() const { return "/etc/cups/cups-pdf-" + nome + ".conf"; }
+    static constexpr const char* ppd = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
+    fs::path uscita_;
+    std::string perche_;
+    bool pronta_ = false;
+    pid_t avviato_ = 0;
+};
+
+TEST(StampanteLp, LaQslArrivaAllaCodaCupsPdf) {
+    RICHIEDE_POPPLER();
+    archivio_con_un_qso a;
+    const fs::path uscita = a.dir.percorso() / "cups-pdf";
+    fs::create_directory(uscita);
+    coda_cups_pdf coda(uscita);
+    if (!coda.pronta()) {
+        if (prova::in_ci()) FAIL() << coda.perche();
+        GTEST_SKIP() << coda.perche();
+    }
+    impostazioni("stampante = lp " + coda.nome + "\n");
+    {
+        prova::sessione_tmux t(a.dir.percorso(), QUIVO_BINARY);
+        stampa_la_qsl(t);
+        ASSERT_TRUE(t.aspetta("Premi INVIO per ritornare ai prefissi", 30000)) << t.schermo();
+        t.tasti({"Enter"});
+        ASSERT_TRUE(t.aspetta("per scegliere il campo da modificare")) << t.schermo();
+    }
+    std::vector<fs::path> arrivati;
+    for (int i = 0; i < 600 && arrivati.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        arrivati = pdf_in(uscita);
+    }
+    ASSERT_EQ(arrivati.size(), 1u) << "cups-pdf wrote no PDF in " << uscita;
+    // Written once the job is done; its pages are the printout's one.
+    std::string pagine;
+    for (int i = 0; i < 100 && (pagine = prova::pdfinfo(arrivati.front(), a.dir.percorso(), "Pages")) != "1"; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(pagine, "1");
+    EXPECT_NE(arrivati.front().filename().string().find("QUIVO_qsl"), std::string::npos) << arrivati.front();
+    EXPECT_FALSE(prova::esiste(a.dir.percorso() / "lpt1.prn"));
 }
 
 } // namespace
