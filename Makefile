@@ -24,7 +24,11 @@ BUILD_PACKAGES = \
   cmake:/usr/bin/cmake \
   g++:/usr/bin/g++ \
   make:/usr/bin/make \
-  libncurses-dev:/usr/include/ncursesw/curses.h
+  libncurses-dev:/usr/include/ncursesw/curses.h \
+  pkg-config:/usr/bin/pkg-config \
+  libcairo2-dev:/usr/include/cairo/cairo-pdf.h \
+  libpango1.0-dev:/usr/include/pango-1.0/pango/pangocairo.h \
+  fonts-dejavu-core:/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf
 # To test, on top of that (a new test tool joins this list):
 TEST_PACKAGES = \
   libgtest-dev:/usr/include/gtest/gtest.h \
@@ -38,7 +42,11 @@ TEST_PACKAGES = \
   appstream:/usr/bin/appstreamcli \
   nodejs:/usr/bin/node \
   npm:/usr/bin/npm \
-  libxml2-utils:/usr/bin/xmllint
+  libxml2-utils:/usr/bin/xmllint \
+  poppler-utils:/usr/bin/pdftotext \
+  cups:/usr/sbin/cupsd \
+  cups-client:/usr/bin/lp \
+  printer-driver-cups-pdf:/usr/lib/cups/backend/cups-pdf
 # To make the package:
 DEB_PACKAGES = \
   dpkg-dev:/usr/bin/dpkg-shlibdeps \
