@@ -23,6 +23,9 @@ std::string_view spedita() { return archive::codice_qsl(0); }    // "Sn"
 // Room around the text inside each label.
 constexpr double margine = 3 * punti_per_mm;
 
+// The widest QSO row: every field at its full width.
+constexpr std::string_view esempio_di_riga = "24/12/2026 17:30 27555 kHz USB";
+
 // What every label of a sheet has the room for.
 struct misure_etichetta {
     double corpo_titolo, corpo_riga;
@@ -35,6 +38,11 @@ misure_etichetta misure(documento_pdf& doc, const foglio_etichette& f, int righe
     const double alto = f.altezza - 2 * margine;
     m.corpo_titolo = std::min(16.0, alto * 0.24);
     m.corpo_riga = std::clamp(m.corpo_titolo * 0.6, 6.0, 10.0);
+    // The QSO rows and the card's line all at one size, the size at which
+    // the longest of them fits across.
+    const double largo = f.larghezza - 2 * margine;
+    for (const std::string_view t : {riga_della_qsl(false), riga_della_qsl(true), std::string_view(esempio_di_riga)})
+        if (const double serve = doc.larghezza(t, m.corpo_riga); serve > largo) m.corpo_riga *= largo / serve * 0.999;
     m.passo_titolo = doc.altezza_riga(m.corpo_titolo, true);
     m.passo_riga = doc.altezza_riga(m.corpo_riga);
     m.righe_qso = static_cast<int>((alto - m.passo_titolo - righe_in_fondo * m.passo_riga) / m.passo_riga);
