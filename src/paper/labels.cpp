@@ -158,8 +158,10 @@ int segna_spedite(const std::vector<stazione>& stazioni, int& errore, std::strin
     for (const stazione& s : stazioni)
         for (std::size_t k = 0; k < s.record.size(); ++k) per_paese[s.paese][s.posizioni[k]] = &s.record[k];
     int falliti = 0;
-    for (const auto& [paese, posti] : per_paese) {
-        const std::string nome = archive::nome_del_file(paese);
+    for (const auto& voce : per_paese) {
+        // A lambda may not take a structured binding in C++20.
+        const auto& posti = voce.second;
+        const std::string nome = archive::nome_del_file(voce.first);
         archive::lettore_token f(nome, archive::misura_token::intera);
         int e = f.aperto() ? 0 : f.errore() ? f.errore() : ENOENT;
         if (!e)
