@@ -137,8 +137,10 @@ std::span<const sottocomando> sottocomandi() {
          exchange::esito_senza_memoria},
         {"import", exchange::esegui_import, true, "[--country N] [--dry-run] FILE...  importa QSO da ADIF",
          exchange::esito_senza_archivio, exchange::esito_senza_memoria},
-        {"labels", paper::esegui_labels, true, "[--layout NOME] [--start N] [--country N] [--mark-sent] [-o FILE]  etichette per le QSL da spedire, in PDF", exchange::esito_senza_archivio, exchange::esito_senza_memoria},
-        {"pdf", paper::esegui_pdf, true, "[FILE|-] [-o FILE] [--paper a4|letter]  le stampe di lpt1.prn (o di FILE) in PDF", exchange::esito_senza_archivio, exchange::esito_senza_memoria},
+        {"labels", paper::esegui_labels, true, "[--layout L] [--start N] [--country N] [--mark-sent] [-o F]  etichette QSL in PDF",
+         exchange::esito_senza_archivio, exchange::esito_senza_memoria},
+        {"pdf", paper::esegui_pdf, true, "[FILE|-] [-o FILE] [--paper a4|letter]  le stampe di lpt1.prn in PDF",
+         exchange::esito_senza_archivio, exchange::esito_senza_memoria},
     };
     return tabella;
 }
