@@ -8,7 +8,6 @@
 #include "exchange/record_reading.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <map>
 
 namespace paper {

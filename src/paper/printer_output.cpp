@@ -1,13 +1,12 @@
 #include "paper/printer_output.hpp"
 
 #include "archive/safe_rewrite.hpp"
-#include "exchange/command_support.hpp"
 #include "paper/printout_pdf.hpp"
 #include "settings/settings_file.hpp"
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <spawn.h>
@@ -151,16 +150,19 @@ bool inizia_stampa(std::string_view genere) {
 
 void aggiungi_alla_stampa(std::string_view byte) { corrente.byte.append(byte); }
 
-bool consegna_stampa(std::string* perche) {
+bool consegna_stampa() {
     const settings::impostazioni& s = settings::correnti();
     std::string pdf;
     int e = pdf_della_stampa(corrente.byte, pagina_a4, pdf);
-    // An empty printout (an empty accompanying sheet) is one blank page.
-    if (e == ENODATA) e = pdf_della_stampa(" ", pagina_a4, pdf);
+    // A printout with nothing on it (an empty accompanying sheet) puts
+    // nothing on paper, as a printer would.
+    if (e == ENODATA) {
+        corrente.byte.clear();
+        return true;
+    }
     if (!e) e = s.stampante == settings::uscita_stampa::lp ? a_lp(s.destinazione_stampa, pdf)
                                                           : nella_cartella(s.destinazione_stampa, pdf);
     corrente.byte.clear();
-    if (e && perche) *perche = e < 0 ? "lp ha rifiutato la stampa" : exchange::causa(e);
     return e == 0;
 }
 

@@ -18,9 +18,8 @@ bool stampa_in_pdf();
 bool inizia_stampa(std::string_view genere);
 // The printout's bytes, as the printer port would get them.
 void aggiungi_alla_stampa(std::string_view byte);
-// The printout is complete: drawn and handed on. True when it arrived;
-// else `perche` says why, in a few Italian words (UTF-8).
-bool consegna_stampa(std::string* perche = nullptr);
+// The printout is complete: drawn and handed on; true when it arrived.
+bool consegna_stampa();
 
 // The file name a printout of `genere` begun at `quando` takes in the
 // folder, with `volta` > 1 added when the names before it are taken.

@@ -133,7 +133,6 @@ TEST(Etichette, StartECountry) {
 }
 
 TEST(Etichette, MarkSentCambiaSoloLaQslDeiQsoSulleEtichette) {
-    RICHIEDE_POPPLER();
     archivio_di_prova a;
     // A PDF that can't be written marks nothing.
     prova::esito e = a.labels("--mark-sent -o '" + (a.appunti / "manca" / "e.pdf").string() + "'");

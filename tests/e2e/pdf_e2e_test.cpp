@@ -108,9 +108,14 @@ TEST(StampantePdf, LaQslDiventaUnPdfNellaCartella) {
     const fs::path cartella = a.dir.percorso() / "QSL";
     fs::create_directory(cartella);
     impostazioni("stampante = pdf " + cartella.string() + "\n");
+    prova::sessione_tmux t(a.dir.percorso(), QUIVO_BINARY);
+    stampa_la_qsl(t);
     for (int volta = 1; volta <= 2; ++volta) {
-        prova::sessione_tmux t(a.dir.percorso(), QUIVO_BINARY);
-        stampa_la_qsl(t);
+        if (volta == 2) {
+            t.tasti({"F1"});
+            ASSERT_TRUE(t.aspetta("Quando sei pronto premi INVIO.")) << t.schermo();
+            t.tasti({"Enter"});
+        }
         ASSERT_TRUE(t.aspetta("Premi INVIO per ritornare ai prefissi", 10000)) << t.schermo();
         t.tasti({"Enter"});
         ASSERT_TRUE(t.aspetta("per scegliere il campo da modificare")) << t.schermo();
