@@ -4,7 +4,6 @@
 
 #include <cairo-pdf.h>
 #include <cerrno>
-#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 namespace paper {
@@ -45,11 +44,6 @@ documento_pdf::~documento_pdf() {
     if (layout_) g_object_unref(layout_);
     if (cr_) cairo_destroy(cr_);
     if (superficie_) cairo_surface_destroy(superficie_);
-    // The fonts' caches go with the document: a printout now and then
-    // does not keep fontconfig's tables for the rest of the run.
-    pango_cairo_font_map_set_default(nullptr);
-    cairo_debug_reset_static_data();
-    FcFini();
 }
 
 PangoLayout* documento_pdf::disposizione(std::string_view utf8, double corpo, bool grassetto) {

@@ -3,9 +3,9 @@
 #include "archive/qso_record.hpp"
 #include "console/title.hpp"
 #include "console/window.hpp"
-#include "platform/conio.hpp"
 #include "paper/page_header.hpp"
 #include "paper/printer_output.hpp"
+#include "platform/conio.hpp"
 #include "platform/printer_port.hpp"
 
 #include <string>

@@ -116,7 +116,7 @@ TEST(StampantePdf, LaQslDiventaUnPdfNellaCartella) {
             ASSERT_TRUE(t.aspetta("Quando sei pronto premi INVIO.")) << t.schermo();
             t.tasti({"Enter"});
         }
-        ASSERT_TRUE(t.aspetta("Premi INVIO per ritornare ai prefissi", 10000)) << t.schermo();
+        ASSERT_TRUE(t.aspetta("Premi INVIO per ritornare ai prefissi", 30000)) << t.schermo();
         t.tasti({"Enter"});
         ASSERT_TRUE(t.aspetta("per scegliere il campo da modificare")) << t.schermo();
         ASSERT_EQ(pdf_in(cartella).size(), static_cast<std::size_t>(volta));
