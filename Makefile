@@ -25,7 +25,11 @@ BUILD_PACKAGES = \
   cmake:/usr/bin/cmake \
   g++:/usr/bin/g++ \
   make:/usr/bin/make \
-  libncurses-dev:/usr/include/ncursesw/curses.h
+  libncurses-dev:/usr/include/ncursesw/curses.h \
+  pkg-config:/usr/bin/pkg-config \
+  libcairo2-dev:/usr/include/cairo/cairo-pdf.h \
+  libpango1.0-dev:/usr/include/pango-1.0/pango/pangocairo.h \
+  fonts-dejavu-core:/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf
 # To test, on top of that (a new test tool joins this list):
 TEST_PACKAGES = \
   libgtest-dev:/usr/include/gtest/gtest.h \
@@ -40,7 +44,11 @@ TEST_PACKAGES = \
   nodejs:/usr/bin/node \
   npm:/usr/bin/npm \
   libxml2-utils:/usr/bin/xmllint \
-  chromium:/usr/bin/chromium
+  chromium:/usr/bin/chromium \
+  poppler-utils:/usr/bin/pdftotext \
+  cups:/usr/sbin/cupsd \
+  cups-client:/usr/bin/lp \
+  printer-driver-cups-pdf:/usr/lib/cups/backend/cups-pdf
 # To make the package:
 DEB_PACKAGES = \
   dpkg-dev:/usr/bin/dpkg-shlibdeps \
@@ -97,7 +105,7 @@ test: deps-test
 test-sanitize: deps-test
 	@[ -f $(BUILD_ASAN)/CMakeCache.txt ] || $(CONFIGURE) -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DQUIVO_SANITIZE=ON
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  ctest --test-dir $(BUILD_ASAN) --output-on-failure -j $(JOBS)
 
 # The program for users, in a build directory of its own (never the

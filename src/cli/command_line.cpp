@@ -5,6 +5,7 @@
 #include "exchange/command_support.hpp"
 #include "exchange/exchange_commands.hpp"
 #include "exchange/export_output.hpp"
+#include "paper/paper_commands.hpp"
 #include "report/report_command.hpp"
 #include "settings/settings_file.hpp"
 
@@ -77,13 +78,15 @@ int aiuto() {
         "  0      tutto bene\n"
         "  1      nessuna lista dei paesi, archivio già aperto da un altro QUIVO,\n"
         "         terminale che non si può usare, memoria esaurita, init non riuscito;\n"
-        "         export e import: qualche record rifiutato, il resto fatto\n"
+        "         export e import: qualche record rifiutato, il resto fatto;\n"
+        "         labels e pdf: nulla da stampare, nessun file scritto\n"
         "  2      riga di comando sbagliata, o quivo.conf illeggibile o sbagliato\n"
-        "  3      import: un file mancante, illeggibile o non ADIF (nulla importato)\n"
-        "  4      export e import: archivio mancante\n"
-        "  5      import: archivio in uso da QUIVO\n"
-        "  6      export e import: errore di lettura o scrittura\n"
-        "  7      export e import: memoria esaurita\n"
+        "  3      import: un file mancante, illeggibile o non ADIF (nulla importato);\n"
+        "         pdf: il file da stampare mancante o illeggibile\n"
+        "  4      i comandi: archivio mancante\n"
+        "  5      import e labels --mark-sent: archivio in uso da QUIVO\n"
+        "  6      i comandi: errore di lettura o scrittura\n"
+        "  7      i comandi: memoria esaurita\n"
         "  128+N  fermato dal segnale N in attesa di un tasto (nulla è perso)\n"
         "\n"
         "Il manuale completo: man quivo.\n");
@@ -158,6 +161,11 @@ std::span<const sottocomando> sottocomandi() {
          exchange::esito_senza_archivio, exchange::esito_senza_memoria, "--country= --dry-run --help"},
         {"report", report::esegui_report, true, "[-o FILE]  scrive il rapporto HTML dell'archivio, con i grafici",
          exchange::esito_senza_archivio, exchange::esito_senza_memoria, "-o= --output= --help"},
+        {"labels", paper::esegui_labels, true, "[OPZIONE]...  etichette in PDF per le QSL da spedire",
+         exchange::esito_senza_archivio, exchange::esito_senza_memoria,
+         "--layout= --start= --country= --mark-sent -o= --output= --help"},
+        {"pdf", paper::esegui_pdf, true, "[FILE|-] [-o FILE] [--paper a4|letter]  le stampe in PDF",
+         exchange::esito_senza_archivio, exchange::esito_senza_memoria, "-o= --output= --paper= --help"},
     };
     return tabella;
 }

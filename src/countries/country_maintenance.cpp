@@ -142,7 +142,7 @@ void comando_paesi(elenco_paesi& elenco, int n) {
         return;
     }
     if (t == 's') {
-        if (print::messaggio_stampante() == 0) {
+        if (print::messaggio_stampante("paesi") == 0) {
             print::stampa_lista_dei_prefissi(&elenco.nodi.front());
             print::stampa_eseguita();
         }

@@ -193,7 +193,7 @@ void altre_opzioni(punt plist_inizio) {
     switch (leggi_tra("12\x1b")) {
     case '1':
         do {
-            if (messaggio_stampante() == 0) considero_file_testo();
+            if (messaggio_stampante("accompagno") == 0) considero_file_testo();
         } while (messaggio_ancora() == 0);
         break;
     case '2':

@@ -3,6 +3,8 @@
 #include "archive/qso_record.hpp"
 #include "console/title.hpp"
 #include "console/window.hpp"
+#include "paper/page_header.hpp"
+#include "paper/printer_output.hpp"
 #include "platform/conio.hpp"
 #include "platform/printer_port.hpp"
 
@@ -11,10 +13,22 @@
 namespace print {
 namespace {
 
-// The header line is as wide as the rule under it: 29 + 8 = 37.
-constexpr std::string_view intestazione = "QUIVO * Quinzaretto Log * By CB-Linux";
-constexpr std::string_view riga_titolo = "-------------------------------------";
-static_assert(intestazione.size() == 37 && riga_titolo.size() == 37);
+using paper::intestazione;
+using paper::riga_titolo;
+
+// A printout begins: the port's status, or the status a PDF destination
+// stands for (ready when its folder or lp can take the printout).
+std::uint8_t apri_stampante(std::string_view genere) {
+    if (!paper::stampa_in_pdf()) return platform::apri_porta();
+    return paper::inizia_stampa(genere) ? platform::porta_pronta : platform::porta_guasta;
+}
+
+void errore_stampante(int esito) {
+    platform::beep();
+    platform::gotoxy(14, 12);
+    platform::cputs(esito == 1 ? "Errore nella stampante. Premi SPAZIO per continuare"
+                               : "Errore: manca la carta. Premi SPAZIO per continuare");
+}
 
 // Waits for one key code; the second code of an extended key is never
 // taken for a plain key.
@@ -47,7 +61,7 @@ int classifica_stato(std::uint8_t stato) {
     return esito;
 }
 
-int messaggio_stampante() {
+int messaggio_stampante(std::string_view genere) {
     schermata_con_domanda(9);
     platform::gotoxy(18, 7);
     platform::cputs("Accendere la stampante e preparare la carta.");
@@ -57,13 +71,10 @@ int messaggio_stampante() {
 
     console::finestra(11, 13, 2, 0);
     platform::textcolor(0);
-    const int esito = classifica_stato(platform::apri_porta());
+    const int esito = classifica_stato(apri_stampante(genere));
     if (esito != 0) {
         platform::chiudi_porta();
-        platform::beep();
-        platform::gotoxy(14, 12);
-        platform::cputs(esito == 1 ? "Errore nella stampante. Premi SPAZIO per continuare"
-                                : "Errore: manca la carta. Premi SPAZIO per continuare");
+        errore_stampante(esito);
         aspetta_tasto(platform::tasti::spazio);
         return esito;
     }
@@ -76,6 +87,16 @@ int messaggio_stampante() {
 
 void stampa_eseguita() {
     platform::chiudi_porta();
+    // A PDF that could not be written or handed to lp is a printer that
+    // failed: the dialogue's own error box, and the printout can be
+    // asked for again.
+    if (paper::stampa_in_pdf() && !paper::consegna_stampa()) {
+        console::finestra(11, 13, 2, 0);
+        platform::textcolor(0);
+        errore_stampante(1);
+        aspetta_tasto(platform::tasti::spazio);
+        return;
+    }
     platform::delay(4000);
     console::finestra(15, 17, 6, 14);
     platform::textcolor(14);
@@ -112,7 +133,10 @@ void scrivi_stampa(std::string_view ss, int lc) {
     if (lc == 0) invia("\n\r");
 }
 
-void invia(std::string_view byte) { platform::scrivi_porta(byte); }
+void invia(std::string_view byte) {
+    if (paper::stampa_in_pdf()) paper::aggiungi_alla_stampa(byte);
+    else platform::scrivi_porta(byte);
+}
 
 void stampa_parti_di_stringa2(std::string_view ks1, int ki1, int ki2) {
     // A short record still prints its field at full width, so that what

@@ -10,7 +10,9 @@ namespace print {
 
 // Asks for the printer, reads its status once: 0 ready ("Stampa in
 // corso....." stays on screen), 1 printer fault, 2 out of paper.
-int messaggio_stampante();
+// `genere` names the printout in the PDF's file name when the settings
+// send printouts to a folder.
+int messaggio_stampante(std::string_view genere = "stampa");
 // What a status byte means to the dialogue: 0 ready, 1 fault (I/O error,
 // acknowledge and not busy all set), 2 out of paper (I/O error and out of
 // paper; it wins over the fault).

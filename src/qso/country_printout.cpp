@@ -22,7 +22,7 @@ void invia_formato(const char* formato, int n) {
 } // namespace
 
 void stampa_qso_del_paese(int numero_country, const record_lista* pl, int q1, int q2, int q3) {
-    if (print::messaggio_stampante() != 0) return;
+    if (print::messaggio_stampante("qso") != 0) return;
     const record_lista* p = archive::paese_numero(pl, numero_country);
 
     print::stampa_titolo();

@@ -273,7 +273,7 @@ void modifica_qso(punt plist_inizio, int n, int xa) {
         int xb = 0;
         record = modifica_campo(record, &xb);
         if (xb == 2) {
-            if (print::messaggio_stampante() == 0) {
+            if (print::messaggio_stampante("qsl") == 0) {
                 print::stampa_della_qsl(record);
                 print::stampa_eseguita();
             }

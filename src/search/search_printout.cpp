@@ -9,7 +9,7 @@ namespace search {
 
 void stampa_dati_ricerca(punt pl1, const std::string& s1, int a1, int a2, int a3) {
     platform::_setcursortype(0);
-    if (print::messaggio_stampante() != 0) return;
+    if (print::messaggio_stampante("ricerca") != 0) return;
     print::stampa_titolo();
     print::invia(titolo_stampa(a3));
     print::invia("\n\rNominativo      Nome           Nome del country                    Qsl\n\n\r");

@@ -290,6 +290,16 @@ TEST(AiutoDellaRigaDiComando, OgniCodiceDiUscitaEQuelloCheUnaCorsaRestituisce) {
         const char* nel_programma; // words of the code's line in quivo --help
         const char* nel_comando;   // and in the command's own help
     };
+    // A QSO whose card is still to send, and a printout of the port.
+    const auto da_spedire = [](const fs::path& d) {
+        prova::scrivi_file(d / "a/1.cnt",
+                           archive::costruisci_record("05/03/1998", "14:07", "27155", "USB",
+                                                      archive::campo_di_testo("1AT123", 13),
+                                                      archive::campo_di_testo("", 12),
+                                                      archive::campo_di_testo("", 13), "--") +
+                               "\r\n#FINE");
+    };
+    const auto stampa = [](const fs::path& d) { prova::scrivi_file(d / "stampa.prn", "PROVA\n\r"); };
     const std::vector<caso> casi = {
         {"la versione", {"--version"}, {}, "tutto bene", ""},
         {"opzione sconosciuta", {"--colori"}, {}, "riga di comando", ""},
@@ -323,6 +333,27 @@ TEST(AiutoDellaRigaDiComando, OgniCodiceDiUscitaEQuelloCheUnaCorsaRestituisce) {
          "file dell'archivio"},
         {"report senza archivio", {"-C", "@vuota", "report"}, {}, "archivio mancante", "archivio mancante"},
         {"report in una directory che non c'è", {"-C", "@a", "report", "-o", "@manca/r.html"}, {},
+         "lettura o scrittura", "lettura o scrittura"},
+        {"labels", {"-C", "@a", "labels", "-o", "@e.pdf"}, da_spedire, "tutto bene", "fatto"},
+        {"labels senza QSL da spedire", {"-C", "@a", "labels", "-o", "@e.pdf"}, {}, "nulla da stampare",
+         "nessun file scritto"},
+        {"labels su country.lst", {"-C", "@a", "labels", "-o", "@a/country.lst"}, da_spedire, "riga di comando",
+         "file dell'archivio"},
+        {"labels senza archivio", {"-C", "@vuota", "labels"}, {}, "archivio mancante", "archivio mancante"},
+        {"labels --mark-sent in un archivio aperto", {"-C", "@a", "labels", "--mark-sent", "-o", "@e.pdf"},
+         da_spedire, "in uso", "in uso"},
+        {"labels in una directory che non c'è", {"-C", "@a", "labels", "-o", "@manca/e.pdf"}, da_spedire,
+         "lettura o scrittura", "lettura o scrittura"},
+        {"pdf", {"-C", "@a", "pdf", "@stampa.prn", "-o", "@s.pdf"}, stampa, "tutto bene", "fatto"},
+        {"pdf di una stampa vuota", {"-C", "@a", "pdf", "@vuota.prn", "-o", "@s.pdf"},
+         [](const fs::path& d) { prova::scrivi_file(d / "vuota.prn", ""); }, "nulla da stampare",
+         "nulla da stampare"},
+        {"pdf su country.lst", {"-C", "@a", "pdf", "@stampa.prn", "-o", "@a/country.lst"}, stampa,
+         "riga di comando", "file dell'archivio"},
+        {"pdf di un file che non c'è", {"-C", "@a", "pdf", "@manca.prn"}, {}, "da stampare mancante", "mancante"},
+        {"pdf da una directory che non c'è", {"-C", "@manca", "pdf", "@stampa.prn"}, stampa, "archivio mancante",
+         "archivio mancante"},
+        {"pdf in una directory che non c'è", {"-C", "@a", "pdf", "@stampa.prn", "-o", "@manca/s.pdf"}, stampa,
          "lettura o scrittura", "lettura o scrittura"},
     };
     const auto nel_programma = codici_di_uscita(aiuto_di(""));
@@ -489,11 +520,22 @@ TEST(OpzioniAbbreviate, ValgonoPerIlProgrammaEPerOgniComando) {
     // Every long option of every table: its shortest prefix does what its
     // whole name does, and a prefix two of them share is refused.
     std::vector<std::pair<std::vector<std::string>, std::string_view>> comandi = {{{}, cli::opzioni_del_programma}};
-    for (const auto& s : cli::sottocomandi()) comandi.push_back({{"-C", a, std::string(s.nome)}, s.opzioni});
+    // A command that writes a file is given one: its default name is in
+    // the directory the test binary started in.
+    for (const auto& s : cli::sottocomandi()) {
+        comandi.push_back({{"-C", a, std::string(s.nome)}, s.opzioni});
+        if (s.opzioni.find("-o=") != std::string_view::npos)
+            comandi.back().first.insert(comandi.back().first.end(), {"-o", (d / "uscita").string()});
+    }
+    // Each run starts from the same archive: an option may change it
+    // (labels --mark-sent).
+    fs::copy(a, d / "com'era", fs::copy_options::recursive);
     for (const auto& comando : comandi) {
         const std::vector<std::string>& prima = comando.first;
         const std::vector<std::string> nomi = opzioni_lunghe(comando.second);
         auto con = [&](const std::string& parola) {
+            fs::remove_all(a);
+            fs::copy(d / "com'era", a, fs::copy_options::recursive);
             std::vector<std::string> parole = prima;
             parole.push_back(parola);
             return esegui_e_cattura(parole);

@@ -1,0 +1,144 @@
+// quivo labels [--layout NAME] [--start N] [--country N] [--mark-sent] [-o FILE]
+#include "paper/paper_commands.hpp"
+
+#include "archive/archive_lock.hpp"
+#include "archive/write_error.hpp"
+#include "exchange/command_support.hpp"
+#include "exchange/exchange_commands.hpp"
+#include "paper/labels.hpp"
+#include "paper/paper_output.hpp"
+#include "settings/settings_file.hpp"
+
+#include <cerrno>
+#include <cstdio>
+
+namespace paper {
+namespace {
+
+// The command's long options, in one place.
+constexpr std::string_view opzione_layout = "--layout", opzione_start = "--start", opzione_country = "--country",
+                           opzione_spedite = "--mark-sent", opzione_output = "--output";
+
+constexpr const char* uso_labels =
+    "uso: quivo labels [--layout NOME] [--start N] [--country N] [--mark-sent]\n"
+    "                  [-o FILE]\n"
+    "  Etichette per le QSL da spedire (QSO con la QSL \"--\"): una per nominativo e\n"
+    "  country, con i suoi QSO, in un PDF da stampare su un foglio di etichette.\n"
+    "  --layout NOME      il foglio: L7163 (il predefinito), L7160, L7161, L7165,\n"
+    "                     3422 (A4), 5160, 5163 (Letter)\n"
+    "  --start N          lascia vuote le prime N etichette del primo foglio\n"
+    "                     (già usate)\n"
+    "  --country N        solo il country numero N della lista\n"
+    "  --mark-sent        a PDF scritto, i QSO sulle etichette passano da \"--\" a\n"
+    "                     \"Sn\" (spedita)\n"
+    "  -o, --output FILE  il PDF da scrivere (- per lo standard output; predefinito\n"
+    "                     etichette-AAAAMMGG.pdf nella directory corrente)\n"
+    "  -h, --help         mostra questo aiuto\n"
+    "Codici di uscita:\n"
+    "  0  fatto\n"
+    "  1  nessun QSO con la QSL da spedire: nessun file scritto\n"
+    "  2  comando errato, o FILE è un file dell'archivio\n"
+    "  4  archivio mancante\n"
+    "  5  archivio in uso da QUIVO (con --mark-sent)\n"
+    "  6  errore di lettura o scrittura (un PDF non scritto non segna nulla)\n"
+    "  7  memoria esaurita\n";
+
+int errore_uso(const std::string& testo) { return exchange::errore_di_uso(testo, uso_labels); }
+
+// A whole number from 0 up, or -1.
+int numero(const std::string& s) {
+    if (s.empty() || s.size() > 6 || s.find_first_not_of("0123456789") != std::string::npos) return -1;
+    return std::stoi(s);
+}
+
+std::string elenco_fogli() {
+    std::string s;
+    for (const auto& f : fogli_etichette()) s += (s.empty() ? "" : ", ") + std::string(f.nome);
+    return s;
+}
+
+} // namespace
+
+int esegui_labels(std::span<const std::string> args) {
+    std::string layout, inizio, paese, uscita;
+    bool segna = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        bool mancante = false;
+        if (args[i] == "-h" || args[i] == "--help") {
+            std::fputs(uso_labels, stdout);
+            return exchange::esito_fatto;
+        }
+        if (args[i] == opzione_spedite) {
+            segna = true;
+            continue;
+        }
+        if (!exchange::opzione(args, i, opzione_layout, "", layout, mancante) &&
+            !exchange::opzione(args, i, opzione_start, "", inizio, mancante) &&
+            !exchange::opzione(args, i, opzione_country, "", paese, mancante) &&
+            !exchange::opzione(args, i, opzione_output, "-o", uscita, mancante))
+            return errore_uso("labels: argomento sconosciuto: " + args[i]);
+        if (mancante) return errore_uso("labels: l'opzione " + args[i].substr(0, args[i].find('=')) + " vuole un valore");
+    }
+    const foglio_etichette* foglio = layout.empty() ? &fogli_etichette().front() : foglio_di_nome(layout);
+    if (!foglio) return errore_uso("labels: foglio sconosciuto: " + layout + " (" + elenco_fogli() + ")");
+    int saltate = 0;
+    if (!inizio.empty() && ((saltate = numero(inizio)) < 0 || saltate >= foglio->per_foglio()))
+        return errore_uso("labels: --start vuole un numero da 0 a " + std::to_string(foglio->per_foglio() - 1) +
+                          " (il foglio " + std::string(foglio->nome) + " ha " +
+                          std::to_string(foglio->per_foglio()) + " etichette)");
+
+    std::vector<std::string> nomi;
+    if (const int codice = exchange::lista_dei_paesi(nomi)) return codice;
+    // The cards marked are those on the labels: nobody may change the
+    // files from the reading to the marking.
+    archive::blocco_archivio blocco;
+    if (segna) {
+        if (blocco.prendi() == EWOULDBLOCK) {
+            exchange::messaggio("l'archivio è in uso: QUIVO è aperto su questa cartella; chiudilo e riprova");
+            return exchange::esito_archivio_in_uso;
+        }
+        if (const int codice = exchange::lista_dei_paesi(nomi)) return codice;
+    }
+    const int quanti = static_cast<int>(nomi.size());
+    int solo = 0;
+    if (!paese.empty() && !(solo = exchange::numero_paese(paese, quanti)))
+        return errore_uso("labels: --country vuole un numero da 1 a " + std::to_string(quanti));
+
+    const lettura_stazioni l = stazioni_da_etichettare(solo ? solo : 1, solo ? solo : quanti);
+    if (l.errore) {
+        exchange::messaggio(l.file + ": " + exchange::causa(l.errore) + "; nessuna etichetta è stata scritta");
+        return exchange::esito_errore_file;
+    }
+    if (l.stazioni.empty()) {
+        std::printf("Nessun QSO con la QSL da spedire (\"--\")%s: nessuna etichetta, nessun file scritto\n",
+                    solo ? (" nel country " + std::to_string(solo)).c_str() : "");
+        return esito_niente;
+    }
+    std::string pdf;
+    etichette_disegnate fatto;
+    if (const int e = pdf_delle_etichette(l.stazioni, *foglio, saltate, settings::correnti().nominativo, pdf, fatto)) {
+        exchange::messaggio("il PDF delle etichette non si è potuto fare: " + exchange::causa(e));
+        return exchange::esito_errore_file;
+    }
+    if (uscita.empty()) uscita = nome_di_oggi("etichette");
+    if (const int codice = scrivi_pdf(uscita, "labels", pdf)) return codice;
+
+    // On standard output the summary would mix with the PDF itself.
+    std::FILE* riepilogo = uscita == "-" ? stderr : stdout;
+    std::fprintf(riepilogo, "Etichette: %d su %d %s %s (%ld QSO)%s%s\n", fatto.etichette, fatto.fogli,
+                 fatto.fogli == 1 ? "foglio" : "fogli", std::string(foglio->nome).c_str(), fatto.qso, uscita == "-" ? "" : " in ",
+                 uscita == "-" ? "" : uscita.c_str());
+    if (!segna) return exchange::esito_fatto;
+    int errore = 0;
+    std::string file;
+    if (const int falliti = segna_spedite(l.stazioni, errore, file)) {
+        exchange::messaggio(exchange::nome_leggibile(archive::messaggio_errore(errore, file)) +
+                            (falliti > 1 ? " (e altri " + std::to_string(falliti - 1) + ")" : std::string()) +
+                            "; i suoi QSO restano \"--\"");
+        return exchange::esito_errore_file;
+    }
+    std::fprintf(riepilogo, "QSL segnate come spedite (Sn): %ld\n", fatto.qso);
+    return exchange::esito_fatto;
+}
+
+} // namespace paper

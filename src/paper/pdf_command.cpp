@@ -1,0 +1,126 @@
+// quivo pdf [FILE|-] [-o FILE] [--paper a4|letter]
+#include "paper/paper_commands.hpp"
+
+#include "archive/regular_file.hpp"
+#include "exchange/command_support.hpp"
+#include "exchange/exchange_commands.hpp"
+#include "paper/paper_output.hpp"
+#include "paper/printout_pdf.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <unistd.h>
+
+namespace paper {
+namespace {
+
+// The command's long options, in one place.
+constexpr std::string_view opzione_carta = "--paper", opzione_output = "--output";
+
+constexpr const char* porta = "lpt1.prn";
+
+constexpr const char* uso_pdf =
+    "uso: quivo pdf [FILE|-] [-o FILE] [--paper a4|letter]\n"
+    "  Le stampe come le riceve la porta della stampante (lpt1.prn dell'archivio se\n"
+    "  FILE non è dato; - per lo standard input) in un PDF: 80 colonne, una pagina\n"
+    "  nuova a ogni intestazione di stampa.\n"
+    "  -o, --output FILE  il PDF da scrivere (- per lo standard output; predefinito\n"
+    "                     il nome di FILE con .pdf, o stampa-AAAAMMGG.pdf, nella\n"
+    "                     directory corrente)\n"
+    "  --paper CARTA      a4 (il predefinito) o letter\n"
+    "  -h, --help         mostra questo aiuto\n"
+    "Codici di uscita:\n"
+    "  0  fatto\n"
+    "  1  nulla da stampare: nessun file scritto\n"
+    "  2  comando errato, o FILE è un file dell'archivio\n"
+    "  3  FILE mancante o illeggibile\n"
+    "  4  archivio mancante (la DIRECTORY di -C non c'è)\n"
+    "  6  errore di lettura o scrittura\n"
+    "  7  memoria esaurita\n";
+
+int errore_uso(const std::string& testo) { return exchange::errore_di_uso(testo, uso_pdf); }
+
+// Everything the descriptor gives; 0 or the errno.
+int leggi_tutto(int fd, std::string& byte) {
+    char b[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, b, sizeof b);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) return 0;
+        byte.append(b, static_cast<std::size_t>(n));
+    }
+}
+
+// FILE's name with .pdf for its extension.
+std::string nome_pdf(const std::string& file) {
+    std::string base = file.substr(file.rfind('/') == std::string::npos ? 0 : file.rfind('/') + 1);
+    if (const auto punto = base.rfind('.'); punto != std::string::npos && punto > 0) base.resize(punto);
+    return base.empty() ? nome_di_oggi("stampa") : base + ".pdf";
+}
+
+} // namespace
+
+int esegui_pdf(std::span<const std::string> args) {
+    std::string carta = "a4", uscita, ingresso;
+    bool dato = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        bool mancante = false;
+        const std::string& a = args[i];
+        if (a == "-h" || a == "--help") {
+            std::fputs(uso_pdf, stdout);
+            return exchange::esito_fatto;
+        }
+        if (exchange::opzione(args, i, opzione_carta, "", carta, mancante) ||
+            exchange::opzione(args, i, opzione_output, "-o", uscita, mancante)) {
+            if (mancante) return errore_uso("pdf: l'opzione " + a.substr(0, a.find('=')) + " vuole un valore");
+            continue;
+        }
+        if (a.starts_with("-") && a != "-") return errore_uso("pdf: opzione sconosciuta: " + a);
+        if (dato) return errore_uso("pdf: un file solo per volta: " + a);
+        ingresso = a;
+        dato = true;
+    }
+    formato_pagina formato;
+    if (carta == "a4" || carta == "A4") formato = pagina_a4;
+    else if (carta == "letter" || carta == "Letter") formato = pagina_letter;
+    else return errore_uso("pdf: carta sconosciuta: " + carta + " (a4 o letter)");
+
+    std::string byte;
+    const std::string mostrato = !dato ? porta : ingresso == "-" ? "standard input" : ingresso;
+    int e = 0;
+    if (ingresso == "-") {
+        e = leggi_tutto(STDIN_FILENO, byte);
+    } else {
+        // The port's file is the archive's; a file named is the caller's.
+        const int fd = archive::apri_file_normale(dato ? exchange::percorso_utente(ingresso) : porta);
+        if (fd < 0) e = -fd;
+        else {
+            e = leggi_tutto(fd, byte);
+            ::close(fd);
+        }
+    }
+    if (e) {
+        exchange::messaggio(mostrato + ": " +
+                            (e == ENOENT ? std::string("il file non esiste")
+                                         : e == ENODEV ? std::string("non è un file regolare") : exchange::causa(e)) +
+                            "; nessun PDF è stato scritto");
+        return exchange::esito_non_adif;
+    }
+    std::string pdf;
+    e = pdf_della_stampa(byte, formato, pdf);
+    if (e == ENODATA) {
+        std::printf("%s non contiene nulla da stampare: nessun file scritto\n", mostrato.c_str());
+        return esito_niente;
+    }
+    if (e) {
+        exchange::messaggio("il PDF non si è potuto fare: " + exchange::causa(e));
+        return exchange::esito_errore_file;
+    }
+    if (uscita.empty()) uscita = ingresso == "-" ? nome_di_oggi("stampa") : nome_pdf(mostrato);
+    if (const int codice = scrivi_pdf(uscita, "pdf", pdf)) return codice;
+    if (uscita != "-") std::printf("%s: PDF scritto in %s\n", mostrato.c_str(), uscita.c_str());
+    return exchange::esito_fatto;
+}
+
+} // namespace paper

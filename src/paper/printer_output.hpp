@@ -1,0 +1,28 @@
+// Where the printouts of the interactive program go when the settings say
+// `stampante = pdf DIR` or `stampante = lp [QUEUE]`: each printout is
+// collected whole and handed on as one PDF, a file in DIR named by date,
+// time and kind (2026-12-24_1730_qsl.pdf), or a job for CUPS through lp.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace paper {
+
+// The settings send the printouts to PDF (a folder or lp), not to the port.
+bool stampa_in_pdf();
+
+// A printout of this kind ("qsl", "qso", "ricerca", "paesi",
+// "accompagno") begins: true when its destination can take it now (the
+// folder is there and writable, lp is installed).
+bool inizia_stampa(std::string_view genere);
+// The printout's bytes, as the printer port would get them.
+void aggiungi_alla_stampa(std::string_view byte);
+// The printout is complete: drawn and handed on; true when it arrived.
+bool consegna_stampa();
+
+// The file name a printout of `genere` begun at `quando` takes in the
+// folder, with `volta` > 1 added when the names before it are taken.
+std::string nome_della_stampa(long long quando, std::string_view genere, int volta);
+
+} // namespace paper
