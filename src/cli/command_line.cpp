@@ -1,6 +1,7 @@
 #include "cli/command_line.hpp"
 
 #include "cli/archive_choice.hpp"
+#include "cli/backup_commands.hpp"
 #include "cli/init.hpp"
 #include "exchange/command_support.hpp"
 #include "exchange/exchange_commands.hpp"
@@ -136,6 +137,10 @@ std::span<const sottocomando> sottocomandi() {
          exchange::esito_senza_memoria},
         {"import", exchange::esegui_import, true, "[--country N] [--dry-run] FILE...  importa QSO da ADIF",
          exchange::esito_senza_archivio, exchange::esito_senza_memoria},
+        {"backup", esegui_backup, true, "[-o FILE] [--list]  salva una copia dell'archivio (.tar.gz)",
+         exchange::esito_senza_archivio, exchange::esito_senza_memoria},
+        {"restore", esegui_restore, false, "FILE DIR  rimette un backup in una cartella nuova o vuota",
+         exchange::esito_errore_file, exchange::esito_senza_memoria},
     };
     return tabella;
 }
