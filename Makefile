@@ -24,7 +24,10 @@ BUILD_PACKAGES = \
   cmake:/usr/bin/cmake \
   g++:/usr/bin/g++ \
   make:/usr/bin/make \
-  libncurses-dev:/usr/include/ncursesw/curses.h
+  libncurses-dev:/usr/include/ncursesw/curses.h \
+  pkg-config:/usr/bin/pkg-config \
+  libarchive-dev:/usr/include/archive.h \
+  nettle-dev:/usr/include/nettle/sha2.h
 # To test, on top of that (a new test tool joins this list):
 TEST_PACKAGES = \
   libgtest-dev:/usr/include/gtest/gtest.h \

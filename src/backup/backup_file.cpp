@@ -14,8 +14,11 @@
 #include <charconv>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
+#include <algorithm>
 #include <fcntl.h>
 #include <memory>
 #include <set>
@@ -245,6 +248,27 @@ std::string nome_datato(std::time_t t, unsigned volta) {
     return s + ".tar.gz";
 }
 
+// The first count free for a backup made in second `t`: after every one
+// of that second already there, so that a name freed by the rotation is
+// never taken again by a newer backup, which would then sort as older.
+unsigned primo_contatore(const std::string& cartella, std::time_t t) {
+    const std::string base = nome_datato(t, 0);
+    const std::string prefisso = base.substr(0, base.size() - 7);
+    unsigned primo = 0;
+    if (DIR* d = ::opendir(cartella.c_str())) {
+        while (const dirent* e = ::readdir(d)) {
+            const std::string_view n = e->d_name;
+            if (!n.starts_with(prefisso) || !n.ends_with(".tar.gz")) continue;
+            const std::string_view resto = n.substr(prefisso.size(), n.size() - prefisso.size() - 7);
+            if (resto.empty()) primo = std::max(primo, 1u);
+            else if (resto[0] == '-')
+                primo = std::max(primo, static_cast<unsigned>(std::strtoul(std::string(resto.substr(1)).c_str(), nullptr, 10)) + 1);
+        }
+        ::closedir(d);
+    }
+    return primo;
+}
+
 std::string cartella_corrente() {
     char b[4096];
     return ::getcwd(b, sizeof b) ? std::string(b) : std::string(".");
@@ -468,8 +492,9 @@ esito scrivi_backup(const destinazione& dove) {
         if (const int e = dai_nome(c, dove.file, true)) return guasto_di(guasto::uscita, dove.file + ": " + causa(e));
         fatto.percorso = dove.file;
     } else {
-        for (unsigned volta = 0;; ++volta) {
-            if (volta == 1000) return guasto_di(guasto::uscita, causa(EEXIST));
+        const unsigned primo = primo_contatore(dove.cartella, static_cast<std::time_t>(m.secondi));
+        for (unsigned volta = primo;; ++volta) {
+            if (volta == primo + 1000) return guasto_di(guasto::uscita, causa(EEXIST));
             const std::string nome = dove.cartella + "/" + nome_datato(static_cast<std::time_t>(m.secondi), volta);
             const int e = dai_nome(c, nome, false);
             if (e == EEXIST) continue;

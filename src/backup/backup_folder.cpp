@@ -32,6 +32,13 @@ long pid_della_copia(std::string_view nome) {
     return std::strtol(std::string(resto.substr(0, trattino)).c_str(), nullptr, 10);
 }
 
+// The count after the time, for backups made in the same second: 0 for
+// the first (no count), then 1, 2...
+long contatore(std::string_view nome) {
+    if (nome.size() <= 23 + 7 || nome[23] != '-') return 0;
+    return std::strtol(std::string(nome.substr(24)).c_str(), nullptr, 10);
+}
+
 } // namespace
 
 std::string cartella_dei_backup() {
@@ -91,7 +98,10 @@ std::vector<backup_trovato> elenco_dei_backup(const std::string& cartella) {
     std::sort(v.begin(), v.end(), [](const backup_trovato& a, const backup_trovato& b) {
         if (a.letto != b.letto) return a.letto;
         if (a.letto && a.m.secondi != b.m.secondi) return a.m.secondi > b.m.secondi;
-        return a.nome > b.nome;
+        const std::string_view na(a.nome), nb(b.nome);
+        // The same second (the name's time, without its count) first.
+        if (na.substr(0, 23) != nb.substr(0, 23)) return na > nb;
+        return contatore(na) > contatore(nb);
     });
     return v;
 }
