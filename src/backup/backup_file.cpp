@@ -338,6 +338,17 @@ std::string causa(int errore) {
     return s;
 }
 
+std::string mostrabile(std::string_view testo) {
+    std::string s;
+    for (std::size_t i = 0; i < testo.size();) {
+        const std::size_t da = i;
+        const char32_t u = platform::decodifica_utf8(testo, i);
+        if (u < 32 || (u >= 127 && u < 160) || u == 0xFFFD) s += '?';
+        else s.append(testo.substr(da, i - da));
+    }
+    return s;
+}
+
 bool nome_ammesso(std::string_view n) {
     if (n == nome_manifesto || n == "country.lst" || n == "testo.qvo") return true;
     if (!n.ends_with(".cnt")) return false;
@@ -347,9 +358,7 @@ bool nome_ammesso(std::string_view n) {
 }
 
 std::string testo_del_manifesto(const manifesto& m) {
-    std::string archivio = m.archivio;
-    for (char& c : archivio)
-        if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+    const std::string archivio = mostrabile(m.archivio);
     std::string s = "quivo-backup 1\n";
     s += "creato " + std::to_string(m.secondi) + "\n";
     s += "archivio " + archivio + "\n";
@@ -385,6 +394,7 @@ std::string leggi_manifesto(std::string_view testo, manifesto& m) {
         } else if (riga == 2) {
             if (!numero(valore, m.secondi)) return dove + "data non valida";
         } else if (riga == 3) {
+            if (mostrabile(valore) != valore) return dove + "caratteri non ammessi";
             m.archivio = valore;
         } else if (riga == 4) {
             if (!numero(valore, m.qso)) return dove + "numero di QSO non valido";
@@ -423,12 +433,12 @@ esito leggi_backup(int fd, manifesto& m, const ricevitore& ricevi, bool solo_man
         if (r == 0) break;
         if (r < 0) return guasto_di(guasto::backup, manifesto_letto || t.gzip() ? t.errore() : non_nostro);
         if (!t.gzip()) return guasto_di(guasto::backup, non_nostro);
-        const std::string& nome = v.nome;
+        const std::string nome = mostrabile(v.nome);
         // Each refused for what it is, before its name is trusted.
         if (v.collegamento) return guasto_di(guasto::backup, "\"" + nome + "\": è un collegamento, non un file");
         if (!v.normale) return guasto_di(guasto::backup, "\"" + nome + "\": non è un file normale");
-        if (!nome_ammesso(nome)) return guasto_di(guasto::backup, "\"" + nome + "\": nome non ammesso in un backup");
-        if (!visti.insert(nome).second) return guasto_di(guasto::backup, nome + ": compare due volte");
+        if (!nome_ammesso(v.nome)) return guasto_di(guasto::backup, "\"" + nome + "\": nome non ammesso in un backup");
+        if (!visti.insert(v.nome).second) return guasto_di(guasto::backup, nome + ": compare due volte");
         if (!v.misura_nota) return guasto_di(guasto::backup, nome + ": misura mancante");
         if (!manifesto_letto) {
             if (nome != nome_manifesto)
@@ -464,7 +474,7 @@ esito scrivi_backup(const destinazione& dove) {
     std::vector<char> buf(pezzo);
     manifesto m;
     m.secondi = static_cast<long long>(std::time(nullptr));
-    m.archivio = cartella_corrente();
+    m.archivio = mostrabile(cartella_corrente());
     std::vector<file_da_salvare> file;
     if (esito e = elenca_file(file, m, buf); !e.riuscito()) return e;
 

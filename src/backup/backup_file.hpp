@@ -97,6 +97,10 @@ using ricevitore = std::function<int(const std::string& nome, std::string_view d
 // Only the manifest when `solo_manifesto`.
 esito leggi_backup(int fd, manifesto& m, const ricevitore& ricevi = {}, bool solo_manifesto = false);
 
+// Text from a backup made fit for a terminal: every control character,
+// and every byte that is not UTF-8, becomes '?'.
+std::string mostrabile(std::string_view testo);
+
 // Why an errno, in a few Italian words (UTF-8).
 std::string causa(int errore);
 

@@ -108,8 +108,9 @@ std::vector<backup_trovato> elenco_dei_backup(const std::string& cartella) {
 
 void ruota(const std::string& cartella, const std::string& archivio, int tieni) {
     int tenuti = 0;
+    const std::string questo = mostrabile(archivio);
     for (const auto& b : elenco_dei_backup(cartella)) {
-        if (!b.letto || b.m.archivio != archivio) continue;
+        if (!b.letto || b.m.archivio != questo) continue;
         if (++tenuti > tieni) ::unlink((cartella + "/" + b.nome).c_str());
     }
     // The hidden copies that a backup killed on a file system without

@@ -248,6 +248,7 @@ TEST(Ripristino, FileDanneggiatiOOstiliRifiutatiConIlPerche) {
         {"../x", {man, l, u, {"../x", "ciao"}}, {}, "\"../x\": nome non ammesso"},
         {"percorso assoluto", {man, l, u, {"/tmp/x.cnt", "ciao"}}, {}, "\"/tmp/x.cnt\": nome non ammesso"},
         {"sottocartella", {man, l, {"sub/1.cnt", uno}}, {}, "\"sub/1.cnt\": nome non ammesso"},
+        {"controlli nel nome", {man, l, u, {"\x1b]0;x\a\x9b" "2J.cnt", "ciao"}}, {}, "\"?]0;x??2J.cnt\": nome non ammesso"},
         {"collegamento simbolico", {man, l, {"1.cnt", "", AE_IFLNK, "/etc/passwd"}}, {}, "\"1.cnt\": è un collegamento"},
         {"collegamento fisso", {man, l, {"1.cnt", "", AE_IFREG, "country.lst", true}}, {}, "\"1.cnt\": è un collegamento"},
         {"dispositivo", {man, l, {"1.cnt", "", AE_IFCHR}}, {}, "\"1.cnt\": non è un file normale"},
@@ -274,6 +275,7 @@ TEST(Ripristino, FileDanneggiatiOOstiliRifiutatiConIlPerche) {
             const backup::esito r = backup::ripristina(f.string(), dove.string());
             EXPECT_EQ(r.tipo, backup::guasto::backup) << c.nome << ": " << r.perche;
             EXPECT_NE(r.perche.find(c.perche), std::string::npos) << c.nome << ": " << r.perche;
+            EXPECT_EQ(backup::mostrabile(r.perche), r.perche) << c.nome;
             // As it was: not there, or empty; nothing beside it.
             EXPECT_EQ(fs::exists(dove), esistente) << c.nome;
             EXPECT_TRUE(nomi_in(dove).empty()) << c.nome;
