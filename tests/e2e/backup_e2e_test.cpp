@@ -171,6 +171,16 @@ TEST_F(BackupE2E, ComandiBackupElencoERipristino) {
     EXPECT_EQ(prova::leggi_file(archivio / "1.cnt"), uno);
     EXPECT_FALSE(prova::esiste(archivio / "testo.qvo"));
 
+    {
+        // Not while the logbook holds the archive: it could copy a change half made.
+        sessione_tmux t(archivio, QUIVO_BINARY);
+        ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
+        const prova::esito in_uso = quivo("backup", archivio);
+        EXPECT_EQ(in_uso.codice, 5) << in_uso.errori;
+        EXPECT_NE(in_uso.errori.find("l'archivio è in uso"), std::string::npos) << in_uso.errori;
+        EXPECT_EQ(t.esci(), 0);
+    }
+    EXPECT_TRUE(backup_fatti().empty());
     const prova::esito b = quivo("backup", archivio);
     EXPECT_EQ(b.codice, 0) << b.errori;
     EXPECT_NE(b.uscita.find("Backup scritto: " + cartella_dei_backup().string() + "/quivo-"), std::string::npos)

@@ -28,7 +28,12 @@ std::string file_di(int da, int n) {
 }
 
 TEST(CrashBackup, UccisoAOgniChiamataDiSistema) {
-    if (!robustezza::strace_presente()) GTEST_SKIP() << "strace is not installed";
+    if (!robustezza::strace_presente()) {
+        // CI installs it: there a missing strace is a failure.
+        const char* ci = std::getenv("CI");
+        if (ci && std::string(ci) == "true") FAIL() << "strace is not installed";
+        GTEST_SKIP() << "strace is not installed";
+    }
     prova::cartella_temporanea dir;
     const fs::path lavoro = dir.percorso() / "archivio";
     // Big enough for its backup to go out in several writes.
