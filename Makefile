@@ -29,7 +29,9 @@ BUILD_PACKAGES = \
   pkg-config:/usr/bin/pkg-config \
   libcairo2-dev:/usr/include/cairo/cairo-pdf.h \
   libpango1.0-dev:/usr/include/pango-1.0/pango/pangocairo.h \
-  fonts-dejavu-core:/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf
+  fonts-dejavu-core:/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf \
+  libarchive-dev:/usr/include/archive.h \
+  nettle-dev:/usr/include/nettle/sha2.h
 # To test, on top of that (a new test tool joins this list):
 TEST_PACKAGES = \
   libgtest-dev:/usr/include/gtest/gtest.h \

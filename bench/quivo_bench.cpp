@@ -304,6 +304,9 @@ int main(int argc, char** argv) {
     mkdir(impostazioni.c_str(), 0755);
     mkdir((impostazioni + "/quivo").c_str(), 0755);
     setenv("XDG_CONFIG_HOME", impostazioni.c_str(), 1);
+    // The import's own backups go beside the archive, never among the
+    // user's.
+    setenv("XDG_STATE_HOME", (impostazioni.substr(0, impostazioni.rfind('/')) + "/stato").c_str(), 1);
 
     elenco_paesi elenco;
     const punt pl = archive::crea_lista(elenco);
@@ -530,6 +533,19 @@ int main(int argc, char** argv) {
         rmdir(vuoto.c_str());
         std::remove(adi.c_str());
         std::remove("rapporto.txt");
+    }
+
+    // A backup of the whole archive through the real binary (read, packed,
+    // flushed, read back and checked) against tar czf of the same files:
+    // gzip at its default level, 6, as the backup packs them.
+    {
+        std::vector<std::string> tar{"tar", "-czf", "tar.tar.gz"};
+        tar.insert(tar.end(), cat.begin() + 1, cat.end());
+        righe.push_back(confronta(
+            "backup", "`quivo backup -o FILE` of the whole archive, read back and checked", "`tar czf` of the same files (gzip -6)",
+            1.2, [&] { esegui({QUIVO_BINARY, "backup", "-o", "backup.tar.gz"}); }, [&] { return esegui(tar); }));
+        std::remove("backup.tar.gz");
+        std::remove("tar.tar.gz");
     }
 
     char memoria[512];

@@ -28,6 +28,8 @@ namespace {
 
 constexpr std::size_t soglia = 64 * 1024;
 
+long modifiche_fatte = 0;
+
 int chiudi(int fd) {
     // close() is not retried on EINTR: on Linux the descriptor is gone.
     return ::close(fd) == 0 || errno == EINTR ? 0 : errno;
@@ -98,12 +100,16 @@ int riscrivi_file(const std::string& nome, const char* temporaneo,
         ::unlink(temporaneo);
         return errore;
     }
+    ++modifiche_fatte;
     sincronizza_cartella();
     return 0;
 }
 
+long modifiche() { return modifiche_fatte; }
+
 int rimuovi_file(const std::string& nome) {
-    if (::unlink(nome_sul_disco(nome).c_str()) != 0 && errno != ENOENT) return errno;
+    if (::unlink(nome_sul_disco(nome).c_str()) != 0) return errno == ENOENT ? 0 : errno;
+    ++modifiche_fatte;
     sincronizza_cartella();
     return 0;
 }

@@ -44,6 +44,10 @@ int riscrivi_file(const std::string& nome, const char* temporaneo,
 // Writes all n bytes at p, through short writes and EINTR; 0 or the errno.
 int scrivi_tutto(int fd, const char* p, std::size_t n);
 
+// How many changes this process has made to archive files (a rewrite
+// done, a file removed): the program's end asks whether there were any.
+long modifiche();
+
 // Removes an archive file for good; 0 or the errno.
 int rimuovi_file(const std::string& nome);
 

@@ -1,6 +1,8 @@
 #include "browser/start_up.hpp"
 
 #include "archive/archive_lock.hpp"
+#include "archive/safe_rewrite.hpp"
+#include "backup/backup_folder.hpp"
 #include "browser/main_loop.hpp"
 #include "console/title.hpp"
 #include "console/window.hpp"
@@ -75,6 +77,26 @@ void avviso_del_primo_avvio(std::string_view archivio) {
     }
 }
 
+// The changes made before this run's list was read: none of this run's.
+long modifiche_prima = 0;
+
+// A run that changed the archive leaves a backup of it, made while the
+// lock is still held; the line says why when it could not.
+std::string backup_di_fine_corsa() {
+    if (archive::modifiche() == modifiche_prima) return {};
+    const std::string perche = backup::backup_automatico(false);
+    return perche.empty() ? perche : "QUIVO: " + perche + "\n";
+}
+
+// The work for the end belongs to this run only.
+struct fine_della_corsa {
+    fine_della_corsa() {
+        modifiche_prima = archive::modifiche();
+        platform::alla_chiusura(backup_di_fine_corsa);
+    }
+    ~fine_della_corsa() { platform::alla_chiusura(nullptr); }
+};
+
 } // namespace
 
 int avvio(std::string_view se_manca_la_lista, std::string_view archivio_nuovo) {
@@ -105,12 +127,18 @@ int avvio(std::string_view se_manca_la_lista, std::string_view archivio_nuovo) {
     }
 
     if (!archivio_nuovo.empty()) avviso_del_primo_avvio(archivio_nuovo);
+
+    // On an end signal too, from the key read (platform::termina).
+    const fine_della_corsa fine;
     schermo_principale();
     mostra_paesi(elenco);
 
     platform::textbackground(0);
     platform::clrscr();
     platform::_setcursortype(2);
+    // The backup while the lock is held; its line goes out at the end.
+    platform::presenta();
+    platform::chiusura();
     return 0;
 }
 

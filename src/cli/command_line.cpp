@@ -1,6 +1,7 @@
 #include "cli/command_line.hpp"
 
 #include "cli/archive_choice.hpp"
+#include "cli/backup_commands.hpp"
 #include "cli/init.hpp"
 #include "exchange/command_support.hpp"
 #include "exchange/exchange_commands.hpp"
@@ -82,9 +83,10 @@ int aiuto() {
         "         labels e pdf: nulla da stampare, nessun file scritto\n"
         "  2      riga di comando sbagliata, o quivo.conf illeggibile o sbagliato\n"
         "  3      import: un file mancante, illeggibile o non ADIF (nulla importato);\n"
-        "         pdf: il file da stampare mancante o illeggibile\n"
+        "         pdf: il file da stampare mancante o illeggibile;\n"
+        "         restore: il backup mancante, danneggiato o non di QUIVO\n"
         "  4      i comandi: archivio mancante\n"
-        "  5      import e labels --mark-sent: archivio in uso da QUIVO\n"
+        "  5      import, labels --mark-sent e backup: archivio in uso da QUIVO\n"
         "  6      i comandi: errore di lettura o scrittura\n"
         "  7      i comandi: memoria esaurita\n"
         "  128+N  fermato dal segnale N in attesa di un tasto (nulla è perso)\n"
@@ -166,6 +168,10 @@ std::span<const sottocomando> sottocomandi() {
          "--layout= --start= --country= --mark-sent -o= --output= --help"},
         {"pdf", paper::esegui_pdf, true, "[FILE|-] [-o FILE] [--paper a4|letter]  le stampe in PDF",
          exchange::esito_senza_archivio, exchange::esito_senza_memoria, "-o= --output= --paper= --help"},
+        {"backup", esegui_backup, true, "[-o FILE] [--list]  salva una copia dell'archivio (.tar.gz)",
+         exchange::esito_senza_archivio, exchange::esito_senza_memoria, "-o= --output= --list --help"},
+        {"restore", esegui_restore, false, "FILE DIR  rimette un backup in una cartella nuova o vuota",
+         exchange::esito_errore_file, exchange::esito_senza_memoria, "--help"},
     };
     return tabella;
 }

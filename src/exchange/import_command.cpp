@@ -3,6 +3,7 @@
 
 #include "archive/archive_lock.hpp"
 #include "archive/country_list.hpp"
+#include "backup/backup_folder.hpp"
 #include "exchange/command_support.hpp"
 #include "exchange/log_import.hpp"
 #include "exchange/parallel_work.hpp"
@@ -102,7 +103,12 @@ int esegui_import(std::span<const std::string> args) {
             return esito_non_adif;
         }
     }
-    const bool scritto = imp.scrivi(prova);
+    // A backup of the archive as it was, right before the import writes;
+    // one that fails is said, and the import goes on.
+    const bool scritto = imp.scrivi(prova, [] {
+        if (const std::string perche = backup::backup_automatico(true); !perche.empty())
+            messaggio(perche + "; l'importazione prosegue");
+    });
     imp.rapporto(prova);
     if (!scritto) return esito_errore_file;
     return imp.rifiutati() ? esito_rifiutati : esito_fatto;

@@ -410,7 +410,7 @@ void importazione::giudica(paese_giudicato& g, std::size_t paese) {
         }
 }
 
-bool importazione::scrivi(bool prova) {
+bool importazione::scrivi(bool prova, const std::function<void()>& prima_di_scrivere) {
     std::vector<std::size_t> con_nuovi; // the countries that get QSOs, in order
     for (std::size_t i = 0; i < per_paese_.size(); ++i)
         if (!per_paese_[i].nuovi.empty()) con_nuovi.push_back(i);
@@ -462,6 +462,7 @@ bool importazione::scrivi(bool prova) {
         while (giudica_il_prossimo()) {}
     });
     std::vector<std::string> avvisi(n);
+    bool prima_di_scrivere_fatto = false;
     for (std::size_t scritti = 0; scritti < n; ++scritti) {
         std::size_t j;
         {
@@ -487,6 +488,10 @@ bool importazione::scrivi(bool prova) {
         doppi_ += g.doppi;
         p.importati = static_cast<long>(g.nuovi.size());
         if (!prova && !g.nuovi.empty()) {
+            if (prima_di_scrivere && !prima_di_scrivere_fatto) {
+                prima_di_scrivere_fatto = true;
+                prima_di_scrivere();
+            }
             const int errore = archive::riscrivi_file(file, temporaneo, [&](archive::scrittore_archivio& w) {
                 for (std::size_t k = 0, da = 0; k < g.fine_dei_vecchi.size(); da = g.fine_dei_vecchi[k++])
                     w.token(std::string_view(g.vecchi).substr(da, g.fine_dei_vecchi[k] - da));

@@ -10,6 +10,7 @@
 #include "exchange/qso_from_adif.hpp"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -81,7 +82,9 @@ public:
     // Drops the duplicates and (unless `prova`) writes every country that
     // gets QSOs; false when a file could not be read or written (the
     // others are done, and a second run completes the rest).
-    bool scrivi(bool prova);
+    // `prima_di_scrivere` runs once, right before the first file is
+    // written (never when nothing is).
+    bool scrivi(bool prova, const std::function<void()>& prima_di_scrivere = {});
     // The report: refused records on standard error, the counts on
     // standard output.
     void rapporto(bool prova) const;

@@ -10,6 +10,8 @@ namespace {
 
 schermo scr;
 backend* attivo = nullptr;
+lavoro_di_chiusura da_fare = nullptr;
+std::string riga_di_chiusura;
 
 void scorri_su() {
     for (int r = 0; r + 1 < righe; ++r) scr.celle[r] = scr.celle[r + 1];
@@ -103,9 +105,24 @@ void beep() {
     attivo->suona();
 }
 
+void alla_chiusura(lavoro_di_chiusura lavoro) {
+    // Taken back, the line of a run that has done it stays for the end.
+    da_fare = lavoro;
+    if (lavoro) riga_di_chiusura.clear();
+}
+
+void chiusura() {
+    // Taken off first: it runs once, whatever happens inside it.
+    const lavoro_di_chiusura l = da_fare;
+    da_fare = nullptr;
+    if (l) riga_di_chiusura = l();
+}
+
 void termina(int codice, bool lascia_schermo, std::string_view messaggio) {
-    if (attivo) attivo->termina(codice, scr, lascia_schermo, messaggio);
-    std::fwrite(messaggio.data(), 1, messaggio.size(), stdout);
+    chiusura();
+    const std::string tutto = std::string(messaggio) + riga_di_chiusura;
+    if (attivo) attivo->termina(codice, scr, lascia_schermo, tutto);
+    std::fwrite(tutto.data(), 1, tutto.size(), stdout);
     std::exit(codice);
 }
 

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -91,6 +92,15 @@ void beep();
 // output.
 [[noreturn]] void termina(int codice, bool lascia_schermo = false,
                           std::string_view messaggio = {});
+
+// Work for the way out of the program (the backup of a run that changed
+// the archive): chiusura() runs it once, and termina() runs it first if
+// it has not run yet, on the normal end and on an end signal alike. Its
+// line (empty: none) follows termina()'s message on the normal screen.
+// nullptr takes it back. Not for the fatal stop: nothing may be done there.
+using lavoro_di_chiusura = std::string (*)();
+void alla_chiusura(lavoro_di_chiusura lavoro);
+void chiusura();
 
 // The fatal stop when memory has run out: the terminal reset, a beep and
 // `messaggio`, written without allocating, then exit code `codice`.

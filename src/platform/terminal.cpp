@@ -446,7 +446,8 @@ int backend_terminale::leggi_tasto(const platform::schermo& s) {
                 : in_arrivo_.size() == 1 ? attesa_esc_ms : attesa_sequenza_ms);
         wint_t w;
         const int r = wget_wch(stdscr, &w);
-        if (segnale_ricevuto) termina(128 + segnale_ricevuto, s, false, {});
+        // The way out of the console, so that its work for the end is done.
+        if (segnale_ricevuto) platform::termina(128 + segnale_ricevuto);
         if (r == ERR) scaduto = !in_arrivo_.empty();
         accogli(r, w, s);
     }

@@ -14,13 +14,6 @@ namespace {
 
 impostazioni valori_della_corsa;
 
-std::string cartella_di_casa() {
-    const char* home = std::getenv("HOME");
-    if (home && *home) return home;
-    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
-    return ".";
-}
-
 std::string_view senza_spazi(std::string_view s) {
     const auto primo = s.find_first_not_of(" \t\r");
     if (primo == std::string_view::npos) return {};
@@ -93,6 +86,13 @@ std::string errore_backup(std::string_view v, impostazioni& imp) {
 }
 
 } // namespace
+
+std::string cartella_di_casa() {
+    const char* home = std::getenv("HOME");
+    if (home && *home) return home;
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
+    return ".";
+}
 
 std::string percorso_predefinito() {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");

@@ -35,6 +35,10 @@ struct lettura {
     int errore_di_sistema = 0;
 };
 
+// $HOME, or the user's home from the password database when HOME is
+// unset or empty (a service, a cron job), else ".".
+std::string cartella_di_casa();
+
 // $XDG_CONFIG_HOME/quivo/quivo.conf, or ~/.config/quivo/quivo.conf when
 // XDG_CONFIG_HOME is unset, empty or not absolute.
 std::string percorso_predefinito();

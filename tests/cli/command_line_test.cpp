@@ -300,6 +300,11 @@ TEST(AiutoDellaRigaDiComando, OgniCodiceDiUscitaEQuelloCheUnaCorsaRestituisce) {
                                "\r\n#FINE");
     };
     const auto stampa = [](const fs::path& d) { prova::scrivi_file(d / "stampa.prn", "PROVA\n\r"); };
+    // A backup of the case's archive.
+    const auto copia = [](const fs::path& d) {
+        ASSERT_EQ(esegui_e_cattura({"-C", (d / "a").string(), "backup", "-o", (d / "copia.tar.gz").string()}).codice,
+                  0);
+    };
     const std::vector<caso> casi = {
         {"la versione", {"--version"}, {}, "tutto bene", ""},
         {"opzione sconosciuta", {"--colori"}, {}, "riga di comando", ""},
@@ -355,6 +360,21 @@ TEST(AiutoDellaRigaDiComando, OgniCodiceDiUscitaEQuelloCheUnaCorsaRestituisce) {
          "archivio mancante"},
         {"pdf in una directory che non c'è", {"-C", "@a", "pdf", "@stampa.prn", "-o", "@manca/s.pdf"}, stampa,
          "lettura o scrittura", "lettura o scrittura"},
+        {"backup", {"-C", "@a", "backup", "-o", "@b.tar.gz"}, {}, "tutto bene", "fatto"},
+        {"backup su country.lst", {"-C", "@a", "backup", "-o", "@a/country.lst"}, {}, "riga di comando",
+         "file dell'archivio"},
+        {"backup senza archivio", {"-C", "@vuota", "backup", "-o", "@b.tar.gz"}, {}, "archivio mancante",
+         "archivio mancante"},
+        {"backup di un archivio aperto", {"-C", "@a", "backup", "-o", "@b.tar.gz"}, {}, "in uso", "in uso"},
+        {"backup in una directory che non c'è", {"-C", "@a", "backup", "-o", "@manca/b.tar.gz"}, {},
+         "lettura o scrittura", "nessun backup scritto"},
+        {"restore", {"restore", "@copia.tar.gz", "@nuova"}, copia, "tutto bene", "fatto"},
+        {"restore su un archivio", {"restore", "@copia.tar.gz", "@a"}, copia, "riga di comando",
+         "contiene un archivio"},
+        {"restore di un file che non è un backup", {"restore", "@buono.adi", "@nuova"}, {}, "non di QUIVO",
+         "non un backup di QUIVO"},
+        {"restore in una directory che non c'è", {"restore", "@copia.tar.gz", "@manca/x/nuova"}, copia,
+         "lettura o scrittura", "DIR resta com'era"},
     };
     const auto nel_programma = codici_di_uscita(aiuto_di(""));
     std::map<std::string, std::set<std::string>> visti; // by command, "" for the program

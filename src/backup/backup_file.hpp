@@ -1,0 +1,107 @@
+// A backup: a .tar.gz of the archive's own files (country.lst, every
+// <n>.cnt the list numbers, testo.qvo) with a manifest first, which names
+// each file with its size and SHA-256. The same reading checks a backup
+// read back after it is written and one that is about to be restored:
+// only the archive's own names, regular files, each once, each as the
+// manifest says, nothing the manifest does not name.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace backup {
+
+// The first member of every backup.
+inline constexpr const char* nome_manifesto = "quivo-backup.txt";
+// The gzip level, gzip's own default: what `tar czf` uses too.
+inline constexpr int livello_gzip = 6;
+
+struct voce_manifesto {
+    std::string nome;
+    std::uint64_t misura = 0;
+    std::string sha256; // 64 lower-case hex digits
+    bool operator==(const voce_manifesto&) const = default;
+};
+
+struct manifesto {
+    long long secondi = 0; // when it was made, seconds since the epoch
+    std::string archivio;  // the archive's directory
+    long qso = 0;          // the QSOs of every <n>.cnt
+    std::vector<voce_manifesto> file; // in the order of the members
+    bool operator==(const manifesto&) const = default;
+};
+
+std::string testo_del_manifesto(const manifesto& m);
+// The manifest from its text; empty when read, else why not.
+std::string leggi_manifesto(std::string_view testo, manifesto& m);
+
+// A file name a backup may hold (the manifest's, or an archive file's in
+// the program's own spelling: country.lst, testo.qvo, 12.cnt).
+bool nome_ammesso(std::string_view nome);
+
+// Why something failed, for the exit code.
+enum class guasto {
+    nessuno,
+    archivio,     // a file of the archive could not be read
+    uscita,       // the backup (or the restored folder) could not be written
+    backup,       // the backup file is missing, damaged or not one of ours
+    destinazione, // a place the command may not write in (an archive file, a folder not empty)
+    interrotto,   // an end signal came: nothing is left behind, the signal ends the program
+};
+
+struct esito {
+    guasto tipo = guasto::nessuno;
+    std::string perche;   // UTF-8, one line
+    std::string percorso; // the backup written, the folder restored
+    std::size_t file = 0; // the archive's files in it
+    long qso = 0;
+    bool riuscito() const { return tipo == guasto::nessuno; }
+};
+
+// The end signals held back while a command works, and looked at between
+// two pieces of work: one that came makes the work give up cleanly, and
+// it ends the program once they are let through again. Nothing happens in
+// a handler. The interactive program has handlers of its own that only
+// set a flag, and doesn't use this.
+class segnali_trattenuti {
+public:
+    segnali_trattenuti();
+    ~segnali_trattenuti();
+    segnali_trattenuti(const segnali_trattenuti&) = delete;
+    segnali_trattenuti& operator=(const segnali_trattenuti&) = delete;
+};
+// True when an end signal is waiting (only while they are held back).
+bool segnale_in_attesa();
+
+// Where a backup goes: a new file of a dated name in `cartella` (never
+// over another), or the file `file` (replaced when there).
+struct destinazione {
+    std::string cartella;
+    std::string file;
+};
+
+// Writes a backup of the archive in the working directory, whose lock the
+// caller holds. The backup is written into a file of no name (or a hidden
+// one) beside its place, flushed to the disk, read back and checked, and
+// only then given its name.
+esito scrivi_backup(const destinazione& dove);
+
+// What a member read from a backup is handed on to: its name, a piece of
+// its data; called once more with no data at its end. 0 or an errno.
+using ricevitore = std::function<int(const std::string& nome, std::string_view dati, bool fine, long long mtime)>;
+
+// Reads the whole backup from `fd` (from where it stands), checking it.
+// Only the manifest when `solo_manifesto`.
+esito leggi_backup(int fd, manifesto& m, const ricevitore& ricevi = {}, bool solo_manifesto = false);
+
+// Text from a backup made fit for a terminal: every control character,
+// and every byte that is not UTF-8, becomes '?'.
+std::string mostrabile(std::string_view testo);
+
+// Why an errno, in a few Italian words (UTF-8).
+std::string causa(int errore);
+
+} // namespace backup

@@ -1,0 +1,142 @@
+#include "backup/backup_folder.hpp"
+
+#include "archive/regular_file.hpp"
+#include "settings/settings_file.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <dirent.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace backup {
+namespace {
+
+bool cifre(std::string_view s, std::size_t da, std::size_t n) {
+    if (s.size() < da + n) return false;
+    for (std::size_t i = da; i < da + n; ++i)
+        if (s[i] < '0' || s[i] > '9') return false;
+    return true;
+}
+
+// .quivo-backup-<pid>-<n>.tmp: the pid, or 0.
+long pid_della_copia(std::string_view nome) {
+    constexpr std::string_view inizio = ".quivo-backup-";
+    if (!nome.starts_with(inizio) || !nome.ends_with(".tmp")) return 0;
+    const std::string_view resto = nome.substr(inizio.size());
+    const std::size_t trattino = resto.find('-');
+    if (trattino == 0 || trattino == std::string_view::npos || !cifre(resto, 0, trattino)) return 0;
+    return std::strtol(std::string(resto.substr(0, trattino)).c_str(), nullptr, 10);
+}
+
+// The count after the time, for backups made in the same second: 0 for
+// the first (no count), then 1, 2...
+long contatore(std::string_view nome) {
+    if (nome.size() <= 23 + 7 || nome[23] != '-') return 0;
+    return std::strtol(std::string(nome.substr(24)).c_str(), nullptr, 10);
+}
+
+} // namespace
+
+std::string cartella_dei_backup() {
+    const char* xdg = std::getenv("XDG_STATE_HOME");
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/quivo/backups";
+    return settings::cartella_di_casa() + "/.local/state/quivo/backups";
+}
+
+int crea_cartella(const std::string& cartella) {
+    struct stat st;
+    if (::stat(cartella.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+    if (errno != ENOENT) return errno;
+    const std::size_t barra = cartella.rfind('/');
+    if (barra != std::string::npos && barra > 0)
+        if (const int e = crea_cartella(cartella.substr(0, barra))) return e;
+    if (::mkdir(cartella.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+    return 0;
+}
+
+bool nome_di_backup(std::string_view n) {
+    // quivo-YYYY-MM-DD_HHMMSS[-N].tar.gz
+    constexpr std::string_view coda = ".tar.gz";
+    if (!n.starts_with("quivo-") || !n.ends_with(coda)) return false;
+    n.remove_suffix(coda.size());
+    if (n.size() < 23 || !cifre(n, 6, 4) || n[10] != '-' || !cifre(n, 11, 2) || n[13] != '-' || !cifre(n, 14, 2) ||
+        n[16] != '_' || !cifre(n, 17, 6))
+        return false;
+    if (n.size() == 23) return true;
+    return n[23] == '-' && n.size() > 24 && n[24] != '0' && cifre(n, 24, n.size() - 24);
+}
+
+std::vector<backup_trovato> elenco_dei_backup(const std::string& cartella) {
+    std::vector<backup_trovato> v;
+    DIR* d = ::opendir(cartella.c_str());
+    if (!d) return v;
+    while (const dirent* e = ::readdir(d)) {
+        if (!nome_di_backup(e->d_name)) continue;
+        const std::string p = cartella + "/" + e->d_name;
+        struct stat st;
+        // A link under a backup's name is not one of ours.
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        backup_trovato b;
+        b.nome = e->d_name;
+        b.misura = static_cast<std::uint64_t>(st.st_size);
+        const int fd = archive::apri_file_normale(p);
+        if (fd < 0) {
+            b.perche = causa(-fd);
+        } else {
+            const esito x = leggi_backup(fd, b.m, {}, true);
+            ::close(fd);
+            b.letto = x.riuscito();
+            b.perche = x.perche;
+        }
+        v.push_back(std::move(b));
+    }
+    ::closedir(d);
+    std::sort(v.begin(), v.end(), [](const backup_trovato& a, const backup_trovato& b) {
+        if (a.letto != b.letto) return a.letto;
+        if (a.letto && a.m.secondi != b.m.secondi) return a.m.secondi > b.m.secondi;
+        const std::string_view na(a.nome), nb(b.nome);
+        // The same second (the name's time, without its count) first.
+        if (na.substr(0, 23) != nb.substr(0, 23)) return na > nb;
+        return contatore(na) > contatore(nb);
+    });
+    return v;
+}
+
+void ruota(const std::string& cartella, const std::string& archivio, int tieni) {
+    int tenuti = 0;
+    const std::string questo = mostrabile(archivio);
+    for (const auto& b : elenco_dei_backup(cartella)) {
+        if (!b.letto || b.m.archivio != questo) continue;
+        if (++tenuti > tieni) ::unlink((cartella + "/" + b.nome).c_str());
+    }
+    // The hidden copies that a backup killed on a file system without
+    // files of no name left behind.
+    if (DIR* d = ::opendir(cartella.c_str())) {
+        while (const dirent* e = ::readdir(d)) {
+            const long pid = pid_della_copia(e->d_name);
+            if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+                ::unlinkat(::dirfd(d), e->d_name, 0);
+        }
+        ::closedir(d);
+    }
+}
+
+std::string backup_automatico(bool ai_segnali) {
+    const int tieni = settings::correnti().backup;
+    if (tieni <= 0) return {};
+    std::optional<segnali_trattenuti> trattenuti;
+    if (ai_segnali) trattenuti.emplace();
+    const std::string cartella = cartella_dei_backup();
+    if (const int e = crea_cartella(cartella)) return "backup non riuscito: " + cartella + ": " + causa(e);
+    const esito x = scrivi_backup({cartella, {}});
+    if (!x.riuscito()) return "backup non riuscito: " + x.perche;
+    char b[4096];
+    ruota(cartella, ::getcwd(b, sizeof b) ? b : ".", tieni);
+    return {};
+}
+
+} // namespace backup

@@ -1,0 +1,246 @@
+#include "cli/backup_commands.hpp"
+
+#include "archive/archive_lock.hpp"
+#include "backup/backup_folder.hpp"
+#include "backup/restore.hpp"
+#include "exchange/command_support.hpp"
+#include "exchange/exchange_commands.hpp"
+#include "exchange/export_output.hpp"
+#include "settings/settings_file.hpp"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace cli {
+namespace {
+
+// The long options of both commands, in one place.
+constexpr const char* opzione_uscita = "--output";
+constexpr const char* opzione_elenco = "--list";
+
+constexpr const char* uso_backup =
+    "uso: quivo backup [-o FILE] [--list]\n"
+    "  Scrive un backup dell'archivio: un file .tar.gz con country.lst, i file .cnt,\n"
+    "  testo.qvo e un manifesto (nomi, misure, SHA-256), riletto e controllato prima\n"
+    "  di prendere il suo nome. Senza -o va nella cartella dei backup,\n"
+    "  $XDG_STATE_HOME/quivo/backups (~/.local/state/quivo/backups), con la data e\n"
+    "  l'ora nel nome.\n"
+    "  -o, --output FILE  il file da scrivere (sostituito solo a backup riuscito, mai\n"
+    "                     se è un file dell'archivio); una cartella: dentro, col\n"
+    "                     nome datato\n"
+    "  --list             elenca i backup della cartella dal più recente: data,\n"
+    "                     misura, QSO\n"
+    "  -h, --help         mostra questo aiuto\n"
+    "Codici di uscita:\n"
+    "  0  fatto\n"
+    "  2  comando errato, o FILE è un file dell'archivio\n"
+    "  4  archivio mancante\n"
+    "  5  archivio in uso da QUIVO\n"
+    "  6  errore di lettura o scrittura (nessun backup scritto)\n"
+    "  7  memoria esaurita\n";
+
+constexpr const char* uso_restore =
+    "uso: quivo restore FILE DIR\n"
+    "  Rimette il backup FILE nella cartella DIR, che non deve esistere o dev'essere\n"
+    "  vuota. Tutto il backup è controllato prima di scrivere: solo i nomi dei file\n"
+    "  dell'archivio, nessun percorso o collegamento, misure e SHA-256 come dice il\n"
+    "  manifesto. Se qualcosa non va, DIR resta com'era.\n"
+    "  -h, --help   mostra questo aiuto\n"
+    "Codici di uscita:\n"
+    "  0  fatto\n"
+    "  2  comando errato, o DIR non è vuota o contiene un archivio\n"
+    "  3  FILE mancante, danneggiato o non un backup di QUIVO\n"
+    "  6  errore di lettura o scrittura (DIR resta com'era)\n"
+    "  7  memoria esaurita\n";
+
+int codice_di(backup::guasto g) {
+    switch (g) {
+    case backup::guasto::nessuno: return exchange::esito_fatto;
+    case backup::guasto::backup: return exchange::esito_non_adif;
+    case backup::guasto::destinazione: return exchange::esito_uso;
+    case backup::guasto::archivio:
+    case backup::guasto::uscita:
+    case backup::guasto::interrotto: return exchange::esito_errore_file;
+    }
+    return exchange::esito_errore_file;
+}
+
+std::string misura_leggibile(std::uint64_t byte) {
+    char b[32];
+    const double kb = static_cast<double>(byte) / 1024;
+    if (kb < 1024) std::snprintf(b, sizeof b, "%.1f kB", kb);
+    else std::snprintf(b, sizeof b, "%.1f MB", kb / 1024);
+    std::string s = b;
+    for (char& c : s)
+        if (c == '.') c = ',';
+    return s;
+}
+
+int elenca() {
+    const std::string cartella = backup::cartella_dei_backup();
+    const auto v = backup::elenco_dei_backup(cartella);
+    if (v.empty()) {
+        std::printf("Nessun backup in %s\n", cartella.c_str());
+    } else {
+        std::printf("Backup in %s, dal più recente:\n", cartella.c_str());
+        for (const auto& b : v) {
+            if (!b.letto) {
+                std::printf("%s  %s  illeggibile: %s\n", b.nome.c_str(), misura_leggibile(b.misura).c_str(),
+                            b.perche.c_str());
+                continue;
+            }
+            const auto t = static_cast<std::time_t>(b.m.secondi);
+            std::tm tm{};
+            ::localtime_r(&t, &tm);
+            char data[32];
+            std::strftime(data, sizeof data, "%d/%m/%Y %H:%M:%S", &tm);
+            std::printf("%s  %s  %9s  %8ld QSO  %s\n", b.nome.c_str(), data, misura_leggibile(b.misura).c_str(),
+                        b.m.qso, b.m.archivio.c_str());
+        }
+    }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) return exchange::esito_errore_file;
+    return exchange::esito_fatto;
+}
+
+// Where -o sends the backup: into a folder it names, or onto the file
+// (the one a link leads to). Empty `perche` when it may go there.
+struct uscita_scelta {
+    backup::destinazione dove;
+    std::string perche;
+    int codice = 0;
+};
+
+uscita_scelta scegli_uscita(const std::string& uscita) {
+    uscita_scelta s;
+    const std::string p = exchange::percorso_utente(uscita);
+    struct stat st;
+    if (::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        s.dove.cartella = p;
+        return s;
+    }
+    exchange::uscita_export controllo;
+    if (const int e = controllo.trova(p)) {
+        s.perche = uscita + ": " + (e == ENOENT ? std::string("la directory non esiste") : exchange::causa(e)) +
+                   "; nessun backup scritto";
+        s.codice = exchange::esito_errore_file;
+        return s;
+    }
+    if (const std::string suo = controllo.file_dell_archivio(); !suo.empty()) {
+        s.perche = "backup: " + uscita + " è il file " + suo + " dell'archivio: il backup non lo sovrascrive";
+        s.codice = exchange::esito_uso;
+        return s;
+    }
+    if (controllo.diretta()) {
+        s.perche = "backup: " + uscita + " non è un file normale: il backup va riletto prima di avere un nome";
+        s.codice = exchange::esito_uso;
+        return s;
+    }
+    // The file a link leads to is replaced, not the link.
+    char vero[PATH_MAX];
+    s.dove.file = ::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::realpath(p.c_str(), vero) ? vero : p;
+    return s;
+}
+
+} // namespace
+
+int esegui_backup(std::span<const std::string> args) {
+    std::string uscita;
+    bool elenco = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        bool mancante = false;
+        if (args[i] == "-h" || args[i] == "--help") {
+            std::fputs(uso_backup, stdout);
+            return exchange::esito_fatto;
+        }
+        if (args[i] == opzione_elenco) {
+            elenco = true;
+            continue;
+        }
+        if (!exchange::opzione(args, i, opzione_uscita, "-o", uscita, mancante))
+            return exchange::errore_di_uso("backup: argomento sconosciuto: " + args[i], uso_backup);
+        if (mancante) return exchange::errore_di_uso("backup: l'opzione -o vuole un file", uso_backup);
+    }
+    if (elenco && !uscita.empty())
+        return exchange::errore_di_uso("backup: --list non scrive alcun backup, senza -o", uso_backup);
+    if (elenco) return elenca();
+
+    backup::destinazione dove;
+    if (!uscita.empty()) {
+        const uscita_scelta s = scegli_uscita(uscita);
+        if (!s.perche.empty()) {
+            if (s.codice == exchange::esito_uso) return exchange::errore_di_uso(s.perche, uso_backup);
+            exchange::messaggio(s.perche);
+            return s.codice;
+        }
+        dove = s.dove;
+    }
+    std::vector<std::string> nomi;
+    if (const int codice = exchange::lista_dei_paesi(nomi)) return codice;
+    // Nobody changes the archive while it is read.
+    archive::blocco_archivio blocco;
+    if (blocco.prendi() == EWOULDBLOCK) {
+        exchange::messaggio("l'archivio è in uso: QUIVO è aperto su questa cartella; chiudilo e riprova");
+        return exchange::esito_archivio_in_uso;
+    }
+    const backup::segnali_trattenuti trattenuti;
+    const bool nella_cartella = dove.cartella.empty() && dove.file.empty();
+    if (nella_cartella) {
+        dove.cartella = backup::cartella_dei_backup();
+        if (const int e = backup::crea_cartella(dove.cartella)) {
+            exchange::messaggio(dove.cartella + ": " + exchange::causa(e) + "; nessun backup scritto");
+            return exchange::esito_errore_file;
+        }
+    }
+    const backup::esito x = backup::scrivi_backup(dove);
+    if (!x.riuscito()) {
+        exchange::messaggio("backup non riuscito: " + x.perche);
+        return codice_di(x.tipo);
+    }
+    if (nella_cartella && settings::correnti().backup > 0) {
+        char b[PATH_MAX];
+        backup::ruota(dove.cartella, ::getcwd(b, sizeof b) ? b : ".", settings::correnti().backup);
+    }
+    std::printf("Backup scritto: %s (%zu file, %ld QSO)\n", x.percorso.c_str(), x.file, x.qso);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) return exchange::esito_errore_file;
+    return exchange::esito_fatto;
+}
+
+int esegui_restore(std::span<const std::string> args) {
+    std::vector<std::string> posti;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "-h" || args[i] == "--help") {
+            std::fputs(uso_restore, stdout);
+            return exchange::esito_fatto;
+        }
+        if (args[i] == "--") {
+            posti.insert(posti.end(), args.begin() + static_cast<long>(i) + 1, args.end());
+            break;
+        }
+        if (args[i].starts_with("-") && args[i] != "-")
+            return exchange::errore_di_uso("restore: opzione sconosciuta: " + args[i], uso_restore);
+        posti.push_back(args[i]);
+    }
+    if (posti.size() != 2)
+        return exchange::errore_di_uso(posti.size() < 2 ? "restore: vuole il backup e la cartella"
+                                                        : "restore: troppi argomenti",
+                                       uso_restore);
+    const backup::esito x =
+        backup::ripristina(exchange::percorso_utente(posti[0]), exchange::percorso_utente(posti[1]));
+    if (!x.riuscito()) {
+        const std::string testo = "restore: " + x.perche + "; nulla è stato ripristinato";
+        if (x.tipo == backup::guasto::destinazione) return exchange::errore_di_uso(testo, uso_restore);
+        exchange::messaggio(testo);
+        return codice_di(x.tipo);
+    }
+    std::printf("Ripristinato in %s: %zu file, %ld QSO\n", posti[1].c_str(), x.file, x.qso);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) return exchange::esito_errore_file;
+    return exchange::esito_fatto;
+}
+
+} // namespace cli
