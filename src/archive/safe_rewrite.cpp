@@ -1,6 +1,7 @@
 #include "archive/safe_rewrite.hpp"
 
 #include "archive/archive_names.hpp"
+#include "archive/directory_sync.hpp"
 #include "archive/token_reader.hpp"
 
 #include <cerrno>
@@ -33,15 +34,6 @@ long modifiche_fatte = 0;
 int chiudi(int fd) {
     // close() is not retried on EINTR: on Linux the descriptor is gone.
     return ::close(fd) == 0 || errno == EINTR ? 0 : errno;
-}
-
-void sincronizza_cartella() {
-    const int d = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (d < 0) return;
-    // The rename is done; a failure here cannot undo it, so it is not an
-    // error of the change.
-    ::fsync(d);
-    ::close(d);
 }
 
 // The temporary copy, made afresh: whatever stands under the fixed name (a
@@ -101,7 +93,7 @@ int riscrivi_file(const std::string& nome, const char* temporaneo,
         return errore;
     }
     ++modifiche_fatte;
-    sincronizza_cartella();
+    sincronizza_cartella(".");
     return 0;
 }
 
@@ -110,7 +102,7 @@ long modifiche() { return modifiche_fatte; }
 int rimuovi_file(const std::string& nome) {
     if (::unlink(nome_sul_disco(nome).c_str()) != 0) return errno == ENOENT ? 0 : errno;
     ++modifiche_fatte;
-    sincronizza_cartella();
+    sincronizza_cartella(".");
     return 0;
 }
 

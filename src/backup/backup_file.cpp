@@ -1,6 +1,7 @@
 #include "backup/backup_file.hpp"
 
 #include "archive/country_list.hpp"
+#include "archive/directory_sync.hpp"
 #include "archive/regular_file.hpp"
 #include "archive/token_reader.hpp"
 #include "archive/write_error.hpp"
@@ -231,12 +232,6 @@ int dai_nome(copia& c, const std::string& nome, bool sostituisci) {
     return 0;
 }
 
-void sincronizza(const std::string& cartella) {
-    const int d = ::open(cartella.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (d < 0) return;
-    ::fsync(d);
-    ::close(d);
-}
 
 std::string nome_datato(std::time_t t, unsigned volta) {
     std::tm tm{};
@@ -513,7 +508,7 @@ esito scrivi_backup(const destinazione& dove) {
             break;
         }
     }
-    sincronizza(c.cartella);
+    archive::sincronizza_cartella(c.cartella);
     fatto.file = m.file.size();
     fatto.qso = m.qso;
     return fatto;

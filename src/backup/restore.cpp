@@ -1,5 +1,6 @@
 #include "backup/restore.hpp"
 
+#include "archive/directory_sync.hpp"
 #include "archive/regular_file.hpp"
 #include "archive/safe_rewrite.hpp"
 
@@ -37,12 +38,6 @@ int esamina(const std::string& cartella, contenuto& c) {
     return 0;
 }
 
-void sincronizza(const std::string& cartella) {
-    const int d = ::open(cartella.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (d < 0) return;
-    ::fsync(d);
-    ::close(d);
-}
 
 // The files written into the hidden folder, and where they went: all of
 // it taken back unless confirmed.
@@ -89,12 +84,14 @@ public:
     // Everything in its place: the hidden folder becomes the new one, or
     // each file moves from it into the empty one.
     int conferma() {
-        sincronizza(nascosta_);
+        archive::sincronizza_cartella(nascosta_);
         if (nuova_) {
             if (::rename(nascosta_.c_str(), finale_.c_str()) != 0) return errno;
             fatto_ = true;
             const std::size_t barra = finale_.rfind('/');
-            sincronizza(barra == std::string::npos ? "." : barra == 0 ? "/" : finale_.substr(0, barra));
+            archive::sincronizza_cartella(barra == std::string::npos ? "."
+                                          : barra == 0                ? "/"
+                                                                      : finale_.substr(0, barra));
             return 0;
         }
         for (const auto& n : scritti_) {
@@ -106,7 +103,7 @@ public:
         if (::rmdir(nascosta_.c_str()) != 0) return errno;
         creata_ = false;
         fatto_ = true;
-        sincronizza(finale_);
+        archive::sincronizza_cartella(finale_);
         return 0;
     }
 

@@ -1,6 +1,7 @@
 #include "exchange/export_output.hpp"
 
 #include "archive/archive_lock.hpp"
+#include "archive/directory_sync.hpp"
 
 #include <cerrno>
 #include <climits>
@@ -290,11 +291,7 @@ int uscita_export::conferma() {
     // The data is on the disk already and the copy in place.
     chiudi();
     // The rename is done; a failure to flush the directory can't undo it.
-    const int d = ::open(cartella_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (d >= 0) {
-        ::fsync(d);
-        ::close(d);
-    }
+    archive::sincronizza_cartella(cartella_);
     return 0;
 }
 
