@@ -32,9 +32,11 @@ bool lp_presente() {
     std::string_view resto = path && *path ? path : "/usr/bin:/bin";
     while (true) {
         const auto due_punti = resto.find(':');
-        std::string cartella(resto.substr(0, due_punti));
+        std::string_view cartella = resto.substr(0, due_punti);
         if (cartella.empty()) cartella = ".";
-        if (::access((cartella + "/lp").c_str(), X_OK) == 0) return true;
+        std::string programma(cartella);
+        programma += "/lp";
+        if (::access(programma.c_str(), X_OK) == 0) return true;
         if (due_punti == std::string_view::npos) return false;
         resto.remove_prefix(due_punti + 1);
     }
@@ -133,8 +135,12 @@ std::string nome_della_stampa(long long quando, std::string_view genere, int vol
     std::strftime(b, sizeof b, "%Y-%m-%d_%H%M_", &l);
     std::string nome = b;
     nome += genere;
-    if (volta > 1) nome += "-" + std::to_string(volta);
-    return nome + ".pdf";
+    if (volta > 1) {
+        nome += '-';
+        nome += std::to_string(volta);
+    }
+    nome += ".pdf";
+    return nome;
 }
 
 bool inizia_stampa(std::string_view genere) {

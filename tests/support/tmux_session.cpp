@@ -5,6 +5,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -22,6 +25,38 @@ std::filesystem::path nuova_cartella() {
     std::string modello = (std::filesystem::temp_directory_path() / "quivo-tmux-XXXXXX").string();
     if (!mkdtemp(modello.data())) throw std::runtime_error("mkdtemp");
     return modello;
+}
+
+// A process's parent and state from /proc, false when it is gone.
+bool stato_del_processo(pid_t pid, pid_t& genitore, char& stato) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+    std::string riga;
+    if (!std::getline(f, riga)) return false;
+    // The command's name, in parentheses, may hold blanks: what follows
+    // the last ')' is " state ppid ...".
+    std::istringstream resto(riga.substr(riga.rfind(')') + 1));
+    long p = 0;
+    if (!(resto >> stato >> p)) return false;
+    genitore = static_cast<pid_t>(p);
+    return true;
+}
+
+// The processes under these, and these.
+std::vector<pid_t> con_i_discendenti(std::vector<pid_t> radici) {
+    std::multimap<pid_t, pid_t> figli;
+    for (const auto& voce : std::filesystem::directory_iterator("/proc")) {
+        const std::string nome = voce.path().filename().string();
+        if (nome.find_first_not_of("0123456789") != std::string::npos) continue;
+        pid_t genitore = 0;
+        char stato = 0;
+        const auto pid = static_cast<pid_t>(std::stol(nome));
+        if (stato_del_processo(pid, genitore, stato)) figli.emplace(genitore, pid);
+    }
+    for (std::size_t i = 0; i < radici.size(); ++i) {
+        const auto [da, a] = figli.equal_range(radici[i]);
+        for (auto it = da; it != a; ++it) radici.push_back(it->second);
+    }
+    return radici;
 }
 
 } // namespace
@@ -86,7 +121,21 @@ sessione_tmux::sessione_tmux(const std::filesystem::path& cartella, const std::s
 }
 
 sessione_tmux::~sessione_tmux() {
+    // The hangup of kill-server ends the program, which may still write
+    // on its way out (a backup into the test's home): the session is over
+    // only once it is gone, before the test removes its folders.
+    std::vector<pid_t> radici;
+    std::istringstream pane(esegui_comando({"tmux", "-S", socket_.string(), "list-panes", "-a", "-F", "#{pane_pid}"}));
+    for (long pid; pane >> pid;) radici.push_back(static_cast<pid_t>(pid));
+    const std::vector<pid_t> processi = con_i_discendenti(radici);
     esegui_comando({"tmux", "-S", socket_.string(), "kill-server"}, nullptr, false);
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (const pid_t pid : processi) {
+        pid_t genitore = 0;
+        char stato = 0;
+        while (stato_del_processo(pid, genitore, stato) && stato != 'Z' && std::chrono::steady_clock::now() < limite)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     std::error_code ec;
     std::filesystem::remove_all(socket_.parent_path(), ec);
 }
