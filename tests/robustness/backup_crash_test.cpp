@@ -71,12 +71,8 @@ TEST(CrashBackup, UccisoAOgniChiamataDiSistema) {
         int qui = 0;
         for (int volta = 1; volta <= 500; ++volta) {
             rimetti();
-            std::vector<std::string> a = {"strace", "-f", "-qq", "-o", "/dev/null", "-e",
-                                          std::string("trace=") + chiamata, "-e",
-                                          std::string("inject=") + chiamata + ":signal=SIGKILL:when=" +
-                                              std::to_string(volta)};
-            a.insert(a.end(), salva.begin(), salva.end());
-            const robustezza::esito e = robustezza::esegui(a, lavoro);
+            const robustezza::esito e =
+                robustezza::esegui(robustezza::ucciso_alla_chiamata(chiamata, volta, salva), lavoro);
             if (!e.ucciso) {
                 EXPECT_EQ(e.codice, 0) << chiamata << " " << volta << "\n" << e.uscita;
                 break;

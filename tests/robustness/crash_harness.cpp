@@ -73,4 +73,12 @@ bool strace_presente() {
     return c;
 }
 
+std::vector<std::string> ucciso_alla_chiamata(const char* chiamata, int volta, const std::vector<std::string>& argv) {
+    std::vector<std::string> a = {"strace", "-f", "-qq", "-o", "/dev/null", "-e", std::string("trace=") + chiamata,
+                                  "-e",
+                                  std::string("inject=") + chiamata + ":signal=SIGKILL:when=" + std::to_string(volta)};
+    a.insert(a.end(), argv.begin(), argv.end());
+    return a;
+}
+
 } // namespace robustezza

@@ -29,4 +29,8 @@ std::string descrivi(const archivio_file& a);
 
 bool strace_presente();
 
+// argv run under strace, killed (SIGKILL) at the `volta`-th call of the
+// system call `chiamata`.
+std::vector<std::string> ucciso_alla_chiamata(const char* chiamata, int volta, const std::vector<std::string>& argv);
+
 } // namespace robustezza

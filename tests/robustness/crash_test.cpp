@@ -209,13 +209,7 @@ TEST_F(Crash, UccisoAOgniChiamataDiSistema) {
             int qui = 0;
             for (int volta = 1; volta <= 2000; ++volta) {
                 robustezza::scrivi_archivio(lavoro(), k.vecchio);
-                std::vector<std::string> a = {"strace", "-f", "-qq", "-o", "/dev/null", "-e",
-                                              std::string("trace=") + chiamata, "-e",
-                                              std::string("inject=") + chiamata +
-                                                  ":signal=SIGKILL:when=" + std::to_string(volta)};
-                const auto d = con_driver(k);
-                a.insert(a.end(), d.begin(), d.end());
-                const esito e = esegui(a, lavoro());
+                const esito e = esegui(robustezza::ucciso_alla_chiamata(chiamata, volta, con_driver(k)), lavoro());
                 if (!e.ucciso) {
                     EXPECT_EQ(e.codice, 2) << k.nome << " " << chiamata << " " << volta;
                     break;

@@ -73,12 +73,8 @@ TEST(CrashImport, UccisoAOgniChiamataDiSistema) {
         int qui = 0;
         for (int volta = 1; volta <= 500; ++volta) {
             robustezza::scrivi_archivio(lavoro, vecchio);
-            std::vector<std::string> a = {"strace", "-f", "-qq", "-o", "/dev/null", "-e",
-                                          std::string("trace=") + chiamata, "-e",
-                                          std::string("inject=") + chiamata + ":signal=SIGKILL:when=" +
-                                              std::to_string(volta)};
-            a.insert(a.end(), importa.begin(), importa.end());
-            const robustezza::esito e = robustezza::esegui(a, lavoro);
+            const robustezza::esito e =
+                robustezza::esegui(robustezza::ucciso_alla_chiamata(chiamata, volta, importa), lavoro);
             if (!e.ucciso) {
                 EXPECT_EQ(e.codice, 0) << chiamata << " " << volta << "\n" << e.uscita;
                 break;
