@@ -58,8 +58,6 @@ struct impronta {
     }
 };
 
-esito guasto_di(guasto tipo, std::string perche) { return {tipo, std::move(perche), {}}; }
-
 // The archive's files, each opened as the program opens it (a DOS name
 // in any case), under the program's own name.
 struct file_da_salvare {
@@ -264,11 +262,6 @@ unsigned primo_contatore(const std::string& cartella, std::time_t t) {
     return primo;
 }
 
-std::string cartella_corrente() {
-    char b[4096];
-    return ::getcwd(b, sizeof b) ? std::string(b) : std::string(".");
-}
-
 // A member's data as the reader hands it out, with the offsets it says:
 // one that skips (a sparse member) is not ours.
 esito leggi_dati(lettore_tar& t, const std::string& nome, std::uint64_t atteso, std::string* tutto, impronta& h,
@@ -323,14 +316,11 @@ bool segnale_in_attesa() {
     return false;
 }
 
-std::string causa(int errore) {
-    const std::string cp = archive::causa_errore(errore);
-    std::string s;
-    for (const char c : cp) {
-        char b[4];
-        s.append(b, platform::codifica_utf8(platform::glifi[static_cast<unsigned char>(c)], b));
-    }
-    return s;
+std::string causa(int errore) { return platform::glifi_in_utf8(archive::causa_errore(errore)); }
+
+std::string archivio_corrente() {
+    char b[4096];
+    return mostrabile(::getcwd(b, sizeof b) ? b : ".");
 }
 
 std::string mostrabile(std::string_view testo) {
@@ -469,7 +459,7 @@ esito scrivi_backup(const destinazione& dove) {
     std::vector<char> buf(pezzo);
     manifesto m;
     m.secondi = static_cast<long long>(std::time(nullptr));
-    m.archivio = mostrabile(cartella_corrente());
+    m.archivio = archivio_corrente();
     std::vector<file_da_salvare> file;
     if (esito e = elenca_file(file, m, buf); !e.riuscito()) return e;
 

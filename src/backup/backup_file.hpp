@@ -60,6 +60,7 @@ struct esito {
     long qso = 0;
     bool riuscito() const { return tipo == guasto::nessuno; }
 };
+inline esito guasto_di(guasto tipo, std::string perche) { return {tipo, std::move(perche), {}}; }
 
 // The end signals held back while a command works, and looked at between
 // two pieces of work: one that came makes the work give up cleanly, and
@@ -96,6 +97,9 @@ using ricevitore = std::function<int(const std::string& nome, std::string_view d
 // Reads the whole backup from `fd` (from where it stands), checking it.
 // Only the manifest when `solo_manifesto`.
 esito leggi_backup(int fd, manifesto& m, const ricevitore& ricevi = {}, bool solo_manifesto = false);
+
+// The working directory as a manifest names it: the archive a backup is of.
+std::string archivio_corrente();
 
 // Text from a backup made fit for a terminal: every control character,
 // and every byte that is not UTF-8, becomes '?'.

@@ -42,9 +42,7 @@ long contatore(std::string_view nome) {
 } // namespace
 
 std::string cartella_dei_backup() {
-    const char* xdg = std::getenv("XDG_STATE_HOME");
-    if (xdg && xdg[0] == '/') return std::string(xdg) + "/quivo/backups";
-    return settings::cartella_di_casa() + "/.local/state/quivo/backups";
+    return settings::cartella_xdg("XDG_STATE_HOME", ".local/state") + "/quivo/backups";
 }
 
 int crea_cartella(const std::string& cartella) {
@@ -106,9 +104,9 @@ std::vector<backup_trovato> elenco_dei_backup(const std::string& cartella) {
     return v;
 }
 
-void ruota(const std::string& cartella, const std::string& archivio, int tieni) {
+void ruota(const std::string& cartella, int tieni) {
     int tenuti = 0;
-    const std::string questo = mostrabile(archivio);
+    const std::string questo = archivio_corrente();
     for (const auto& b : elenco_dei_backup(cartella)) {
         if (!b.letto || b.m.archivio != questo) continue;
         if (++tenuti > tieni) ::unlink((cartella + "/" + b.nome).c_str());
@@ -134,8 +132,7 @@ std::string backup_automatico(bool ai_segnali) {
     if (const int e = crea_cartella(cartella)) return "backup non riuscito: " + cartella + ": " + causa(e);
     const esito x = scrivi_backup({cartella, {}});
     if (!x.riuscito()) return "backup non riuscito: " + x.perche;
-    char b[4096];
-    ruota(cartella, ::getcwd(b, sizeof b) ? b : ".", tieni);
+    ruota(cartella, tieni);
     return {};
 }
 

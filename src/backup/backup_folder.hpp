@@ -33,10 +33,10 @@ struct backup_trovato {
 // by name; those that can't be read last).
 std::vector<backup_trovato> elenco_dei_backup(const std::string& cartella);
 
-// Removes the backups of the archive `archivio` beyond the newest `tieni`
-// (never one whose manifest can't be read), and the hidden copies of
-// backups whose program is gone.
-void ruota(const std::string& cartella, const std::string& archivio, int tieni);
+// Removes the backups of the archive in the working directory beyond the
+// newest `tieni` (never one whose manifest can't be read), and the hidden
+// copies of backups whose program is gone.
+void ruota(const std::string& cartella, int tieni);
 
 // The automatic backup of the archive in the working directory (whose
 // lock the caller holds) into the backup folder, then the rotation; the

@@ -16,8 +16,6 @@
 namespace backup {
 namespace {
 
-esito guasto_di(guasto tipo, std::string perche) { return {tipo, std::move(perche), {}}; }
-
 char minuscola(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // What stands in the folder: nothing, something, or an archive.

@@ -202,10 +202,7 @@ int esegui_backup(std::span<const std::string> args) {
         exchange::messaggio("backup non riuscito: " + x.perche);
         return codice_di(x.tipo);
     }
-    if (nella_cartella && settings::correnti().backup > 0) {
-        char b[PATH_MAX];
-        backup::ruota(dove.cartella, ::getcwd(b, sizeof b) ? b : ".", settings::correnti().backup);
-    }
+    if (nella_cartella && settings::correnti().backup > 0) backup::ruota(dove.cartella, settings::correnti().backup);
     std::printf("Backup scritto: %s (%zu file, %ld QSO)\n", x.percorso.c_str(), x.file, x.qso);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) return exchange::esito_errore_file;
     return exchange::esito_fatto;

@@ -4,6 +4,7 @@
 #include "archive/qso_record.hpp"
 #include "archive/safe_rewrite.hpp"
 #include "archive/token_reader.hpp"
+#include "exchange/command_support.hpp"
 #include "exchange/exchange_text.hpp"
 #include "exchange/record_reading.hpp"
 
@@ -60,9 +61,7 @@ void riga(documento_pdf& doc, double x, double y, double larghezza, std::string_
 } // namespace
 
 std::string nominativo_leggibile(std::string_view campo) {
-    std::string s;
-    exchange::in_utf8(exchange::senza_riempitivi(campo), s);
-    return s;
+    return exchange::nome_leggibile(exchange::senza_riempitivi(campo));
 }
 
 std::string riga_del_qso(std::string_view r) {

@@ -1,7 +1,5 @@
 #include "paper/pdf_document.hpp"
 
-#include "platform/cp437.hpp"
-
 #include <cairo-pdf.h>
 #include <cerrno>
 #include <pango/pangocairo.h>
@@ -84,16 +82,6 @@ int documento_pdf::chiudi() {
     cairo_surface_finish(superficie_);
     if (!errore_) errore_ = errno_di(cairo_surface_status(superficie_));
     return errore_;
-}
-
-std::string in_unicode(std::string_view cp437) {
-    std::string s;
-    s.reserve(cp437.size());
-    for (const char c : cp437) {
-        char b[4];
-        s.append(b, platform::codifica_utf8(platform::glifi[static_cast<unsigned char>(c)], b));
-    }
-    return s;
 }
 
 } // namespace paper

@@ -55,8 +55,4 @@ private:
     int errore_ = 0;
 };
 
-// Code page 437 text as UTF-8 for the PDF: each byte its character (the
-// box drawing and the accented letters too), '_' left as it is.
-std::string in_unicode(std::string_view cp437);
-
 } // namespace paper

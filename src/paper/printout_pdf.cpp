@@ -1,6 +1,7 @@
 #include "paper/printout_pdf.hpp"
 
 #include "paper/page_header.hpp"
+#include "platform/cp437.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -100,7 +101,7 @@ int pdf_della_stampa(std::string_view byte, formato_pagina formato, std::string&
         if (n) doc.pagina_nuova();
         double y = margine;
         for (const std::string& r : pagine[n]) {
-            if (!vuota(r)) doc.testo(margine, y, in_unicode(r), corpo);
+            if (!vuota(r)) doc.testo(margine, y, platform::glifi_in_utf8(r), corpo);
             y += passo;
         }
     }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -105,6 +106,18 @@ constexpr std::size_t codifica_utf8(char32_t u, char* b) {
     b[2] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
     b[3] = static_cast<char>(0x80 | (u & 0x3F));
     return 4;
+}
+
+// Code page 437 text as UTF-8, each byte its glyph (the box drawing and
+// the accented letters too; '_' stays '_').
+inline std::string glifi_in_utf8(std::string_view cp437) {
+    std::string s;
+    s.reserve(cp437.size());
+    for (const char c : cp437) {
+        char b[4];
+        s.append(b, codifica_utf8(glifi[static_cast<unsigned char>(c)], b));
+    }
+    return s;
 }
 
 // A UTF-8 literal as code page 437 bytes; a character that code page 437

@@ -94,11 +94,13 @@ std::string cartella_di_casa() {
     return ".";
 }
 
-std::string percorso_predefinito() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && xdg[0] == '/') return std::string(xdg) + "/quivo/quivo.conf";
-    return cartella_di_casa() + "/.config/quivo/quivo.conf";
+std::string cartella_xdg(const char* variabile, std::string_view sotto_casa) {
+    const char* xdg = std::getenv(variabile);
+    if (xdg && xdg[0] == '/') return xdg;
+    return cartella_di_casa() + "/" + std::string(sotto_casa);
 }
+
+std::string percorso_predefinito() { return cartella_xdg("XDG_CONFIG_HOME", ".config") + "/quivo/quivo.conf"; }
 
 lettura interpreta(std::string_view testo, const std::string& casa) {
     lettura esito;

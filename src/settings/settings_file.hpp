@@ -39,6 +39,10 @@ struct lettura {
 // unset or empty (a service, a cron job), else ".".
 std::string cartella_di_casa();
 
+// An XDG base directory: $`variabile` when it is an absolute path, else
+// `sotto_casa` in the home ("XDG_STATE_HOME", ".local/state").
+std::string cartella_xdg(const char* variabile, std::string_view sotto_casa);
+
 // $XDG_CONFIG_HOME/quivo/quivo.conf, or ~/.config/quivo/quivo.conf when
 // XDG_CONFIG_HOME is unset, empty or not absolute.
 std::string percorso_predefinito();
