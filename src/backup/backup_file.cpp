@@ -1,10 +1,13 @@
 #include "backup/backup_file.hpp"
 
 #include "archive/country_list.hpp"
-#include "archive/directory_sync.hpp"
 #include "archive/regular_file.hpp"
 #include "archive/token_reader.hpp"
 #include "archive/write_error.hpp"
+#include "base/file_descriptor.hpp"
+#include "base/interrupted_call.hpp"
+#include "base/parent_folder.hpp"
+#include "command/temporary_copy.hpp"
 #include "platform/cp437.hpp"
 #include "platform/end_signals.hpp"
 
@@ -30,9 +33,6 @@
 
 namespace backup {
 namespace {
-
-sigset_t maschera_precedente;
-int trattenuti = 0;
 
 constexpr std::size_t pezzo = 1 << 20;
 // A manifest is a few kB; one much larger is not ours.
@@ -72,11 +72,8 @@ int leggi_tutto(int fd, std::uint64_t misura, const std::function<void(const cha
     std::uint64_t letti = 0;
     while (letti < misura) {
         const std::size_t chiedi = static_cast<std::size_t>(std::min<std::uint64_t>(buf.size(), misura - letti));
-        const ssize_t k = ::read(fd, buf.data(), chiedi);
-        if (k < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
+        const ssize_t k = base::ritenta([&] { return ::read(fd, buf.data(), chiedi); });
+        if (k < 0) return errno;
         // Shorter than when it was measured: cut meanwhile.
         if (k == 0) return EIO;
         usa(buf.data(), static_cast<std::size_t>(k));
@@ -84,20 +81,6 @@ int leggi_tutto(int fd, std::uint64_t misura, const std::function<void(const cha
     }
     return 0;
 }
-
-class file_aperto {
-public:
-    explicit file_aperto(int fd) : fd_(fd) {}
-    ~file_aperto() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    file_aperto(const file_aperto&) = delete;
-    file_aperto& operator=(const file_aperto&) = delete;
-    int fd() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // The list of the files to save, with their size, checksum and the QSO
 // count: the first reading of each.
@@ -125,7 +108,7 @@ esito elenca_file(std::vector<file_da_salvare>& file, manifesto& m, std::vector<
             continue;
         }
         if (fd < 0) return guasto_di(guasto::archivio, nome + ": " + causa(-fd));
-        const file_aperto f(fd);
+        const base::descrittore f(fd);
         struct stat st;
         if (::fstat(fd, &st) != 0) return guasto_di(guasto::archivio, nome + ": " + causa(errno));
         impronta h;
@@ -155,7 +138,7 @@ esito scrivi_tar(int fd, const manifesto& m, const std::vector<file_da_salvare>&
         if (segnale_in_attesa()) return guasto_di(guasto::interrotto, "interrotto");
         const int fd_file = archive::apri_file_normale(f.nome);
         if (fd_file < 0) return guasto_di(guasto::archivio, f.nome + ": " + causa(-fd_file));
-        const file_aperto aperto(fd_file);
+        const base::descrittore aperto(fd_file);
         if (!t.intestazione(f.nome, f.misura, f.mtime)) return guasto_di(guasto::uscita, t.errore());
         bool scritto = true;
         const int e = leggi_tutto(fd_file, f.misura, [&](const char* p, std::size_t n) {
@@ -169,48 +152,6 @@ esito scrivi_tar(int fd, const manifesto& m, const std::vector<file_da_salvare>&
     return {};
 }
 
-// The backup's file until it is named: of no name where the file system
-// has them, else a hidden one that a later backup removes once its
-// program is gone.
-struct copia {
-    int fd = -1;
-    std::string cartella;
-    std::string temporaneo; // the hidden name, when it has one
-    ~copia() {
-        if (fd >= 0) ::close(fd);
-        if (!temporaneo.empty()) ::unlink(temporaneo.c_str());
-    }
-};
-
-// A backup holds the whole log: its owner's alone, whatever the umask (a
-// file system without modes may refuse, and keeps what it has).
-int solo_del_proprietario(copia& c) {
-    ::fchmod(c.fd, 0600);
-    return 0;
-}
-
-int apri_copia(copia& c) {
-    if (::access("/proc/self/fd", X_OK) == 0) {
-        do c.fd = ::open(c.cartella.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-        while (c.fd < 0 && errno == EINTR);
-        if (c.fd >= 0) return solo_del_proprietario(c);
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
-    }
-    for (unsigned volta = 0; volta < 100; ++volta) {
-        char nome[64];
-        std::snprintf(nome, sizeof nome, "/.quivo-backup-%ld-%u.tmp", static_cast<long>(::getpid()), volta);
-        const std::string p = c.cartella + nome;
-        do c.fd = ::open(p.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        while (c.fd < 0 && errno == EINTR);
-        if (c.fd >= 0) {
-            c.temporaneo = p;
-            return solo_del_proprietario(c);
-        }
-        if (errno != EEXIST) return errno;
-    }
-    return EEXIST;
-}
-
 // The hidden copies that backups killed on the way left in `cartella`.
 void togli_copie_rimaste(const std::string& cartella) {
     DIR* d = ::opendir(cartella.c_str());
@@ -219,40 +160,6 @@ void togli_copie_rimaste(const std::string& cartella) {
         if (processo_finito(pid_della_copia(e->d_name))) ::unlinkat(::dirfd(d), e->d_name, 0);
     ::closedir(d);
 }
-
-// Gives the copy the name `nome`: without `sostituisci`, only if no file
-// has it (EEXIST otherwise).
-int dai_nome(copia& c, const std::string& nome, bool sostituisci) {
-    if (c.temporaneo.empty()) {
-        char proc[64];
-        std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", c.fd);
-        if (!sostituisci) return ::linkat(AT_FDCWD, proc, AT_FDCWD, nome.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
-        // A hidden name first, then over the old file in one step.
-        for (unsigned volta = 0; volta < 100; ++volta) {
-            char coda[64];
-            std::snprintf(coda, sizeof coda, "/.quivo-backup-%ld-%u.tmp", static_cast<long>(::getpid()), volta);
-            const std::string p = c.cartella + coda;
-            if (::linkat(AT_FDCWD, proc, AT_FDCWD, p.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-                c.temporaneo = p;
-                break;
-            }
-            if (errno != EEXIST) return errno;
-        }
-        if (c.temporaneo.empty()) return EEXIST;
-    }
-    if (sostituisci) {
-        if (::rename(c.temporaneo.c_str(), nome.c_str()) != 0) return errno;
-    } else if (::renameat2(AT_FDCWD, c.temporaneo.c_str(), AT_FDCWD, nome.c_str(), RENAME_NOREPLACE) != 0) {
-        if (errno != EINVAL && errno != ENOSYS) return errno;
-        // A file system that can't refuse to replace: looked at first.
-        struct stat st;
-        if (::lstat(nome.c_str(), &st) == 0) return EEXIST;
-        if (::rename(c.temporaneo.c_str(), nome.c_str()) != 0) return errno;
-    }
-    c.temporaneo.clear();
-    return 0;
-}
-
 
 std::string nome_datato(std::time_t t, unsigned volta) {
     std::tm tm{};
@@ -353,33 +260,6 @@ esito leggi_dati(lettore_tar& t, const std::string& nome, std::uint64_t atteso, 
 
 } // namespace
 
-segnali_trattenuti::segnali_trattenuti() {
-    if (trattenuti++ > 0) return;
-    const sigset_t s = platform::segnali_di_fine();
-    ::sigprocmask(SIG_BLOCK, &s, &maschera_precedente);
-}
-
-segnali_trattenuti::~segnali_trattenuti() {
-    if (--trattenuti > 0) return;
-    ::sigprocmask(SIG_SETMASK, &maschera_precedente, nullptr);
-}
-
-bool segnale_in_attesa() {
-    if (trattenuti == 0) return false;
-    sigset_t s;
-    if (::sigpending(&s) != 0) return false;
-    bool in_attesa = false;
-    platform::per_ogni_segnale_di_fine([&](int x) {
-        if (sigismember(&s, x) == 1 && sigismember(&maschera_precedente, x) != 1) {
-            // A signal ignored from the start (nohup) stays ignored.
-            struct sigaction sa {};
-            if (::sigaction(x, nullptr, &sa) == 0 && sa.sa_handler == SIG_IGN) return;
-            in_attesa = true;
-        }
-    });
-    return in_attesa;
-}
-
 std::string archivio_corrente() {
     // Deeper than the 4 kB a path may have when it is given whole: the C
     // library walks up to name it. A quarter of the largest manifest, so
@@ -391,7 +271,7 @@ std::string archivio_corrente() {
 bool come_nel_manifesto(const std::string& percorso, const voce_manifesto& v) {
     const int fd = archive::apri_file_normale(percorso);
     if (fd < 0) return false;
-    const file_aperto f(fd);
+    const base::descrittore f(fd);
     struct stat st;
     if (::fstat(fd, &st) != 0 || static_cast<std::uint64_t>(st.st_size) != v.misura) return false;
     std::vector<char> buf(64 * 1024);
@@ -560,26 +440,26 @@ esito scrivi_backup(const destinazione& dove) {
     std::string avviso;
     if (esito e = elenca_file(file, m, buf, avviso); !e.riuscito()) return e;
 
-    copia c;
-    c.cartella = dove.cartella;
-    if (!dove.file.empty()) {
-        const std::size_t barra = dove.file.rfind('/');
-        c.cartella = barra == std::string::npos ? "." : barra == 0 ? "/" : dove.file.substr(0, barra);
-    }
-    togli_copie_rimaste(c.cartella);
+    // The backup's file until it is named: of no name where the file
+    // system has them, else a hidden one that a later backup removes once
+    // its program is gone. It holds the whole log: its owner's alone,
+    // whatever the umask (a file system without modes keeps what it has).
+    const std::string cartella = dove.file.empty() ? dove.cartella : base::cartella_di(dove.file);
+    togli_copie_rimaste(cartella);
     // And those of one whose -o was in the archive.
-    if (c.cartella != ".") togli_copie_rimaste(".");
-    if (const int e = apri_copia(c)) return guasto_di(guasto::uscita, c.cartella + ": " + causa_in_scrittura(e));
-    if (esito e = scrivi_tar(c.fd, m, file, buf); !e.riuscito()) {
-        if (e.tipo == guasto::uscita) e.perche = c.cartella + ": " + e.perche;
+    if (cartella != ".") togli_copie_rimaste(".");
+    command::copia_temporanea c;
+    if (const int e = c.apri(cartella, "quivo-backup", 0600)) return guasto_di(guasto::uscita, cartella + ": " + causa_in_scrittura(e));
+    ::fchmod(c.fd(), 0600);
+    if (esito e = scrivi_tar(c.fd(), m, file, buf); !e.riuscito()) {
+        if (e.tipo == guasto::uscita) e.perche = cartella + ": " + e.perche;
         return e;
     }
-    // After a failed fsync the state of the copy is unknown: give it up.
-    if (::fsync(c.fd) != 0) return guasto_di(guasto::uscita, c.cartella + ": " + causa_in_scrittura(errno));
+    if (const int e = c.scarica()) return guasto_di(guasto::uscita, cartella + ": " + causa_in_scrittura(e));
     // Read back once, as a restore would read it.
-    if (::lseek(c.fd, 0, SEEK_SET) != 0) return guasto_di(guasto::uscita, causa(errno));
+    if (::lseek(c.fd(), 0, SEEK_SET) != 0) return guasto_di(guasto::uscita, causa(errno));
     manifesto riletto;
-    if (esito e = leggi_backup(c.fd, riletto); !e.riuscito()) {
+    if (esito e = leggi_backup(c.fd(), riletto); !e.riuscito()) {
         if (e.tipo == guasto::interrotto) return e;
         return guasto_di(guasto::uscita, "il backup riletto non torna: " + e.perche);
     }
@@ -587,7 +467,7 @@ esito scrivi_backup(const destinazione& dove) {
 
     esito fatto;
     if (!dove.file.empty()) {
-        if (const int e = dai_nome(c, dove.file, true))
+        if (const int e = c.sostituisci(dove.file))
             return guasto_di(guasto::uscita, dove.file + ": " + causa_in_scrittura(e));
         fatto.percorso = dove.file;
     } else {
@@ -595,14 +475,13 @@ esito scrivi_backup(const destinazione& dove) {
         for (unsigned volta = primo;; ++volta) {
             if (volta == primo + 1000) return guasto_di(guasto::uscita, causa(EEXIST));
             const std::string nome = dove.cartella + "/" + nome_datato(static_cast<std::time_t>(m.secondi), volta);
-            const int e = dai_nome(c, nome, false);
+            const int e = c.prendi_se_libero(nome);
             if (e == EEXIST) continue;
             if (e) return guasto_di(guasto::uscita, dove.cartella + ": " + causa_in_scrittura(e));
             fatto.percorso = nome;
             break;
         }
     }
-    archive::sincronizza_cartella(c.cartella);
     fatto.file = m.file.size();
     fatto.qso = m.qso;
     fatto.avviso = avviso;

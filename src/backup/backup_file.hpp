@@ -7,6 +7,7 @@
 #pragma once
 
 #include "command/command_error.hpp"
+#include "platform/end_signals.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -76,18 +77,11 @@ inline esito guasto_di(guasto tipo, std::string perche) { return {tipo, std::mov
 
 // The end signals held back while a command works, and looked at between
 // two pieces of work: one that came makes the work give up cleanly, and
-// it ends the program once they are let through again. Nothing happens in
-// a handler. The interactive program has handlers of its own that only
-// set a flag, and doesn't use this.
-class segnali_trattenuti {
-public:
-    segnali_trattenuti();
-    ~segnali_trattenuti();
-    segnali_trattenuti(const segnali_trattenuti&) = delete;
-    segnali_trattenuti& operator=(const segnali_trattenuti&) = delete;
-};
-// True when an end signal is waiting (only while they are held back).
-bool segnale_in_attesa();
+// it ends the program once they are let through again. The interactive
+// program has handlers of its own that only set a flag, and doesn't use
+// this.
+using platform::segnale_in_attesa;
+using platform::segnali_trattenuti;
 
 // Where a backup goes: a new file of a dated name in `cartella` (never
 // over another), or the file `file` (replaced when there).

@@ -3,9 +3,9 @@
 #include "archive/archive_lock.hpp"
 #include "backup/backup_folder.hpp"
 #include "backup/restore.hpp"
+#include "command/command_output.hpp"
 #include "command/command_support.hpp"
 #include "exchange/exchange_commands.hpp"
-#include "exchange/export_output.hpp"
 #include "settings/settings_file.hpp"
 
 #include <cerrno>
@@ -124,16 +124,14 @@ uscita_scelta scegli_uscita(const std::string& uscita) {
         s.dove.cartella = p;
         return s;
     }
-    exchange::uscita_export controllo;
-    if (const int e = controllo.trova(p)) {
-        s.perche = uscita + ": " + (e == ENOENT ? std::string("la directory non esiste") : command::causa(e)) +
-                   "; nessun backup scritto";
-        s.codice = command::esito::errore_file;
-        return s;
-    }
-    if (const std::string suo = controllo.file_dell_archivio(); !suo.empty()) {
-        s.perche = "backup: " + uscita + " è il file " + suo + " dell'archivio: il backup non lo sovrascrive";
-        s.codice = command::esito::uso;
+    // The one rule of every command's output: its folder there, not a
+    // file of the archive or the settings. The file a link leads to is
+    // replaced, not the link.
+    static constexpr command::parole_uscita parole = {"backup", "nessun backup scritto", "", "il backup non lo sovrascrive"};
+    command::uscita controllo;
+    if (command::errore e = controllo.trova(uscita, parole)) {
+        s.perche = e.testo;
+        s.codice = e.codice;
         return s;
     }
     if (controllo.diretta()) {
@@ -141,9 +139,7 @@ uscita_scelta scegli_uscita(const std::string& uscita) {
         s.codice = command::esito::uso;
         return s;
     }
-    // The file a link leads to is replaced, not the link.
-    char vero[PATH_MAX];
-    s.dove.file = ::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::realpath(p.c_str(), vero) ? vero : p;
+    s.dove.file = controllo.file();
     return s;
 }
 

@@ -9,7 +9,7 @@
 #include "command/command_support.hpp"
 #include "command/exit_codes.hpp"
 #include "exchange/exchange_commands.hpp"
-#include "exchange/export_output.hpp"
+#include "command/temporary_copy.hpp"
 #include "paper/paper_commands.hpp"
 #include "radio/radio_command.hpp"
 #include "report/report_command.hpp"
@@ -146,7 +146,7 @@ command::esito codice_senza_memoria = command::esito::non_riuscito;
 
 // With no memory left nothing may allocate here.
 [[noreturn]] void memoria_esaurita() {
-    exchange::togli_copia_temporanea();
+    command::togli_copia_temporanea();
     static constexpr char testo[] = "quivo: memoria esaurita, comando interrotto\n";
     if (::write(STDERR_FILENO, testo, sizeof testo - 1) < 0) {
         // Nowhere left to say it.

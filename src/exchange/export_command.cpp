@@ -4,8 +4,8 @@
 #include "archive/write_error.hpp"
 #include "exchange/adif_modes.hpp"
 #include "exchange/archive_export.hpp"
+#include "command/command_output.hpp"
 #include "command/command_support.hpp"
-#include "exchange/export_output.hpp"
 #include "exchange/log_writer.hpp"
 #include "exchange/station_clock.hpp"
 #include "settings/settings_file.hpp"
@@ -44,6 +44,9 @@ constexpr const char* uso_export =
     "  7  memoria esaurita (FILE resta com'era)\n";
 
 command::errore errore_uso(const std::string& testo) { return command::errore_di_uso(testo, uso_export); }
+
+constexpr command::parole_uscita parole_export = {"export", "nulla è stato esportato", "l'esportazione è incompleta",
+                                                  "l'esportazione non lo sovrascrive", uso_export};
 
 std::string adesso_utc() {
     const std::time_t t = std::time(nullptr);
@@ -95,43 +98,20 @@ command::errore esegui_export(std::span<const std::string> args) {
         return errore_uso("export: --country vuole un numero da 1 a " + std::to_string(quanti));
 
     const bool su_file = !uscita.empty() && uscita != "-";
-    uscita_export destinazione;
-    if (su_file) {
-        if (const int e = destinazione.trova(command::percorso_utente(uscita))) {
-            return {command::esito::errore_file, uscita + ": " + (e == ENOENT ? std::string("la directory non esiste") : command::causa(e)) +
-                      "; nulla è stato esportato"};
-        }
-        // Checked before anything is opened: the log would take the
-        // archive's place.
-        if (const std::string suo = destinazione.file_dell_archivio(); !suo.empty())
-            return errore_uso("export: " + uscita + " è il file " + suo +
-                              " dell'archivio: l'esportazione non lo sovrascrive");
-        if (const int e = destinazione.apri()) {
-            return {command::esito::errore_file, uscita + ": " + command::causa(e) + "; nulla è stato esportato"};
-        }
-    }
-    const int fd = su_file ? destinazione.fd() : STDOUT_FILENO;
-
-    scrittore_log w(fd, f, digitale, ora_locale);
-    w.inizio(adesso_utc());
-    const conti_export c =
-        esporta_paesi(w, nomi, solo ? solo : 1, solo ? solo : quanti, command::messaggio);
-    w.fine();
-    int errore = w.errore();
-    if (su_file && !errore && !c.errore_lettura) errore = destinazione.conferma();
-    if (errore || c.errore_lettura) {
-        // A file that is replaced stays as it was; what went into a pipe
-        // or a device is gone.
-        if (su_file && !destinazione.diretta())
-            return {command::esito::errore_file,
-                    uscita + ": " + (errore ? command::causa(errore) + "; " : std::string()) + "nulla è stato esportato"};
-        if (errore)
-            return {command::esito::errore_file, (su_file ? uscita : std::string("standard output")) + ": " +
-                                                     command::causa(errore) + ", l'esportazione è incompleta"};
-        return command::esito::errore_file;
-    }
-    // On standard output the summary would mix with the log itself.
-    std::FILE* riepilogo = su_file ? stdout : stderr;
+    command::uscita destinazione;
+    if (command::errore e = destinazione.trova(su_file ? uscita : "-", parole_export)) return e;
+    conti_export c;
+    if (command::errore e = destinazione.scrivi([&](int fd) {
+            scrittore_log w(fd, f, digitale, ora_locale);
+            w.inizio(adesso_utc());
+            c = esporta_paesi(w, nomi, solo ? solo : 1, solo ? solo : quanti, command::messaggio);
+            w.fine();
+            if (const int errore = w.errore()) return errore;
+            // Each file that could not be read has been said.
+            return c.errore_lettura ? command::gia_detto : 0;
+        }))
+        return e;
+    std::FILE* riepilogo = destinazione.riepilogo();
     std::fprintf(riepilogo, "Esportati %ld QSO di %d country%s%s\n", c.esportati, c.paesi, su_file ? " in " : "",
                  su_file ? uscita.c_str() : "");
     if (c.scartati) std::fprintf(riepilogo, "Record non validi, non esportati: %ld\n", c.scartati);

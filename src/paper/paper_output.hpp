@@ -1,7 +1,8 @@
 // The PDF of a command to its file (or standard output), safely: the
-// export's output, which replaces a file only once the new one is whole
-// and never writes over a file of the archive; or, under a name of the
-// program's choosing, a new file that never replaces one.
+// commands' one output (command/command_output.hpp), which replaces a
+// file only once the new one is whole and never writes over a file of the
+// archive; or, under a name of the program's choosing, a new file that
+// never replaces one.
 #pragma once
 
 #include "command/command_error.hpp"
@@ -10,6 +11,9 @@
 #include <string_view>
 
 namespace paper {
+
+// Today's local date (or time) as strftime writes it in `formato`.
+std::string oggi(const char* formato);
 
 // Today's date after `prima`, for a file name: "etichette" gives
 // etichette-20261224.

@@ -1,9 +1,9 @@
 #include "paper/paper_size.hpp"
 
+#include "paper/paper_output.hpp"
 #include "settings/settings_file.hpp"
 
 #include <cstdint>
-#include <ctime>
 #include <langinfo.h>
 #include <locale.h>
 
@@ -41,13 +41,6 @@ formato_pagina carta_predefinita() {
     return pagina_a4;
 }
 
-std::string titolo_di_oggi(std::string_view genere) {
-    const std::time_t t = std::time(nullptr);
-    std::tm l{};
-    localtime_r(&t, &l);
-    char b[16];
-    std::strftime(b, sizeof b, "%Y-%m-%d", &l);
-    return std::string(genere) + ", " + b;
-}
+std::string titolo_di_oggi(std::string_view genere) { return std::string(genere) + ", " + oggi("%Y-%m-%d"); }
 
 } // namespace paper

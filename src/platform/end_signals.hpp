@@ -5,6 +5,7 @@
 #pragma once
 
 #include <csignal>
+#include <initializer_list>
 
 namespace platform {
 
@@ -33,5 +34,23 @@ inline sigset_t segnali_di_fine() {
     per_ogni_segnale_di_fine([&](int x) { sigaddset(&s, x); });
     return s;
 }
+
+// Those signals held back while the object lives (nested: the outermost
+// one holds them and lets them through again), for the instant a file
+// changes its name, or for a whole piece of work that looks between two
+// steps whether one came. A signal that came meanwhile is delivered once
+// they are let through.
+class segnali_trattenuti {
+public:
+    segnali_trattenuti();
+    ~segnali_trattenuti();
+    segnali_trattenuti(const segnali_trattenuti&) = delete;
+    segnali_trattenuti& operator=(const segnali_trattenuti&) = delete;
+};
+
+// True when an end signal is waiting that would end the program once let
+// through (not one ignored, not one held back before): only while they are
+// held back.
+bool segnale_in_attesa();
 
 } // namespace platform

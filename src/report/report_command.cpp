@@ -3,9 +3,9 @@
 
 #include "archive/country_list.hpp"
 #include "archive/safe_rewrite.hpp"
+#include "command/command_output.hpp"
 #include "command/command_support.hpp"
 #include "exchange/exchange_commands.hpp"
-#include "exchange/export_output.hpp"
 #include "report/report_figures.hpp"
 #include "report/report_html.hpp"
 #include "settings/settings_file.hpp"
@@ -43,6 +43,9 @@ constexpr const char* uso_report =
     "  7  memoria esaurita (FILE resta com'era)\n";
 
 command::errore errore_uso(const std::string& testo) { return command::errore_di_uso(testo, uso_report); }
+
+constexpr command::parole_uscita parole_report = {"report", "nessun rapporto scritto", "il rapporto è incompleto",
+                                                  "il rapporto non lo sovrascrive", uso_report};
 
 // GG/MM/AAAA or AAAA-MM-GG, a day of the calendar from 1900: true and
 // the day in k.
@@ -115,41 +118,29 @@ command::errore esegui_report(std::span<const std::string> args) {
     if (command::errore e = command::lista_dei_paesi(nomi)) return e;
 
     const bool su_file = uscita != "-";
-    uscita_export destinazione;
-    if (su_file) {
-        if (const int e = destinazione.trova(command::percorso_utente(uscita))) {
-            return {command::esito::errore_file, uscita + ": " + (e == ENOENT ? std::string("la directory non esiste") : command::causa(e)) +
-                      "; nessun rapporto scritto"};
-        }
-        if (const std::string suo = destinazione.file_dell_archivio(); !suo.empty())
-            return errore_uso("report: " + uscita + " è il file " + suo + " dell'archivio: il rapporto non lo sovrascrive");
-    }
+    // The output is found and judged before the archive is counted.
+    command::uscita destinazione;
+    if (command::errore e = destinazione.trova(uscita, parole_report)) return e;
 
-    const cifre_report c = calcola_cifre(nomi, solo);
-    if (c.errore) {
-        return {command::esito::errore_file, archive::nome_del_file(c.paese_errore) + ": " + command::causa(c.errore) + "; nessun rapporto scritto"};
-    }
-    const settings::orologio o = settings::correnti().orario;
-    const std::string pagina = pagina_html(c, {settings::correnti().nominativo, adesso(),
-                                               o == settings::orologio::utc      ? "UTC"
-                                               : o == settings::orologio::locale ? "ora locale"
-                                                                                 : "ora registrata",
-                                               detto});
-
-    if (su_file) {
-        if (const int e = destinazione.apri()) {
-            return {command::esito::errore_file, uscita + ": " + command::causa(e) + "; nessun rapporto scritto"};
-        }
-    }
-    int errore = archive::scrivi_tutto(su_file ? destinazione.fd() : STDOUT_FILENO, pagina.data(), pagina.size());
-    if (su_file && !errore) errore = destinazione.conferma();
-    if (errore) {
-        if (su_file && !destinazione.diretta())
-            return {command::esito::errore_file, uscita + ": " + command::causa(errore) + "; nessun rapporto scritto"};
-        return {command::esito::errore_file, (su_file ? uscita : std::string("standard output")) + ": " +
-                                                 command::causa(errore) + ", il rapporto è incompleto"};
-    }
-    std::FILE* riepilogo = su_file ? stdout : stderr;
+    command::errore lettura;
+    cifre_report c;
+    if (command::errore e = destinazione.scrivi([&](int fd) {
+            c = calcola_cifre(nomi, solo);
+            if (c.errore) {
+                lettura = {command::esito::errore_file, archive::nome_del_file(c.paese_errore) + ": " +
+                                                            command::causa(c.errore) + "; nessun rapporto scritto"};
+                return command::gia_detto;
+            }
+            const settings::orologio o = settings::correnti().orario;
+            const std::string pagina = pagina_html(c, {settings::correnti().nominativo, adesso(),
+                                                       o == settings::orologio::utc      ? "UTC"
+                                                       : o == settings::orologio::locale ? "ora locale"
+                                                                                         : "ora registrata",
+                                                       detto});
+            return archive::scrivi_tutto(fd, pagina.data(), pagina.size());
+        }))
+        return lettura ? lettura : e;
+    std::FILE* riepilogo = destinazione.riepilogo();
     std::fprintf(riepilogo, "Rapporto scritto%s%s: %lld QSO, paesi lavorati %d\n", su_file ? " in " : "",
                  su_file ? uscita.c_str() : "", static_cast<long long>(c.qso), c.lavorati);
     if (c.scartati)
