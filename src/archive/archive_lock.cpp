@@ -1,6 +1,7 @@
 #include "archive/archive_lock.hpp"
 
 #include "archive/archive_names.hpp"
+#include "base/interrupted_call.hpp"
 
 #include <cerrno>
 #include <csignal>
@@ -13,17 +14,12 @@ namespace archive {
 namespace {
 
 int apri(const char* nome, int modo) {
-    int fd;
-    do fd = ::open(nome, modo | O_CLOEXEC | O_NOFOLLOW, 0644);
-    while (fd < 0 && errno == EINTR);
-    return fd;
+    return base::ritenta([&] { return ::open(nome, modo | O_CLOEXEC | O_NOFOLLOW, 0644); });
 }
 
 // 0 when locked, EWOULDBLOCK when another program holds it, else the errno.
 int blocca(int fd) {
-    int r;
-    do r = ::flock(fd, LOCK_EX | LOCK_NB);
-    while (r != 0 && errno == EINTR);
+    const int r = base::ritenta([&] { return ::flock(fd, LOCK_EX | LOCK_NB); });
     return r == 0 ? 0 : errno == EWOULDBLOCK ? EWOULDBLOCK : errno;
 }
 
@@ -49,9 +45,7 @@ constexpr std::size_t massimo_record = 512;
 
 bool leggi_piccolo(int fd, std::string& s) {
     char b[massimo_record + 1];
-    ssize_t n;
-    do n = ::pread(fd, b, sizeof b, 0);
-    while (n < 0 && errno == EINTR);
+    const ssize_t n = base::ritenta([&] { return ::pread(fd, b, sizeof b, 0); });
     if (n < 0 || static_cast<std::size_t>(n) > massimo_record) return false;
     s.assign(b, static_cast<std::size_t>(n));
     return true;

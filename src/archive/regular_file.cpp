@@ -1,6 +1,7 @@
 #include "archive/regular_file.hpp"
 
 #include "archive/archive_names.hpp"
+#include "base/interrupted_call.hpp"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -10,14 +11,12 @@
 namespace archive {
 
 int apri_file_normale(const std::string& nome) {
-    int fd;
-    do fd = ::open(nome.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    while (fd < 0 && errno == EINTR);
+    const auto apri = [](const std::string& n) {
+        return base::ritenta([&] { return ::open(n.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY); });
+    };
+    int fd = apri(nome);
     if (fd < 0 && errno == ENOENT)
-        if (const auto altro = altro_caso(nome)) {
-            do fd = ::open(altro->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-            while (fd < 0 && errno == EINTR);
-        }
+        if (const auto altro = altro_caso(nome)) fd = apri(*altro);
     if (fd < 0) return -errno;
     struct stat st;
     const bool letto = ::fstat(fd, &st) == 0;

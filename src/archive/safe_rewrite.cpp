@@ -3,6 +3,8 @@
 #include "archive/archive_names.hpp"
 #include "archive/directory_sync.hpp"
 #include "archive/token_reader.hpp"
+#include "base/file_descriptor.hpp"
+#include "base/interrupted_call.hpp"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -13,11 +15,8 @@ namespace archive {
 
 int scrivi_tutto(int fd, const char* p, std::size_t n) {
     while (n > 0) {
-        const ssize_t k = ::write(fd, p, n);
-        if (k < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
+        const ssize_t k = base::ritenta([&] { return ::write(fd, p, n); });
+        if (k < 0) return errno;
         if (k == 0) return EIO;
         p += k;
         n -= static_cast<std::size_t>(k);
@@ -31,10 +30,7 @@ constexpr std::size_t soglia = 64 * 1024;
 
 long modifiche_fatte = 0;
 
-int chiudi(int fd) {
-    // close() is not retried on EINTR: on Linux the descriptor is gone.
-    return ::close(fd) == 0 || errno == EINTR ? 0 : errno;
-}
+using base::chiudi;
 
 // The temporary copy, made afresh: whatever stands under the fixed name (a
 // stale copy, a FIFO that would block the open, a link that would send the
@@ -42,9 +38,7 @@ int chiudi(int fd) {
 // nothing took the name meanwhile, never through a link.
 int crea_temporaneo(const char* nome) {
     if (::unlink(nome) != 0 && errno != ENOENT) return -errno;
-    int fd;
-    do fd = ::open(nome, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    while (fd < 0 && errno == EINTR);
+    const int fd = base::ritenta([&] { return ::open(nome, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666); });
     return fd >= 0 ? fd : -errno;
 }
 

@@ -2,6 +2,7 @@
 
 #include "archive/qso_record.hpp"
 #include "archive/regular_file.hpp"
+#include "base/interrupted_call.hpp"
 
 #include <algorithm>
 #include <array>
@@ -56,7 +57,7 @@ bool lettore_token::riempi() {
     base_ += static_cast<std::int64_t>(len_);
     pos_ = len_ = 0;
     for (;;) {
-        const ssize_t n = ::read(fd_, buf_, lettura_);
+        const ssize_t n = base::ritenta([&] { return ::read(fd_, buf_, lettura_); });
         // After a jump the first read is short (a page of QSOs is a few
         // lines); the reads after it fill the buffer.
         lettura_ = sizeof buf_;
@@ -64,7 +65,6 @@ bool lettore_token::riempi() {
             len_ = static_cast<std::size_t>(n);
             return true;
         }
-        if (n < 0 && errno == EINTR) continue;
         // The end of the file, or an error reading it: both end the tokens,
         // and the error is kept for whoever copies the file.
         if (n < 0) errore_ = errno;

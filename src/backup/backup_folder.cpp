@@ -1,6 +1,7 @@
 #include "backup/backup_folder.hpp"
 
 #include "archive/regular_file.hpp"
+#include "base/file_descriptor.hpp"
 #include "settings/settings_file.hpp"
 
 #include <algorithm>
@@ -82,12 +83,11 @@ std::vector<backup_trovato> elenco_dei_backup(const std::string& cartella) {
         backup_trovato b;
         b.nome = e->d_name;
         b.misura = static_cast<std::uint64_t>(st.st_size);
-        const int fd = archive::apri_file_normale(p);
-        if (fd < 0) {
-            b.perche = causa(-fd);
+        const base::descrittore fd(archive::apri_file_normale(p));
+        if (!fd.aperto()) {
+            b.perche = causa(-fd.fd());
         } else {
-            const esito x = leggi_backup(fd, b.m, {}, true);
-            ::close(fd);
+            const esito x = leggi_backup(fd.fd(), b.m, {}, true);
             b.letto = x.riuscito();
             b.perche = x.perche;
         }

@@ -3,6 +3,10 @@
 #include "archive/directory_sync.hpp"
 #include "archive/regular_file.hpp"
 #include "archive/safe_rewrite.hpp"
+#include "base/file_descriptor.hpp"
+#include "base/interrupted_call.hpp"
+#include "base/parent_folder.hpp"
+#include "base/whole_file.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -21,11 +25,6 @@ namespace {
 constexpr std::string_view inizio_nascosta = ".quivo-restore-";
 
 char minuscola(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string sopra(const std::string& cartella) {
-    const std::size_t barra = cartella.rfind('/');
-    return barra == std::string::npos ? "." : barra == 0 ? "/" : cartella.substr(0, barra);
-}
 
 // .quivo-restore-<pid>, the hidden folder of a restore: the pid, else 0.
 long pid_del_ripristino(std::string_view nome) {
@@ -58,15 +57,10 @@ bool c_e(const std::vector<std::string>& v, std::string_view n) { return std::fi
 // (then nothing had been moved yet).
 manifesto diario_in(const std::string& nascosta) {
     manifesto m;
-    const int fd = archive::apri_file_normale(nascosta + "/" + nome_manifesto);
-    if (fd < 0) return m;
+    const base::descrittore fd(archive::apri_file_normale(nascosta + "/" + nome_manifesto));
+    if (!fd.aperto()) return m;
     std::string testo;
-    char b[64 * 1024];
-    ssize_t n;
-    while (testo.size() <= (1u << 20) && (n = ::read(fd, b, sizeof b)) > 0)
-        testo.append(b, static_cast<std::size_t>(n));
-    ::close(fd);
-    if (!leggi_manifesto(testo, m).empty()) m = {};
+    if (base::leggi_intero(fd.fd(), 1u << 20, testo) != 0 || !leggi_manifesto(testo, m).empty()) m = {};
     return m;
 }
 
@@ -166,8 +160,7 @@ public:
     int ricevi(const std::string& nome, std::string_view dati, bool fine, long long mtime) {
         if (fd_ < 0 && !fine) {
             const std::string p = nascosta_ + "/" + nome;
-            do fd_ = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-            while (fd_ < 0 && errno == EINTR);
+            fd_ = base::ritenta([&] { return ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666); });
             if (fd_ < 0) return errno;
             scritti_.push_back(nome);
         }
@@ -178,7 +171,7 @@ public:
         int e = ::fsync(fd_) == 0 ? 0 : errno;
         const timespec t[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(mtime), 0}};
         ::futimens(fd_, t);
-        if (::close(fd_) != 0 && errno != EINTR && !e) e = errno;
+        if (const int c = base::chiudi(fd_); !e) e = c;
         fd_ = -1;
         return e;
     }
@@ -199,7 +192,7 @@ public:
             }
             if (::rename(nascosta_.c_str(), finale_.c_str()) != 0) return errno;
             fatto_ = true;
-            archive::sincronizza_cartella(sopra(finale_));
+            archive::sincronizza_cartella(base::cartella_di(finale_));
             return 0;
         }
         std::stable_partition(scritti_.begin(), scritti_.end(),
@@ -248,7 +241,7 @@ esito ripristina(const std::string& file, const std::string& cartella_data, bool
     } chiuso{fd};
 
     // What killed restores left, beside DIR and in it, goes first.
-    togli_rimasti(sopra(cartella));
+    togli_rimasti(base::cartella_di(cartella));
     bool nuova = false;
     struct stat st;
     if (::lstat(cartella.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
@@ -270,7 +263,7 @@ esito ripristina(const std::string& file, const std::string& cartella_data, bool
         if (c == contenuto::archivio) return guasto_di(guasto::destinazione, cartella + " contiene già un archivio");
         if (c == contenuto::piena) return guasto_di(guasto::destinazione, cartella + " non è vuota");
     }
-    const std::string su = sopra(cartella);
+    const std::string su = base::cartella_di(cartella);
     // The working directory stays where it is, and a mount point can't be
     // replaced: those are restored into from inside.
     bool dentro = false;

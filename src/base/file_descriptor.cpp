@@ -13,11 +13,8 @@ descrittore& descrittore::operator=(descrittore&& altro) noexcept {
     return *this;
 }
 
-int descrittore::chiudi() noexcept {
-    if (fd_ < 0) return 0;
-    const int r = ::close(fd_);
-    fd_ = -1;
-    return r == 0 || errno == EINTR ? 0 : errno;
-}
+int chiudi(int fd) noexcept { return ::close(fd) == 0 || errno == EINTR ? 0 : errno; }
+
+int descrittore::chiudi() noexcept { return fd_ < 0 ? 0 : base::chiudi(rilascia()); }
 
 } // namespace base

@@ -4,6 +4,11 @@
 
 namespace base {
 
+// Closes `fd`: 0, or the errno of a close that failed (data that a
+// network file system could not write). Never retried on EINTR: on Linux
+// the descriptor is gone then, and the close counts as done.
+int chiudi(int fd) noexcept;
+
 class descrittore {
 public:
     descrittore() = default;
@@ -22,9 +27,7 @@ public:
         fd_ = -1;
         return fd;
     }
-    // Closed now: 0, or the errno of a close that failed (data that a
-    // network file system could not write). Never retried on EINTR: on
-    // Linux the descriptor is gone then, and the close counts as done.
+    // Closed now, as base::chiudi closes it.
     int chiudi() noexcept;
 
 private:

@@ -2,8 +2,12 @@
 
 #include "archive/regular_file.hpp"
 #include "archive/safe_rewrite.hpp"
+#include "base/file_descriptor.hpp"
+#include "base/interrupted_call.hpp"
+#include "base/parent_folder.hpp"
 #include "cli/archive_choice.hpp"
 #include "command/command_support.hpp"
+#include "command/temporary_copy.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -22,33 +26,24 @@ int errore(const std::string& cosa, int e) {
 }
 
 // Copies `da` to the new file `a`; never over a file that is already
-// there. A failed copy leaves nothing behind.
+// there. A failed copy leaves nothing behind: the file shows up whole.
 int copia_nuovo(const std::string& da, const std::string& a) {
-    const int in = archive::apri_file_normale(da);
-    if (in < 0) return errore(da, -in);
-    const int out = ::open(a.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (out < 0) {
-        const int e = errno;
-        ::close(in);
+    const base::descrittore in(archive::apri_file_normale(da));
+    if (!in.aperto()) return errore(da, -in.fd());
+    command::copia_temporanea out;
+    if (const int e = out.apri(base::cartella_di(a), base::nome_in_cartella(a), 0666))
         return errore(a, e);
-    }
     char buf[65536];
     int e = 0;
     for (;;) {
-        const ssize_t letti = ::read(in, buf, sizeof buf);
-        if (letti < 0 && errno == EINTR) continue;
+        const ssize_t letti = base::ritenta([&] { return ::read(in.fd(), buf, sizeof buf); });
         if (letti < 0) e = errno;
         if (letti <= 0) break;
-        if ((e = archive::scrivi_tutto(out, buf, static_cast<std::size_t>(letti))) != 0) break;
+        if ((e = archive::scrivi_tutto(out.fd(), buf, static_cast<std::size_t>(letti))) != 0) break;
     }
-    if (e == 0 && ::fsync(out) != 0) e = errno;
-    if (::close(out) != 0 && e == 0) e = errno;
-    ::close(in);
-    if (e != 0) {
-        ::unlink(a.c_str());
-        return errore(a, e);
-    }
-    return 0;
+    if (!e) e = out.scarica();
+    if (!e) e = out.prendi_se_libero(a);
+    return e ? errore(a, e) : 0;
 }
 
 } // namespace

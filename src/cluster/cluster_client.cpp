@@ -1,5 +1,7 @@
 #include "cluster/cluster_client.hpp"
 
+#include "base/interrupted_call.hpp"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -153,8 +155,7 @@ void client_cluster::prova_indirizzo() {
 
 void client_cluster::scrivi() {
     while (fd_ >= 0 && !uscita_.empty()) {
-        const ssize_t n = ::send(fd_, uscita_.data(), uscita_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n < 0 && errno == EINTR) continue;
+        const ssize_t n = base::ritenta([&] { return ::send(fd_, uscita_.data(), uscita_.size(), MSG_NOSIGNAL | MSG_DONTWAIT); });
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
         if (n < 0) {
             chiudi(perche_errno(errno));
@@ -169,8 +170,7 @@ void client_cluster::leggi(std::vector<spot>& arrivati) {
     char blocco[16 * 1024];
     std::vector<std::string> righe;
     for (int volte = 0; volte < 4 && fd_ >= 0; ++volte) {
-        const ssize_t n = ::recv(fd_, blocco, sizeof blocco, MSG_DONTWAIT);
-        if (n < 0 && errno == EINTR) continue;
+        const ssize_t n = base::ritenta([&] { return ::recv(fd_, blocco, sizeof blocco, MSG_DONTWAIT); });
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
         if (n <= 0) {
             chiudi(n == 0 ? "il nodo ha chiuso la connessione" : perche_errno(errno));

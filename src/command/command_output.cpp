@@ -49,7 +49,7 @@ int trova_file(const std::string& percorso, std::string& p, std::string& cartell
     p = percorso;
     if (const int e = segui_collegamenti(p)) return e;
     cartella = base::cartella_di(p);
-    base = p.substr(p.rfind('/') == std::string::npos ? 0 : p.rfind('/') + 1);
+    base = base::nome_in_cartella(p);
     if (base.empty()) return EISDIR;
     struct stat c;
     if (::stat(cartella.c_str(), &c) != 0) return errno;

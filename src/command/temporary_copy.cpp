@@ -1,6 +1,7 @@
 #include "command/temporary_copy.hpp"
 
 #include "archive/directory_sync.hpp"
+#include "base/file_descriptor.hpp"
 #include "base/interrupted_call.hpp"
 #include "platform/end_signals.hpp"
 
@@ -153,7 +154,7 @@ int copia_temporanea::scarica() {
 
 int copia_temporanea::chiudi_prima() {
     if (fd_ < 0) return 0;
-    const int e = ::close(fd_) == 0 || errno == EINTR ? 0 : errno;
+    const int e = base::chiudi(fd_);
     fd_ = -1;
     return e;
 }

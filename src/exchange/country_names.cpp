@@ -1,5 +1,8 @@
 #include "exchange/country_names.hpp"
 
+#include "base/file_descriptor.hpp"
+#include "base/interrupted_call.hpp"
+#include "base/whole_file.hpp"
 #include "command/command_support.hpp"
 #include "exchange/exchange_text.hpp"
 
@@ -38,27 +41,14 @@ bool cifre(std::string_view s) {
 // A small text file whole, at most `massimo` bytes: empty, or why not.
 std::string leggi_limitato(const std::string& percorso, std::size_t massimo, std::string& testo) {
     testo.clear();
-    int fd;
-    do fd = ::open(percorso.c_str(), O_RDONLY | O_CLOEXEC);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0) return errno == ENOENT ? std::string("file non trovato") : command::causa(errno);
-    std::string perche;
+    const base::descrittore fd(base::ritenta([&] { return ::open(percorso.c_str(), O_RDONLY | O_CLOEXEC); }));
+    if (!fd.aperto()) return errno == ENOENT ? std::string("file non trovato") : command::causa(errno);
     struct stat st {};
-    if (::fstat(fd, &st) != 0) perche = command::causa(errno);
-    else if (S_ISDIR(st.st_mode)) perche = command::causa(EISDIR);
-    char buffer[65536];
-    while (perche.empty()) {
-        const ssize_t k = ::read(fd, buffer, sizeof buffer);
-        if (k < 0 && errno == EINTR) continue;
-        if (k < 0) perche = command::causa(errno);
-        if (k <= 0) break;
-        if (testo.size() + static_cast<std::size_t>(k) > massimo)
-            perche = "più lungo di " + std::to_string(massimo) + " byte";
-        else testo.append(buffer, static_cast<std::size_t>(k));
-    }
-    ::close(fd);
-    if (!perche.empty()) testo.clear();
-    return perche;
+    if (::fstat(fd.fd(), &st) != 0) return command::causa(errno);
+    if (S_ISDIR(st.st_mode)) return command::causa(EISDIR);
+    const int e = base::leggi_intero(fd.fd(), massimo, testo);
+    if (e == EFBIG) return "più lungo di " + std::to_string(massimo) + " byte";
+    return e ? command::causa(e) : std::string();
 }
 
 // Each line of `testo` (its number from 1, without its line end) to `f`,

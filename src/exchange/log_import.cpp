@@ -6,6 +6,7 @@
 #include "archive/safe_rewrite.hpp"
 #include "archive/token_reader.hpp"
 #include "archive/write_error.hpp"
+#include "base/interrupted_call.hpp"
 #include "command/command_support.hpp"
 #include "exchange/exchange_text.hpp"
 
@@ -106,8 +107,7 @@ std::string file_letto::apri(const std::string& nome) {
     misura_ = letti_ = 0;
     int fd = STDIN_FILENO;
     if (nome != "-") {
-        do fd = ::open(command::percorso_utente(nome).c_str(), O_RDONLY | O_CLOEXEC);
-        while (fd < 0 && errno == EINTR);
+        fd = base::ritenta([&] { return ::open(command::percorso_utente(nome).c_str(), O_RDONLY | O_CLOEXEC); });
         if (fd < 0) return errno == ENOENT ? std::string("file non trovato") : command::causa(errno);
     }
     fd_ = fd;
@@ -132,8 +132,7 @@ long file_letto::leggi(char* dove, std::size_t quanti, std::string& errore) {
         return 0;
     }
     for (;;) {
-        const ssize_t k = ::read(fd_, dove, std::min<std::size_t>(quanti, std::size_t{1} << 30));
-        if (k < 0 && errno == EINTR) continue;
+        const ssize_t k = base::ritenta([&] { return ::read(fd_, dove, std::min<std::size_t>(quanti, std::size_t{1} << 30)); });
         if (k < 0) {
             errore = command::causa(errno);
             return -1;

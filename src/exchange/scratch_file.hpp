@@ -3,6 +3,8 @@
 // with the process however that ends, and holds no name anyone can see.
 #pragma once
 
+#include "base/file_descriptor.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -12,9 +14,6 @@ namespace exchange {
 class deposito {
 public:
     deposito() = default;
-    ~deposito();
-    deposito(const deposito&) = delete;
-    deposito& operator=(const deposito&) = delete;
 
     // Appends `byte` and says where they went; false when the file can't
     // be made or written (nothing was kept: the bytes are to stay where
@@ -27,7 +26,7 @@ public:
 
 private:
     bool apri();
-    int fd_ = -1;
+    base::descrittore fd_;
     bool guasto_ = false;
     std::uint64_t fine_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "paper/labels.hpp"
 
+#include "base/interrupted_call.hpp"
 #include "paper/paper_size.hpp"
 
 #include "archive/country_list.hpp"
@@ -111,8 +112,7 @@ void riga(documento_pdf& doc, double x, double y, double larghezza, std::string_
 long leggi(int fd, char* p, std::size_t n) {
     std::size_t fatto = 0;
     while (fatto < n) {
-        const ssize_t k = ::read(fd, p + fatto, n - fatto);
-        if (k < 0 && errno == EINTR) continue;
+        const ssize_t k = base::ritenta([&] { return ::read(fd, p + fatto, n - fatto); });
         if (k < 0) return -errno;
         if (k == 0) break;
         fatto += static_cast<std::size_t>(k);

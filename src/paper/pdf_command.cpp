@@ -2,6 +2,9 @@
 #include "paper/paper_commands.hpp"
 
 #include "archive/regular_file.hpp"
+#include "base/file_descriptor.hpp"
+#include "base/interrupted_call.hpp"
+#include "base/parent_folder.hpp"
 #include "command/command_support.hpp"
 #include "exchange/exchange_commands.hpp"
 #include "exchange/log_import.hpp"
@@ -59,8 +62,7 @@ int disegna_da(int fd, pdf_di_stampa& pdf) {
         // One byte past the bound tells a stream that goes on.
         const std::size_t chiesti = std::min(sizeof b, massimo + (regolare ? 0 : 1) - letti);
         if (chiesti == 0) return 0;
-        const ssize_t n = ::read(fd, b, chiesti);
-        if (n < 0 && errno == EINTR) continue;
+        const ssize_t n = base::ritenta([&] { return ::read(fd, b, chiesti); });
         if (n < 0) return errno;
         if (n == 0) return 0;
         letti += static_cast<std::size_t>(n);
@@ -71,7 +73,7 @@ int disegna_da(int fd, pdf_di_stampa& pdf) {
 
 // FILE's name without its extension, for the PDF's.
 std::string nome_pdf(const std::string& file) {
-    std::string base = file.substr(file.rfind('/') == std::string::npos ? 0 : file.rfind('/') + 1);
+    std::string base = base::nome_in_cartella(file);
     if (const auto punto = base.rfind('.'); punto != std::string::npos && punto > 0) base.resize(punto);
     return base.empty() ? nome_di_oggi("stampa") : base;
 }
@@ -111,12 +113,8 @@ command::errore esegui_pdf(std::span<const std::string> args) {
         e = disegna_da(STDIN_FILENO, stampa);
     } else {
         // The port's file is the archive's; a file named is the caller's.
-        const int fd = archive::apri_file_normale(dato ? command::percorso_utente(ingresso) : porta);
-        if (fd < 0) e = -fd;
-        else {
-            e = disegna_da(fd, stampa);
-            ::close(fd);
-        }
+        const base::descrittore fd(archive::apri_file_normale(dato ? command::percorso_utente(ingresso) : porta));
+        e = fd.aperto() ? disegna_da(fd.fd(), stampa) : -fd.fd();
     }
     if (e) {
         return {command::esito::file_da_leggere, mostrato + ": " +

@@ -1,5 +1,7 @@
 #include "platform/printer_port.hpp"
 
+#include "base/interrupted_call.hpp"
+
 #include <cerrno>
 #include <csignal>
 #include <ctime>
@@ -41,11 +43,9 @@ void svuota() {
     sigprocmask(SIG_BLOCK, &pipe, &prima);
     std::size_t fatto = 0;
     while (fatto < p.attesa.size()) {
-        const ssize_t n = ::write(p.fd, p.attesa.data() + fatto, p.attesa.size() - fatto);
+        const ssize_t n = base::ritenta([&] { return ::write(p.fd, p.attesa.data() + fatto, p.attesa.size() - fatto); });
         if (n > 0) {
             fatto += static_cast<std::size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
         } else {
             if (n < 0 && errno == EPIPE) {
                 const timespec subito{};

@@ -1,5 +1,6 @@
 #include "platform/terminal.hpp"
 
+#include "base/interrupted_call.hpp"
 #include "platform/cp437.hpp"
 #include "platform/key_decoder.hpp"
 #include "platform/end_signals.hpp"
@@ -56,12 +57,10 @@ bool blocco_da_cvvis = false;
 // Async-signal-safe: write(2) until done or failed.
 void scrivi_tutto(const char* p, std::size_t n) {
     while (n) {
-        const ssize_t r = ::write(STDOUT_FILENO, p, n);
+        const ssize_t r = base::ritenta([&] { return ::write(STDOUT_FILENO, p, n); });
         if (r > 0) {
             p += r;
             n -= static_cast<std::size_t>(r);
-        } else if (r < 0 && errno == EINTR) {
-            continue;
         } else {
             return;
         }

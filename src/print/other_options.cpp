@@ -4,6 +4,8 @@
 #include "archive/regular_file.hpp"
 #include "archive/safe_rewrite.hpp"
 #include "archive/write_error.hpp"
+#include "base/file_descriptor.hpp"
+#include "base/interrupted_call.hpp"
 #include "console/title.hpp"
 #include "console/window.hpp"
 #include "platform/conio.hpp"
@@ -57,10 +59,7 @@ void voce(int r, const char* tasto, colore colore_tasto, const char* cosa) {
 }
 
 ssize_t leggi(int fd, char* buf, std::size_t n) {
-    ssize_t k;
-    do k = ::read(fd, buf, n);
-    while (k < 0 && errno == EINTR);
-    return k;
+    return base::ritenta([&] { return ::read(fd, buf, n); });
 }
 
 // Text centred on row r, for the messages whose length varies.
@@ -99,11 +98,11 @@ void considero_file_testo() {
     char buf[65536];
     // Only a regular file is a sheet: a link to a device would print for
     // ever, a FIFO with no writer would block the open.
-    const int fd = archive::apri_file_normale(file_testo);
+    const base::descrittore f(archive::apri_file_normale(file_testo));
+    const int fd = f.fd();
     ssize_t letti = fd >= 0 ? leggi(fd, buf, sizeof buf) : -1;
     // A file that opens but can't be read is no text file either.
     if (letti < 0) {
-        if (fd >= 0) ::close(fd);
         platform::chiudi_porta();
         platform::beep();
         console::finestra(15, 17, colore::magenta, colore::bianco);
@@ -121,7 +120,6 @@ void considero_file_testo() {
         if (!segue) break;
         letti = leggi(fd, buf, sizeof buf);
     }
-    ::close(fd);
     stampa_eseguita();
 }
 

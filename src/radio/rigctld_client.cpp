@@ -1,5 +1,6 @@
 #include "radio/rigctld_client.hpp"
 
+#include "base/interrupted_call.hpp"
 #include "radio/rigctld_reply.hpp"
 
 #include <algorithm>
@@ -143,11 +144,10 @@ void collegamento_rigctld::scrivi() {
     while (inviati_ < uscita_.size()) {
         // MSG_NOSIGNAL: a daemon gone away is an error here, never a
         // SIGPIPE that would end the program.
-        const ssize_t n = ::send(fd_, uscita_.data() + inviati_, uscita_.size() - inviati_, MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t n = base::ritenta(
+            [&] { return ::send(fd_, uscita_.data() + inviati_, uscita_.size() - inviati_, MSG_NOSIGNAL | MSG_DONTWAIT); });
         if (n > 0) {
             inviati_ += static_cast<std::size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
         } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             return;
         } else {
@@ -175,8 +175,7 @@ void collegamento_rigctld::leggi() {
     char blocco[1024];
     for (;;) {
         const std::size_t posto = risposta_massima - ricevuto_.size();
-        const ssize_t n = ::recv(fd_, blocco, std::min(sizeof blocco, posto), MSG_DONTWAIT);
-        if (n < 0 && errno == EINTR) continue;
+        const ssize_t n = base::ritenta([&] { return ::recv(fd_, blocco, std::min(sizeof blocco, posto), MSG_DONTWAIT); });
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
         if (n <= 0) {
             perso(n < 0 ? errno : 0);

@@ -1,5 +1,9 @@
 #include "settings/settings_file.hpp"
 
+#include "base/file_descriptor.hpp"
+#include "base/interrupted_call.hpp"
+#include "base/whole_file.hpp"
+
 #include <cerrno>
 #include <cctype>
 #include <charconv>
@@ -235,41 +239,24 @@ lettura leggi(const std::string& percorso) {
     // Without waiting: a FIFO's open would block until a writer came, before
     // fstat could tell it is no settings file. A regular file reads the
     // same either way.
-    const int fd = ::open(percorso.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const base::descrittore f(base::ritenta([&] { return ::open(percorso.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); }));
+    const int fd = f.fd();
     if (fd < 0) {
         if (errno == ENOENT) return esito;
         esito.errore_di_sistema = errno;
         return sbaglia("");
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return sbaglia("non è un file regolare");
-    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return sbaglia("non è un file regolare");
     // A settings file is a few lines; a huge one is a mistake.
     constexpr off_t massimo = 64 * 1024;
-    if (st.st_size > massimo) {
-        ::close(fd);
-        return sbaglia("il file supera i 64 KiB");
-    }
     std::string testo;
-    char blocco[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, blocco, sizeof blocco);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            esito.errore_di_sistema = errno;
-            ::close(fd);
-            return sbaglia("");
-        }
-        if (n == 0) break;
-        testo.append(blocco, static_cast<std::size_t>(n));
-        if (testo.size() > static_cast<std::size_t>(massimo)) {
-            ::close(fd);
-            return sbaglia("il file supera i 64 KiB");
-        }
+    const int e = st.st_size > massimo ? EFBIG : base::leggi_intero(fd, massimo, testo);
+    if (e == EFBIG) return sbaglia("il file supera i 64 KiB");
+    if (e) {
+        esito.errore_di_sistema = e;
+        return sbaglia("");
     }
-    ::close(fd);
     return interpreta(testo, cartella_di_casa());
 }
 
