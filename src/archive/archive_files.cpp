@@ -28,21 +28,28 @@ bool stesso(const struct stat& a, dev_t dispositivo, ino_t inode) {
     return a.st_dev == dispositivo && a.st_ino == inode;
 }
 
-} // namespace
-
-bool nome_dell_archivio(std::string_view n) {
-    for (const std::string_view f : nomi_fissi)
-        if (uguale_senza_caso(n, f)) return true;
-    if (n.size() < 5 || !uguale_senza_caso(n.substr(n.size() - 4), ".cnt")) return false;
-    // A country's number in decimal, from 1, without a leading zero.
-    const std::string_view numero = n.substr(0, n.size() - 4);
-    if (numero[0] == '0' || numero.size() > 10) return false;
+// A country's number as nome_del_file writes it: in decimal, from 1,
+// without a leading zero.
+bool numero_di_paese(std::string_view numero) {
+    if (numero.empty() || numero[0] == '0' || numero.size() > 10) return false;
     long long valore = 0;
     for (const char c : numero) {
         if (c < '0' || c > '9') return false;
         valore = valore * 10 + (c - '0');
     }
     return valore <= INT_MAX;
+}
+
+} // namespace
+
+bool nome_dell_archivio(std::string_view n) {
+    for (const std::string_view f : nomi_fissi)
+        if (uguale_senza_caso(n, f)) return true;
+    return n.size() > 4 && uguale_senza_caso(n.substr(n.size() - 4), ".cnt") && numero_di_paese(n.substr(0, n.size() - 4));
+}
+
+bool nome_proprio_dell_archivio(std::string_view n) {
+    return n == nomi_fissi[0] || n == nomi_fissi[1] || (n.ends_with(".cnt") && numero_di_paese(n.substr(0, n.size() - 4)));
 }
 
 std::string file_dell_archivio(const std::string& cartella, const std::string& nome, bool esiste, dev_t dispositivo,

@@ -15,6 +15,10 @@ namespace archive {
 // never 007.cnt or 0.cnt), the fixed temporary names of the rewrites, the
 // lock file and the sheet testo.qvo, whatever the case of their letters.
 bool nome_dell_archivio(std::string_view nome);
+// The names of the archive's own files in the program's own spelling:
+// country.lst, testo.qvo and a country's file as nome_del_file writes it.
+// The files a backup holds.
+bool nome_proprio_dell_archivio(std::string_view nome);
 
 // The archive file of the working directory that the file `nome` of
 // `cartella` is, or would become: the same file as one under an archive

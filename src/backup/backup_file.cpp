@@ -1,5 +1,6 @@
 #include "backup/backup_file.hpp"
 
+#include "archive/archive_files.hpp"
 #include "archive/country_list.hpp"
 #include "archive/regular_file.hpp"
 #include "archive/token_reader.hpp"
@@ -298,13 +299,7 @@ long pid_della_copia(std::string_view nome) {
     return std::strtol(std::string(resto.substr(0, trattino)).c_str(), nullptr, 10);
 }
 
-bool nome_ammesso(std::string_view n) {
-    if (n == nome_manifesto || n == "country.lst" || n == "testo.qvo") return true;
-    if (!n.ends_with(".cnt")) return false;
-    const std::string_view numero = n.substr(0, n.size() - 4);
-    return !numero.empty() && numero.size() <= 9 && numero[0] != '0' &&
-           numero.find_first_not_of("0123456789") == std::string_view::npos;
-}
+bool nome_ammesso(std::string_view n) { return n == nome_manifesto || archive::nome_proprio_dell_archivio(n); }
 
 std::string testo_del_manifesto(const manifesto& m) {
     std::string s = "quivo-backup 2\n";

@@ -24,4 +24,15 @@ TEST(FileDellArchivio, INomiCheLArchivioUsa) {
     }
 }
 
+// The archive's own files in the program's own spelling alone: what a
+// backup holds.
+TEST(FileDellArchivio, INomiPropriDellArchivio) {
+    for (const std::string& nome :
+         std::initializer_list<std::string>{"country.lst", "testo.qvo", "1.cnt", "10.cnt", archive::nome_del_file(INT_MAX)})
+        EXPECT_TRUE(archive::nome_proprio_dell_archivio(nome)) << nome;
+    for (const char* nome : {"COUNTRY.LST", "Testo.Qvo", "7.CNT", "quivo.lck", "qso.tmp", "$$$$$$$$.tmp", "007.cnt",
+                             "0.cnt", ".cnt", "2147483648.cnt", "1.cnt.bak", "quivo-backup.txt", ""})
+        EXPECT_FALSE(archive::nome_proprio_dell_archivio(nome)) << nome;
+}
+
 } // namespace
