@@ -1,5 +1,8 @@
 #include "exchange/station_clock.hpp"
 
+#include "base/file_descriptor.hpp"
+#include "base/interrupted_call.hpp"
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -197,18 +200,12 @@ std::string pulito(std::string_view nome) {
 // A zone file: a regular file that starts as every compiled zone does. Not
 // a FIFO or a device, which would hold the reading up.
 bool file_di_fuso(const std::string& percorso) {
-    int fd;
-    do fd = ::open(percorso.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0) return false;
+    const base::descrittore fd(base::ritenta([&] { return ::open(percorso.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); }));
+    if (!fd.aperto()) return false;
     struct stat st;
     char inizio[4];
     ssize_t n = -1;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        do n = ::read(fd, inizio, sizeof inizio);
-        while (n < 0 && errno == EINTR);
-    }
-    ::close(fd);
+    if (::fstat(fd.fd(), &st) == 0 && S_ISREG(st.st_mode)) n = base::ritenta([&] { return ::read(fd.fd(), inizio, sizeof inizio); });
     return n == static_cast<ssize_t>(sizeof inizio) && std::string_view(inizio, sizeof inizio) == "TZif";
 }
 

@@ -1,5 +1,6 @@
 #include "paper/printer_output.hpp"
 
+#include "base/interrupted_call.hpp"
 #include "command/command_support.hpp"
 #include "paper/paper_output.hpp"
 #include "paper/paper_size.hpp"
@@ -71,9 +72,9 @@ struct esito_lp {
 // stato) or can't be waited for (the errno in `errore`).
 bool finito(pid_t pid, int& stato, std::chrono::steady_clock::time_point fino, int& errore) {
     for (;;) {
-        const pid_t r = ::waitpid(pid, &stato, WNOHANG);
+        const pid_t r = base::ritenta([&] { return ::waitpid(pid, &stato, WNOHANG); });
         if (r == pid) return true;
-        if (r < 0 && errno != EINTR) {
+        if (r < 0) {
             errore = errno;
             return true;
         }
@@ -132,12 +133,12 @@ esito_lp a_lp(const std::string& coda, const std::string& pdf) {
     ::fcntl(tubo[1], F_SETFL, ::fcntl(tubo[1], F_GETFL) | O_NONBLOCK);
     int e = 0;
     for (std::size_t scritti = 0; scritti < pdf.size() && std::chrono::steady_clock::now() < fino;) {
-        const ssize_t k = ::write(tubo[1], pdf.data() + scritti, pdf.size() - scritti);
+        const ssize_t k = base::ritenta([&] { return ::write(tubo[1], pdf.data() + scritti, pdf.size() - scritti); });
         if (k > 0) {
             scritti += static_cast<std::size_t>(k);
             continue;
         }
-        if (k < 0 && errno != EAGAIN && errno != EINTR) {
+        if (k < 0 && errno != EAGAIN) {
             e = errno;
             break;
         }

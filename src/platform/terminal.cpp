@@ -298,10 +298,10 @@ std::string ultimo_schermo(const platform::schermo& s) {
 void scrivi_stdout(std::string_view s) {
     std::fflush(stdout);
     while (!s.empty()) {
-        const ssize_t n = ::write(STDOUT_FILENO, s.data(), s.size());
+        const ssize_t n = base::ritenta([&] { return ::write(STDOUT_FILENO, s.data(), s.size()); });
         if (n > 0) {
             s.remove_prefix(static_cast<std::size_t>(n));
-        } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+        } else if (n < 0 && errno == EAGAIN) {
             pollfd p{STDOUT_FILENO, POLLOUT, 0};
             ::poll(&p, 1, 100);
         } else {
