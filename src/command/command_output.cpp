@@ -37,11 +37,17 @@ int segui_collegamenti(std::string& p) {
     return ELOOP;
 }
 
-// The settings file the program reads, when `st` is that file.
-bool file_delle_impostazioni(const struct stat& st) {
-    struct stat imp;
-    return ::stat(settings::percorso_predefinito().c_str(), &imp) == 0 && imp.st_dev == st.st_dev &&
-           imp.st_ino == st.st_ino;
+bool stesso(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// The settings file the program reads, that the file `base` of `cartella`
+// is (`vecchio`, when it exists) or would become.
+bool file_delle_impostazioni(const std::string& cartella, const std::string& base, bool esiste,
+                             const struct stat& vecchio) {
+    const std::string imp = settings::percorso_predefinito();
+    struct stat st, c, qui;
+    if (esiste) return ::stat(imp.c_str(), &st) == 0 && stesso(st, vecchio);
+    return base == base::nome_in_cartella(imp) && ::stat(base::cartella_di(imp).c_str(), &c) == 0 &&
+           ::stat(cartella.c_str(), &qui) == 0 && stesso(c, qui);
 }
 
 int trova_file(const std::string& percorso, std::string& p, std::string& cartella, std::string& base, bool& esiste,
@@ -93,7 +99,7 @@ errore uscita::trova(const std::string& nome, const parole_uscita& parole) {
     if (const std::string suo = archive::file_dell_archivio(cartella_, base_, esiste_, vecchio_.st_dev, vecchio_.st_ino);
         !suo.empty())
         return errore_di_uso(prima + suo + " dell'archivio: " + std::string(parole.rifiuto), parole.uso);
-    if (esiste_ && file_delle_impostazioni(vecchio_))
+    if (file_delle_impostazioni(cartella_, base_, esiste_, vecchio_))
         return errore_di_uso(prima + "delle impostazioni: " + std::string(parole.rifiuto), parole.uso);
     return {};
 }

@@ -141,7 +141,7 @@ void copia_temporanea::come(const struct stat& vecchio) {
         // Another owner's file, and a group we are not in: the new file is
         // the writer's own.
     }
-    (void)::fchmod(fd_, vecchio.st_mode & 07777);
+    (void)::fchmod(fd_, vecchio.st_mode & 0777);
 }
 
 int copia_temporanea::scarica() {

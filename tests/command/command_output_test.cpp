@@ -131,6 +131,9 @@ TEST(UscitaDelComando, RifiutaLArchivioELeImpostazioni) {
         {cartella, cartella + ": è una cartella; nulla è stato scritto", command::esito::errore_file},
     };
     const auto prima = voci("."), fuori = voci("fuori");
+    // Nor does an output become the settings file where there is none yet.
+    const fs::path nuova = fs::path(std::getenv("XDG_CONFIG_HOME")) / "nuova";
+    fs::create_directories(nuova / "quivo");
     for (const auto& c : casi) {
         bool chiamata = false;
         const command::errore e = command::scrivi_uscita(c.nome, parole, [&](int) {
@@ -144,6 +147,14 @@ TEST(UscitaDelComando, RifiutaLArchivioELeImpostazioni) {
         EXPECT_EQ(leggi_file(conf), "orario = utc\n");
         EXPECT_EQ(voci("fuori"), fuori) << c.nome;
     }
+    const char* prima_xdg = std::getenv("XDG_CONFIG_HOME");
+    const std::string xdg = prima_xdg;
+    ::setenv("XDG_CONFIG_HOME", nuova.c_str(), 1);
+    const std::string nuovo_conf = (nuova / "quivo" / "quivo.conf").string();
+    const command::errore n = command::scrivi_uscita(nuovo_conf, parole, [](int) { return 0; });
+    ::setenv("XDG_CONFIG_HOME", xdg.c_str(), 1);
+    EXPECT_EQ(n.testo, "prova: " + nuovo_conf + " è il file delle impostazioni: la prova non lo sovrascrive");
+    EXPECT_FALSE(fs::exists(nuovo_conf));
     EXPECT_EQ(voci("."), prima);
     // Any other name is an output like any other.
     EXPECT_FALSE(command::scrivi_uscita(qui(dir, "007.cnt"), parole, [](int fd) { return scrivi(fd, "x"); }));
