@@ -44,20 +44,16 @@ bool riga_record(const char* p) {
 lettore_token::lettore_token(const std::string& percorso, misura_token misura)
     : intera_(misura == misura_token::intera) {
     const int fd = apri_file_normale(percorso);
-    if (fd >= 0) fd_ = fd;
+    if (fd >= 0) fd_ = base::descrittore(fd);
     // A missing file has no tokens and no error; any other failure is kept.
     else if (fd != -ENOENT) errore_ = -fd;
-}
-
-lettore_token::~lettore_token() {
-    if (fd_ >= 0) ::close(fd_);
 }
 
 bool lettore_token::riempi() {
     base_ += static_cast<std::int64_t>(len_);
     pos_ = len_ = 0;
     for (;;) {
-        const ssize_t n = base::ritenta([&] { return ::read(fd_, buf_, lettura_); });
+        const ssize_t n = base::ritenta([&] { return ::read(fd_.fd(), buf_, lettura_); });
         // After a jump the first read is short (a page of QSOs is a few
         // lines); the reads after it fill the buffer.
         lettura_ = sizeof buf_;
@@ -86,7 +82,7 @@ bool lettore_token::prossimo(std::string_view& token) {
 
 bool lettore_token::altro_token(std::string_view& token) {
     for (;;) {
-        if (fd_ < 0 || finito_) return false;
+        if (!fd_.aperto() || finito_) return false;
         if (pos_ == len_) {
             if (!riempi()) {
                 finito_ = true;
@@ -138,7 +134,7 @@ bool lettore_token::altro_token(std::string_view& token) {
 }
 
 bool lettore_token::vai_a(std::int64_t offset) {
-    if (fd_ < 0 || ::lseek(fd_, offset, SEEK_SET) < 0) return false;
+    if (!fd_.aperto() || ::lseek(fd_.fd(), offset, SEEK_SET) < 0) return false;
     base_ = offset;
     pos_ = len_ = 0;
     finito_ = false;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "archive/constants.hpp"
+#include "base/file_descriptor.hpp"
 
 #include <cstdint>
 #include <string>
@@ -22,11 +23,10 @@ enum class misura_token {
 class lettore_token {
 public:
     explicit lettore_token(const std::string& percorso, misura_token misura = misura_token::schermo);
-    ~lettore_token();
     lettore_token(const lettore_token&) = delete;
     lettore_token& operator=(const lettore_token&) = delete;
 
-    bool aperto() const { return fd_ >= 0; }
+    bool aperto() const { return fd_.aperto(); }
     // The errno of a read that failed (the tokens then ended early), of
     // an open that failed for any reason but a missing file, or of a name
     // that is not a regular file (EISDIR, ENODEV: never opened), or 0. A
@@ -45,7 +45,7 @@ private:
     [[gnu::noinline]] bool altro_token(std::string_view& token);
     bool riempi();
 
-    int fd_ = -1;
+    base::descrittore fd_;
     int errore_ = 0;
     bool finito_ = false;
     bool intera_ = false;

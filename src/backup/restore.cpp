@@ -233,12 +233,9 @@ esito ripristina(const std::string& file, const std::string& cartella_data, bool
     std::string cartella = cartella_data;
     while (cartella.size() > 1 && cartella.back() == '/') cartella.pop_back();
 
-    const int fd = archive::apri_file_normale(file);
+    const base::descrittore aperto(archive::apri_file_normale(file));
+    const int fd = aperto.fd();
     if (fd < 0) return guasto_di(guasto::backup, file + ": " + causa(-fd));
-    struct chiudi {
-        int fd;
-        ~chiudi() { ::close(fd); }
-    } chiuso{fd};
 
     // What killed restores left, beside DIR and in it, goes first.
     togli_rimasti(base::cartella_di(cartella));
