@@ -1,5 +1,6 @@
 #include "exchange/country_names.hpp"
 
+#include "archive/stored_text.hpp"
 #include "command/command_support.hpp"
 #include "exchange/exchange_text.hpp"
 
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 namespace exchange {
+using archive::nome_leggibile;
 namespace {
 
 // The bounds of the two files: the table is about 20 KB, a map a few

@@ -7,8 +7,8 @@
 #include "command/command_support.hpp"
 #include "exchange/export_output.hpp"
 #include "exchange/log_writer.hpp"
-#include "exchange/station_clock.hpp"
 #include "settings/settings_file.hpp"
+#include "settings/station_clock.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -83,7 +83,7 @@ command::errore esegui_export(std::span<const std::string> args) {
 
     // Times in local time that the C library would take for UTC.
     const bool ora_locale = settings::correnti().orario == settings::orologio::locale;
-    if (const std::string fuso = ora_locale ? fuso_sconosciuto(std::getenv("TZ")) : std::string(); !fuso.empty()) {
+    if (const std::string fuso = ora_locale ? settings::fuso_sconosciuto(std::getenv("TZ")) : std::string(); !fuso.empty()) {
         return {command::esito::uso, fuso + "; nulla è stato esportato"};
     }
 

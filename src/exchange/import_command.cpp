@@ -6,8 +6,8 @@
 #include "command/command_support.hpp"
 #include "exchange/country_names.hpp"
 #include "exchange/log_import.hpp"
-#include "exchange/station_clock.hpp"
 #include "settings/settings_file.hpp"
+#include "settings/station_clock.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -78,7 +78,7 @@ command::errore esegui_import(std::span<const std::string> args, const std::stri
     if (file.empty()) return errore_uso("import: manca il file da importare");
     // Times in local time that the C library would take for UTC.
     const bool ora_locale = settings::correnti().orario == settings::orologio::locale;
-    if (const std::string fuso = ora_locale ? fuso_sconosciuto(std::getenv("TZ")) : std::string(); !fuso.empty()) {
+    if (const std::string fuso = ora_locale ? settings::fuso_sconosciuto(std::getenv("TZ")) : std::string(); !fuso.empty()) {
         return {command::esito::uso, fuso + "; nulla è stato importato"};
     }
 

@@ -4,7 +4,7 @@
 #include "archive/qso_rules.hpp"
 #include "exchange/exchange_text.hpp"
 #include "exchange/qso_mapping.hpp"
-#include "exchange/station_clock.hpp"
+#include "settings/station_clock.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -12,6 +12,11 @@
 #include <string>
 
 namespace exchange {
+using settings::cifre_momento;
+using settings::da_locale_a_utc;
+using settings::da_utc_a_locale;
+using settings::in_cifre;
+using settings::momento;
 namespace {
 
 using campo = campi_qso::campo;
@@ -169,7 +174,7 @@ ora_del_file in_ora_locale(const campi_qso& c, const momento& utc) {
     if (d.size() == 8 && cifre(d) && o.size() == 4 && cifre(o)) {
         f.locale = {numero(d.substr(0, 4)), numero(d.substr(4, 2)), numero(d.substr(6, 2)),
                     numero(o.substr(0, 2)), numero(o.substr(2, 2)), 0};
-        if (data_gregoriana(f.locale.giorno, f.locale.mese, f.locale.anno) &&
+        if (archive::data_gregoriana(f.locale.giorno, f.locale.mese, f.locale.anno) &&
             archive::ora_valida(f.locale.ore, f.locale.minuti)) {
             const bool esiste = da_locale_a_utc(f.locale, prima, &seconda);
             f.ripetuta = f.dall_archivio = !(seconda == prima);
@@ -251,7 +256,7 @@ void da_adif(const campi_qso& c, paesi_import& paesi, std::span<std::string> per
     if (data.size() != 8 || !cifre(data))
         return rifiuta("data non valida: " + std::string(data));
     std::string_view anno = data.substr(0, 4), mese = data.substr(4, 2), giorno = data.substr(6, 2);
-    if (!data_gregoriana(numero(giorno), numero(mese), numero(anno)))
+    if (!archive::data_gregoriana(numero(giorno), numero(mese), numero(anno)))
         return rifiuta("data non valida: " + std::string(data));
     if (!data_adif(numero(giorno), numero(mese), numero(anno)))
         return rifiuta("data prima del 1930, dove le date ADIF non arrivano: " + std::string(data));

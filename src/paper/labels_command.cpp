@@ -2,13 +2,13 @@
 #include "paper/paper_commands.hpp"
 
 #include "archive/archive_lock.hpp"
+#include "archive/stored_text.hpp"
 #include "archive/write_error.hpp"
 #include "command/command_support.hpp"
-#include "exchange/exchange_text.hpp"
-#include "exchange/station_clock.hpp"
 #include "paper/labels.hpp"
 #include "paper/paper_output.hpp"
 #include "settings/settings_file.hpp"
+#include "settings/station_clock.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -94,7 +94,7 @@ command::errore esegui_labels(std::span<const std::string> args) {
     // The dates on the labels go out in UTC: from local time only with a
     // zone the system knows.
     if (settings::correnti().orario == settings::orologio::locale)
-        if (const std::string fuso = exchange::fuso_sconosciuto(std::getenv("TZ")); !fuso.empty())
+        if (const std::string fuso = settings::fuso_sconosciuto(std::getenv("TZ")); !fuso.empty())
             return {command::esito::uso, fuso + "; nessuna etichetta è stata scritta"};
 
     std::vector<std::string> nomi;
@@ -142,7 +142,7 @@ command::errore esegui_labels(std::span<const std::string> args) {
     int errore = 0;
     std::string file;
     if (const int falliti = segna_spedite(l.stazioni, errore, file)) {
-        return {command::esito::errore_file, exchange::nome_leggibile(archive::messaggio_errore(errore, file)) +
+        return {command::esito::errore_file, archive::nome_leggibile(archive::messaggio_errore(errore, file)) +
                             (falliti > 1 ? " (e altri " + std::to_string(falliti - 1) + ")" : std::string()) +
                             "; i suoi QSO restano \"--\""};
     }
