@@ -2,6 +2,8 @@
 // logbooks (ASCII in ADI, UTF-8 in ADX and CSV).
 #pragma once
 
+#include "platform/ascii.hpp"
+
 #include <array>
 #include <string>
 #include <string_view>
@@ -14,7 +16,7 @@ namespace exchange {
 const std::array<char, 256>& ascii_dei_byte();
 
 // ASCII letters to upper case, the rest as it is.
-constexpr char maiuscola(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+using platform::maiuscola;
 // `s` in any case is `maiuscolo` (upper case).
 constexpr bool uguale_a(std::string_view s, std::string_view maiuscolo) {
     if (s.size() != maiuscolo.size()) return false;

@@ -7,6 +7,7 @@
 #include "command/command_support.hpp"
 #include "exchange/export_output.hpp"
 #include "exchange/log_writer.hpp"
+#include "platform/ascii.hpp"
 #include "settings/settings_file.hpp"
 #include "settings/station_clock.hpp"
 
@@ -78,8 +79,7 @@ command::errore esegui_export(std::span<const std::string> args) {
     else return errore_uso("export: formato sconosciuto: " + formato + " (adi, adx o csv)");
     if (!modo_digitale_adif(digitale))
         return errore_uso("export: " + digitale + " non è un modo digitale ADIF (per esempio PKT, RTTY, PSK, FT8)");
-    for (char& c : digitale)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    digitale = platform::in_maiuscolo(digitale);
 
     // Times in local time that the C library would take for UTC.
     const bool ora_locale = settings::correnti().orario == settings::orologio::locale;

@@ -6,6 +6,7 @@
 #include "command/command_support.hpp"
 #include "exchange/country_names.hpp"
 #include "exchange/log_import.hpp"
+#include "platform/ascii.hpp"
 #include "settings/settings_file.hpp"
 #include "settings/station_clock.hpp"
 
@@ -73,7 +74,7 @@ command::errore esegui_import(std::span<const std::string> args, const std::stri
         else file.push_back(a);
     }
     // Before the files: "--country log.adi" took the file for the number.
-    if (!paese.empty() && paese.find_first_not_of("0123456789") != std::string::npos)
+    if (!paese.empty() && !platform::solo_cifre(paese))
         return errore_uso("import: --country vuole il numero di un country, non " + paese);
     if (file.empty()) return errore_uso("import: manca il file da importare");
     // Times in local time that the C library would take for UTC.

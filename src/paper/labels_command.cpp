@@ -5,6 +5,7 @@
 #include "archive/stored_text.hpp"
 #include "archive/write_error.hpp"
 #include "command/command_support.hpp"
+#include "platform/ascii.hpp"
 #include "paper/labels.hpp"
 #include "paper/paper_output.hpp"
 #include "settings/settings_file.hpp"
@@ -51,8 +52,7 @@ command::errore errore_uso(const std::string& testo) { return command::errore_di
 
 // A whole number from 0 up, or -1.
 int numero(const std::string& s) {
-    if (s.empty() || s.size() > 6 || s.find_first_not_of("0123456789") != std::string::npos) return -1;
-    return std::stoi(s);
+    return static_cast<int>(platform::numero_di_cifre(s, 6));
 }
 
 std::string elenco_fogli() {
