@@ -1,8 +1,7 @@
 #include "report/report_html.hpp"
 
-#include "report/report_channels.hpp"
-
 #include "archive/stored_text.hpp"
+#include "report/report_channels.hpp"
 
 #include <algorithm>
 #include <cmath>
