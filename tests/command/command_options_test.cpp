@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -101,6 +103,23 @@ TEST(LetturaDelleParole, SenzaNomeDiComandoELetturaDaCapo) {
     ASSERT_FALSE(command::leggi_parole("", m, parole, p));
     EXPECT_EQ(p.valore("output"), "a");
     EXPECT_EQ(parole, (std::vector<std::string>{"-o", "a", "-v"}));
+}
+
+// POSIXLY_CORRECT, read afresh at each reading, keeps the options before
+// the files, as getopt does.
+TEST(LetturaDelleParole, ConPosixlyCorrectLeOpzioniPrimaDeiFile) {
+    const command::modello m{opzioni, 5, nullptr};
+    const std::vector<std::string> parole = {"a.adi", "--dry-run"};
+    command::parole p;
+    ::setenv("POSIXLY_CORRECT", "1", 1);
+    const command::errore e = command::leggi_parole("prova", m, parole, p);
+    ::unsetenv("POSIXLY_CORRECT");
+    ASSERT_FALSE(e) << e.testo;
+    EXPECT_FALSE(p.ha("dry-run"));
+    EXPECT_EQ(p.argomenti(), parole);
+    ASSERT_FALSE(command::leggi_parole("prova", m, parole, p));
+    EXPECT_TRUE(p.ha("dry-run"));
+    EXPECT_EQ(p.argomenti(), std::vector<std::string>{"a.adi"});
 }
 
 } // namespace
