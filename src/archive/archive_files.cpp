@@ -1,6 +1,7 @@
 #include "archive/archive_files.hpp"
 
 #include "archive/archive_lock.hpp"
+#include "platform/ascii.hpp"
 
 #include <climits>
 #include <dirent.h>
@@ -9,14 +10,7 @@
 namespace archive {
 namespace {
 
-char minuscola(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool uguale_senza_caso(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (minuscola(a[i]) != minuscola(b[i])) return false;
-    return true;
-}
+using platform::uguale_senza_caso;
 
 // The names other than the countries' files: the list, the sheet, the
 // lock, and the temporary copies of the rewrites (a QSO added, changed or
@@ -31,13 +25,9 @@ bool stesso(const struct stat& a, dev_t dispositivo, ino_t inode) {
 // A country's number as nome_del_file writes it: in decimal, from 1,
 // without a leading zero.
 bool numero_di_paese(std::string_view numero) {
-    if (numero.empty() || numero[0] == '0' || numero.size() > 10) return false;
-    long long valore = 0;
-    for (const char c : numero) {
-        if (c < '0' || c > '9') return false;
-        valore = valore * 10 + (c - '0');
-    }
-    return valore <= INT_MAX;
+    if (numero.empty() || numero[0] == '0') return false;
+    const long valore = platform::numero_di_cifre(numero, 10);
+    return valore >= 0 && valore <= INT_MAX;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "base/interrupted_call.hpp"
 #include "base/parent_folder.hpp"
 #include "command/temporary_copy.hpp"
+#include "platform/ascii.hpp"
 #include "platform/cp437.hpp"
 #include "platform/end_signals.hpp"
 
@@ -293,10 +294,9 @@ long pid_della_copia(std::string_view nome) {
     if (!nome.starts_with(inizio) || !nome.ends_with(".tmp")) return 0;
     const std::string_view resto = nome.substr(inizio.size());
     const std::size_t trattino = resto.find('-');
-    if (trattino == 0 || trattino == std::string_view::npos || trattino > 9 ||
-        resto.substr(0, trattino).find_first_not_of("0123456789") != std::string_view::npos)
-        return 0;
-    return std::strtol(std::string(resto.substr(0, trattino)).c_str(), nullptr, 10);
+    if (trattino == std::string_view::npos) return 0;
+    const long pid = platform::numero_di_cifre(resto.substr(0, trattino), 9);
+    return pid < 0 ? 0 : pid;
 }
 
 bool nome_ammesso(std::string_view n) { return n == nome_manifesto || archive::nome_proprio_dell_archivio(n); }

@@ -7,6 +7,7 @@
 #include "base/interrupted_call.hpp"
 #include "base/parent_folder.hpp"
 #include "base/whole_file.hpp"
+#include "platform/ascii.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -24,14 +25,13 @@ namespace {
 
 constexpr std::string_view inizio_nascosta = ".quivo-restore-";
 
-char minuscola(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // .quivo-restore-<pid>, the hidden folder of a restore: the pid, else 0.
 long pid_del_ripristino(std::string_view nome) {
     if (!nome.starts_with(inizio_nascosta)) return 0;
     nome.remove_prefix(inizio_nascosta.size());
-    if (nome.empty() || nome.size() > 9 || nome.find_first_not_of("0123456789") != std::string_view::npos) return 0;
-    return std::strtol(std::string(nome).c_str(), nullptr, 10);
+    const long pid = platform::numero_di_cifre(nome, 9);
+    return pid < 0 ? 0 : pid;
 }
 
 std::vector<std::string> voci(const std::string& cartella, int& errore) {
@@ -118,7 +118,7 @@ int esamina(const std::string& cartella, contenuto& c) {
     int errore = 0;
     c = contenuto::vuota;
     for (std::string n : voci(cartella, errore)) {
-        for (char& ch : n) ch = minuscola(ch);
+        n = platform::in_minuscolo(n);
         if (n == "country.lst") c = contenuto::archivio;
         else if (c == contenuto::vuota) c = contenuto::piena;
     }
