@@ -47,8 +47,8 @@ namespace {
 
 command::errore errore_uso(const std::string& testo) { return command::errore_di_uso(testo, uso_export); }
 
-constexpr command::parole_uscita parole_export = {"export", "nulla è stato esportato", "l'esportazione è incompleta",
-                                                  "l'esportazione non lo sovrascrive", uso_export};
+const command::parole_uscita parole_export = {"export", "nulla è stato esportato", "l'esportazione è incompleta",
+                                              "l'esportazione non lo sovrascrive", uso_export};
 
 std::string adesso_utc() {
     const std::time_t t = std::time(nullptr);

@@ -47,8 +47,8 @@ namespace {
 
 command::errore errore_uso(const std::string& testo) { return command::errore_di_uso(testo, uso_report); }
 
-constexpr command::parole_uscita parole_report = {"report", "nessun rapporto scritto", "il rapporto è incompleto",
-                                                  "il rapporto non lo sovrascrive", uso_report};
+const command::parole_uscita parole_report = {"report", "nessun rapporto scritto", "il rapporto è incompleto",
+                                              "il rapporto non lo sovrascrive", uso_report};
 
 // GG/MM/AAAA or AAAA-MM-GG, a day of the calendar from 1900: true and
 // the day in k.
