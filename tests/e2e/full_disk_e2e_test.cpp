@@ -1,7 +1,7 @@
-// Every command that writes a file of the operator's choosing, onto a disk
-// that is full (a small tmpfs of the test's own, in a mount namespace of
-// its own): the old file stays as it was, nothing is left beside it, and
-// the command says so with exit code 6.
+// The commands' one output, the real binary: every command that writes a
+// file of the operator's choosing, onto a disk that is full (a small tmpfs
+// of the test's own, in a mount namespace of its own), keeps the old file,
+// leaves nothing beside it and says so with exit code 6.
 #include "exchange_support.hpp"
 
 #include <gtest/gtest.h>
@@ -15,18 +15,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(DiscoPieno, IlVecchioFileRestaENullaAccanto) {
-    if (std::system("unshare -rm sh -c 'mount -t tmpfs -o size=4k none /tmp' >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "no mount namespace with a tmpfs here";
-    prova::cartella_temporanea dir;
-    const fs::path archivio = dir.percorso() / "archivio", pieno = dir.percorso() / "pieno";
+// An archive of 200 QSOs in `archivio`.
+void archivio_di_prova(const fs::path& archivio) {
     fs::create_directories(archivio);
-    fs::create_directories(pieno);
     prova::scrivi_file(archivio / "country.lst", prova::lista_di(3));
     std::vector<std::string> r;
     for (int i = 0; i < 200; ++i)
         r.push_back(prova::record("01/02/1999", "10:00", "27125", "AM", "IT" + std::to_string(1000 + i), "Nome", "Qth"));
     prova::scrivi_file(archivio / "1.cnt", prova::file_di(r));
+}
+
+TEST(DiscoPieno, IlVecchioFileRestaENullaAccanto) {
+    if (std::system("unshare -rm sh -c 'mount -t tmpfs -o size=4k none /tmp' >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no mount namespace with a tmpfs here";
+    prova::cartella_temporanea dir;
+    const fs::path archivio = dir.percorso() / "archivio", pieno = dir.percorso() / "pieno";
+    archivio_di_prova(archivio);
+    fs::create_directories(pieno);
     prova::scrivi_file(dir.percorso() / "stampa.txt", "Una stampa\n");
     const struct {
         std::string comando, detto;
