@@ -62,10 +62,11 @@ testo_riga testo_della_riga(const lettura& l, std::string_view demone) {
 riga_della_radio::riga_della_radio(int riga) {
     if (!impostata()) return;
     attiva_ = true;
-    turno_prima_ = platform::turno_in_attesa();
     riga_prima_ = riga_in_uso;
     riga_in_uso = riga;
-    platform::durante_l_attesa(turno_della_riga);
+    // A row inside another (the editor's inside a form) takes the row
+    // over, on the one turn.
+    platform::aggiungi_turno(turno_della_riga);
     // A screen drawn anew shows at once what is known.
     if (numero_della_lettura() != 0) disegna();
     else numero_mostrato = 0;
@@ -74,7 +75,7 @@ riga_della_radio::riga_della_radio(int riga) {
 riga_della_radio::~riga_della_radio() {
     if (!attiva_) return;
     riga_in_uso = riga_prima_;
-    platform::durante_l_attesa(turno_prima_);
+    if (riga_in_uso == 0) platform::togli_turno(turno_della_riga);
 }
 
 } // namespace radio
