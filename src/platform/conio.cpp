@@ -97,6 +97,18 @@ void cprintf(const char* formato, ...) {
     va_end(args);
 }
 
+void scrivi_e_torna(int x, int y, colore testo, colore sfondo, std::string_view testo_da_scrivere) {
+    const int x0 = scr.x, y0 = scr.y;
+    const std::uint8_t t0 = scr.testo, s0 = scr.sfondo;
+    textcolor(testo);
+    textbackground(sfondo);
+    gotoxy(x, y);
+    cputs(testo_da_scrivere);
+    scr.testo = t0;
+    scr.sfondo = s0;
+    gotoxy(x0, y0);
+}
+
 int getch() {
     if (!attivo) return tasti::esc;
     while (quanti_turni > 0) {

@@ -87,6 +87,10 @@ void putch(unsigned char c);
 void cputs(std::string_view testo);
 [[gnu::format(printf, 1, 2)]] void cprintf(const char* formato, ...);
 
+// Writes `testo` at (x, y) in these colours and puts the cursor and the
+// colours back where they were: a turn's row beside a field being typed.
+void scrivi_e_torna(int x, int y, colore testo, colore sfondo, std::string_view testo_da_scrivere);
+
 // What leggi_tasto_entro gives when no key came in time.
 inline constexpr int nessun_tasto = -1;
 

@@ -4,6 +4,8 @@
 #include "radio/radio_mode.hpp"
 #include "radio/station_radio.hpp"
 
+#include <cstdio>
+
 namespace radio {
 namespace {
 
@@ -13,16 +15,9 @@ unsigned long numero_mostrato = 0;
 
 void disegna() {
     const testo_riga t = testo_della_riga(ultima(), descrizione());
-    const platform::schermo& s = platform::stato();
-    const int x = s.x, y = s.y;
-    const platform::colore testo{s.testo}, sfondo{s.sfondo};
-    platform::textbackground(platform::colore::nero);
-    platform::textcolor(t.colore);
-    platform::gotoxy(colonna_della_riga, riga_in_uso);
-    platform::cprintf("%-*.*s", larghezza_della_riga, larghezza_della_riga, t.testo.c_str());
-    platform::textcolor(testo);
-    platform::textbackground(sfondo);
-    platform::gotoxy(x, y);
+    char riga[larghezza_della_riga + 1];
+    std::snprintf(riga, sizeof riga, "%-*.*s", larghezza_della_riga, larghezza_della_riga, t.testo.c_str());
+    platform::scrivi_e_torna(colonna_della_riga, riga_in_uso, t.colore, platform::colore::nero, riga);
     numero_mostrato = numero_della_lettura();
 }
 
