@@ -60,6 +60,21 @@ prova::copione_nodo cinque_spot() {
     return c;
 }
 
+// On the form opened from a spot: the date and time from the clock, ENTER
+// on the frequency takes the spot's, the mode typed, ENTER on the call
+// sign takes the spot's.
+::testing::AssertionResult dallo_spot(sessione_tmux& t, const std::string& khz, const std::string& modo,
+                                      const std::string& call) {
+    t.tasti({"Enter", "Enter", "Enter"});
+    if (!t.aspetta_formato("#{cursor_x},#{cursor_y}", "9,13") ||
+        t.riga(13).find("Frq███" + khz + "█KHz") == std::string::npos)
+        return ::testing::AssertionFailure() << "no frequency " << khz << "\n" << t.schermo();
+    t.testo(modo);
+    t.tasti({"Enter"});
+    if (!t.aspetta("Qrz███" + call)) return ::testing::AssertionFailure() << "no call " << call << "\n" << t.schermo();
+    return ::testing::AssertionSuccess();
+}
+
 TEST(ClusterE2E, F6MostraGliSpotConIlVerdettoEInvioApreIlModulo) {
     stazione s;
     prova::nodo_dxspider nodo(s.dir.percorso(), {cinque_spot()});
@@ -90,14 +105,7 @@ TEST(ClusterE2E, F6MostraGliSpotConIlVerdettoEInvioApreIlModulo) {
     ASSERT_TRUE(t.aspetta("1AT002: LAVORATO 1 QSO, ultimo 03/03/2025 - 59 tnx")) << t.schermo();
     t.tasti({"Enter"});
     ASSERT_TRUE(t.aspetta("Country : Paese 1")) << t.schermo();
-    // Date and time from the clock, frequency from the spot, the mode
-    // typed, the call from the spot.
-    t.tasti({"Enter", "Enter", "Enter"});
-    ASSERT_TRUE(t.aspetta_formato("#{cursor_x},#{cursor_y}", "9,13")) << t.schermo();
-    EXPECT_NE(t.riga(13).find("Frq███27455█KHz"), std::string::npos) << t.schermo();
-    t.testo("1");
-    t.tasti({"Enter"});
-    ASSERT_TRUE(t.aspetta("Qrz███1AT002")) << t.schermo();
+    ASSERT_TRUE(dallo_spot(t, "27455", "1", "1AT002"));
     t.tasti({"Enter", "Enter"});
     t.testo("0");
     ASSERT_TRUE(t.aspetta("E = Confermi e ritorni ai prefissi")) << t.schermo();
@@ -132,12 +140,7 @@ TEST(ClusterE2E, SenzaPaeseSiSceglieSullaLista) {
     ASSERT_TRUE(t.aspetta("Scegli il paese di 161AT5 e premi F4")) << t.schermo();
     t.tasti({"Down", "Down", "F4"});
     ASSERT_TRUE(t.aspetta("Country : Paese 3")) << t.schermo();
-    t.tasti({"Enter", "Enter", "Enter"});
-    ASSERT_TRUE(t.aspetta_formato("#{cursor_x},#{cursor_y}", "9,13")) << t.schermo();
-    EXPECT_NE(t.riga(13).find("Frq███26965█KHz"), std::string::npos) << t.schermo();
-    t.testo("0");
-    t.tasti({"Enter"});
-    ASSERT_TRUE(t.aspetta("Qrz███161AT5")) << t.schermo();
+    ASSERT_TRUE(dallo_spot(t, "26965", "0", "161AT5"));
     t.tasti({"Escape"});
 }
 
