@@ -10,11 +10,12 @@
 #include "platform/conio.hpp"
 #include "qso/new_qso.hpp"
 #include "settings/settings_file.hpp"
-#include "support/cluster_node.hpp"
 #include "support/scripted_console.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -25,8 +26,10 @@ std::string qso(std::string_view data, std::string_view call, std::string_view q
 }
 
 cluster::spot spot_di(const std::string& call, const std::string& ora = "1834Z") {
-    const std::string riga = prova::riga_dx("1AT012", 26965.0, call, "qrz?", ora);
-    const auto s = cluster::leggi_spot(riga.substr(0, riga.find('\r')));
+    // DXSpider's layout, as the node's lines come.
+    char riga[128];
+    std::snprintf(riga, sizeof riga, "DX de 1AT012:    26965.0  %-12.12s qrz?%26s %s", call.c_str(), "", ora.c_str());
+    const auto s = cluster::leggi_spot(riga);
     EXPECT_TRUE(s) << riga;
     return s.value_or(cluster::spot{});
 }
@@ -52,7 +55,9 @@ protected:
         pl = archive::crea_lista(elenco);
         settings::impostazioni i = settings::correnti();
         i.nominativo = "1AT009";
-        i.cluster = settings::nodo_cluster{"127.0.0.1", prova::porta_chiusa()};
+        // Port 1 of loopback: nothing of the test answers there, and no
+        // turn of the test waits for it.
+        i.cluster = settings::nodo_cluster{"127.0.0.1", 1};
         settings::imposta(i);
     }
     void TearDown() override {
