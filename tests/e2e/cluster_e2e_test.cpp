@@ -60,6 +60,17 @@ prova::copione_nodo cinque_spot() {
     return c;
 }
 
+// The logbook on the station's archive, its clock in UTC, connected to a
+// node that sends the five spots.
+struct logbook_col_nodo {
+    stazione s;
+    prova::nodo_dxspider nodo{s.dir.percorso(), {cinque_spot()}};
+    bool impostato =
+        (s.impostazioni("orario = utc\nnominativo = 1AT009\ncluster = 127.0.0.1:" + std::to_string(nodo.porta()) + "\n"),
+         true);
+    sessione_tmux t{s.dir.percorso(), s.programma()};
+};
+
 // On the form opened from a spot: the date and time from the clock, ENTER
 // on the frequency takes the spot's, the mode typed, ENTER on the call
 // sign takes the spot's.
@@ -76,17 +87,15 @@ prova::copione_nodo cinque_spot() {
 }
 
 TEST(ClusterE2E, F6MostraGliSpotConIlVerdettoEInvioApreIlModulo) {
-    stazione s;
-    prova::nodo_dxspider nodo(s.dir.percorso(), {cinque_spot()});
-    s.impostazioni("orario = utc\nnominativo = 1AT009\ncluster = 127.0.0.1:" + std::to_string(nodo.porta()) + "\n");
-    sessione_tmux t(s.dir.percorso(), s.programma());
+    logbook_col_nodo l;
+    sessione_tmux& t = l.t;
     ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
     // The new country is said once on the list's free row.
     ASSERT_TRUE(t.aspetta("Cluster: NUOVO PAESE 161AT5 su 26965.0 kHz alle 18:34, F6 gli spot")) << t.schermo();
     EXPECT_NE(t.riga(20).find("Cluster: NUOVO PAESE 161AT5"), std::string::npos) << t.schermo();
     t.tasti({"F6"});
     ASSERT_TRUE(t.aspetta("Spot del DX cluster")) << t.schermo();
-    ASSERT_TRUE(t.aspetta("Collegato a 127.0.0.1:" + std::to_string(nodo.porta()) + " come 1AT009")) << t.schermo();
+    ASSERT_TRUE(t.aspetta("Collegato a 127.0.0.1:" + std::to_string(l.nodo.porta()) + " come 1AT009")) << t.schermo();
     // Newest at the top; the spot outside the band is not among them.
     EXPECT_NE(t.riga(10).find("18:34 26965.0 161AT5       1AT012    qrz?            NUOVO PAESE"),
               std::string::npos) << t.schermo();
@@ -111,7 +120,7 @@ TEST(ClusterE2E, F6MostraGliSpotConIlVerdettoEInvioApreIlModulo) {
     ASSERT_TRUE(t.aspetta("E = Confermi e ritorni ai prefissi")) << t.schermo();
     t.testo("e");
     ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
-    const std::string file = prova::leggi_file(s.dir.percorso() / "1.cnt");
+    const std::string file = prova::leggi_file(l.s.dir.percorso() / "1.cnt");
     EXPECT_NE(file.find("_27455_LSB___1AT002_______"), std::string::npos) << file;
     // The verdict follows the QSO just logged; the notice said once is
     // not said again.
@@ -122,17 +131,15 @@ TEST(ClusterE2E, F6MostraGliSpotConIlVerdettoEInvioApreIlModulo) {
     t.tasti({"Escape"});
     ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
     EXPECT_EQ(t.esci(), 0) << t.schermo();
-    EXPECT_EQ(nodo.ricevuto(), "1AT009\r\n");
+    EXPECT_EQ(l.nodo.ricevuto(), "1AT009\r\n");
 }
 
 // A spot whose country can't be told: INVIO goes back to the country
 // list, which asks for it; F4 on the country chosen opens its form with
 // the spot's frequency and call.
 TEST(ClusterE2E, SenzaPaeseSiSceglieSullaLista) {
-    stazione s;
-    prova::nodo_dxspider nodo(s.dir.percorso(), {cinque_spot()});
-    s.impostazioni("orario = utc\nnominativo = 1AT009\ncluster = 127.0.0.1:" + std::to_string(nodo.porta()) + "\n");
-    sessione_tmux t(s.dir.percorso(), s.programma());
+    logbook_col_nodo l;
+    sessione_tmux& t = l.t;
     ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
     t.tasti({"F6"});
     ASSERT_TRUE(t.aspetta("161AT5: NUOVO PAESE")) << t.schermo();

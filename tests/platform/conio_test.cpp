@@ -109,11 +109,17 @@ unsigned turno_da_70() {
     return 70;
 }
 
+// The console of the turns' tests, the turns' notes emptied.
+struct console_dei_turni_vuota : prova::console_scriptata {
+    console_dei_turni_vuota() {
+        turni.clear();
+        chi.clear();
+        console_dei_turni = this;
+    }
+};
+
 TEST(Conio, IlTurnoDellAttesaCorreAccantoAiTasti) {
-    prova::console_scriptata c;
-    turni.clear();
-    chi.clear();
-    console_dei_turni = &c;
+    console_dei_turni_vuota c;
     ASSERT_TRUE(platform::aggiungi_turno(turno_da_100));
     c.premi("a WAIT250 F1 b");
     std::vector<int> v;
@@ -135,10 +141,7 @@ TEST(Conio, IlTurnoDellAttesaCorreAccantoAiTasti) {
 // the order they were added, the wait is the shorter of the two, a turn
 // added twice runs once, and taking one off leaves the other running.
 TEST(Conio, DueTurniCorronoInOrdineEAspettaIlPiuBreve) {
-    prova::console_scriptata c;
-    turni.clear();
-    chi.clear();
-    console_dei_turni = &c;
+    console_dei_turni_vuota c;
     ASSERT_TRUE(platform::aggiungi_turno(turno_da_100));
     ASSERT_TRUE(platform::aggiungi_turno(turno_da_70));
     ASSERT_TRUE(platform::aggiungi_turno(turno_da_100));
