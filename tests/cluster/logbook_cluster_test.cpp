@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -123,6 +124,32 @@ TEST_F(ClusterDelLogbook, IVerdettiSeguonoIQsoRegistrati) {
     v = cluster::giudica(spot_di("161AT5"));
     EXPECT_EQ(v.esito, cluster::giudizio::lavorato);
     EXPECT_EQ(v.paese, 3);
+}
+
+// The spot screen on twelve spots: newest at the top, ten a page; the
+// arrows and the page keys choose, INVIO gives the spot chosen, ESC none.
+TEST_F(ClusterDelLogbook, LoSchermoDegliSpotSceglieConFrecceEPagine) {
+    const cluster::cluster_del_logbook corsa(pl);
+    for (int i = 0; i < 12; ++i) cluster::accogli(spot_di("1AT1" + std::to_string(10 + i), "18" + std::to_string(10 + i) + "Z"));
+    const struct {
+        const char* tasti;
+        const char* scelto; // empty: none
+    } casi[] = {
+        {"ENTER", "1AT121"},         {"DOWN ENTER", "1AT120"},   {"DOWN DOWN UP ENTER", "1AT120"},
+        {"PGDN ENTER", "1AT111"},    {"PGDN PGDN ENTER", "1AT110"}, {"PGDN HOME ENTER", "1AT121"},
+        {"UP ENTER", "1AT121"},      {"ESC", ""},
+    };
+    for (const auto& k : casi) {
+        SCOPED_TRACE(k.tasti);
+        c.premi(k.tasti);
+        const std::optional<cluster::spot> s = cluster::schermo_degli_spot();
+        EXPECT_FALSE(c.tasti_rimasti());
+        EXPECT_EQ(s ? s->nominativo : "", k.scelto);
+    }
+    // The last screen drawn: the newest at the top, the state of the node.
+    EXPECT_NE(prova::riga(10).find("18:21 26965.0 1AT121"), std::string::npos) << prova::schermata();
+    EXPECT_NE(prova::riga(19).find("18:12 26965.0 1AT112"), std::string::npos) << prova::schermata();
+    EXPECT_NE(prova::riga(7).find(" 12 spot"), std::string::npos) << prova::schermata();
 }
 
 // Without the setting nothing runs: no turn, no spots, F6's screen has
