@@ -62,7 +62,7 @@ bool lascia() {
 void chiedi_il_paese(const cluster::spot& s) {
     char riga[cluster::larghezza_del_cluster + 1];
     std::snprintf(riga, sizeof riga, "%-*.*s", cluster::larghezza_del_cluster, cluster::larghezza_del_cluster,
-                  ("Scegli il paese di " + s.nominativo + " e premi F4 per il suo QSO; un altro comando lo lascia")
+                  ("Scegli il paese di " + s.nominativo + " e premi F4 per il suo QSO")
                       .c_str());
     platform::scrivi_e_torna(cluster::colonna_del_cluster, cluster::riga_del_cluster, colore::ciano_chiaro,
                              colore::nero, riga);

@@ -73,7 +73,8 @@ unsigned turno_del_cluster() {
         ++s.versione;
     }
     if (s.in_vista) scrivi_avviso(s);
-    return std::min(ms, ms_del_turno);
+    // Between tries there is no socket to look at: the client's own pause.
+    return s.client->descrittore() >= 0 ? std::min(ms, ms_del_turno) : ms;
 }
 
 // A QSO the form stored: counted at once, and its file known as changed

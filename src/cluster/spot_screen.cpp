@@ -139,7 +139,6 @@ void disegna_schermo(vista& w) {
         int x;
         const char* testo;
     } intestazioni[] = {{4, "Ora"}, {14, "kHz"}, {18, "Call"}, {31, "Da"}, {41, "Commento"}, {57, "Esito"}};
-    platform::textcolor(colore::verde);
     for (const auto& i : intestazioni) scrivi(i.x, 9, colore::verde, colore::blu, i.testo);
     disegna_stato(w);
     disegna_spot(w);
