@@ -4,7 +4,6 @@
 #include "backup/backup_folder.hpp"
 #include "backup/restore.hpp"
 #include "command/command_support.hpp"
-#include "exchange/exchange_commands.hpp"
 #include "exchange/export_output.hpp"
 #include "settings/settings_file.hpp"
 

@@ -4,6 +4,7 @@
 #include "cluster/archive_watch.hpp"
 #include "console/line_editor.hpp"
 #include "console/screen_path.hpp"
+#include "platform/ascii.hpp"
 #include "platform/conio.hpp"
 #include "qso/new_qso.hpp"
 #include "settings/settings_file.hpp"
@@ -132,7 +133,7 @@ std::string stato_del_collegamento() {
         return "Collegato a " + c.nodo() + " come " + settings::correnti().nominativo;
     case collegamento::in_corso: {
         std::string t = c.stato();
-        if (!t.empty() && t[0] >= 'a' && t[0] <= 'z') t[0] = static_cast<char>(t[0] - 'a' + 'A');
+        if (!t.empty()) t[0] = platform::maiuscola(t[0]);
         return t;
     }
     case collegamento::giu: break;

@@ -1,6 +1,7 @@
 #include "command/command_support.hpp"
 
 #include "archive/token_reader.hpp"
+#include "platform/ascii.hpp"
 
 #include <cerrno>
 #include <climits>
@@ -42,9 +43,8 @@ errore lista_dei_paesi(std::vector<std::string>& nomi) {
 }
 
 int numero_paese(std::string_view s, int massimo) {
-    if (s.empty() || s.size() > 6 || s.find_first_not_of("0123456789") != std::string_view::npos) return 0;
-    const int n = std::stoi(std::string(s));
-    return n >= 1 && n <= massimo ? n : 0;
+    const long n = platform::numero_di_cifre(s, 6);
+    return n >= 1 && n <= massimo ? static_cast<int>(n) : 0;
 }
 
 } // namespace command

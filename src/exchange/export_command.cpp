@@ -7,8 +7,9 @@
 #include "command/command_support.hpp"
 #include "exchange/export_output.hpp"
 #include "exchange/log_writer.hpp"
-#include "exchange/station_clock.hpp"
+#include "platform/ascii.hpp"
 #include "settings/settings_file.hpp"
+#include "settings/station_clock.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -67,12 +68,11 @@ command::errore esegui_export(const command::parole& p) {
     else return errore_uso("export: formato sconosciuto: " + formato + " (adi, adx o csv)");
     if (!modo_digitale_adif(digitale))
         return errore_uso("export: " + digitale + " non è un modo digitale ADIF (per esempio PKT, RTTY, PSK, FT8)");
-    for (char& c : digitale)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    digitale = platform::in_maiuscolo(digitale);
 
     // Times in local time that the C library would take for UTC.
     const bool ora_locale = settings::correnti().orario == settings::orologio::locale;
-    if (const std::string fuso = ora_locale ? fuso_sconosciuto(std::getenv("TZ")) : std::string(); !fuso.empty()) {
+    if (const std::string fuso = ora_locale ? settings::fuso_sconosciuto(std::getenv("TZ")) : std::string(); !fuso.empty()) {
         return {command::esito::uso, fuso + "; nulla è stato esportato"};
     }
 

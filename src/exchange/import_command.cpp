@@ -6,8 +6,9 @@
 #include "command/command_support.hpp"
 #include "exchange/country_names.hpp"
 #include "exchange/log_import.hpp"
-#include "exchange/station_clock.hpp"
+#include "platform/ascii.hpp"
 #include "settings/settings_file.hpp"
+#include "settings/station_clock.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -55,12 +56,12 @@ command::errore esegui_import(const command::parole& p, const std::string& carte
     const bool prova = p.ha("dry-run");
     const std::vector<std::string>& file = p.argomenti();
     // Before the files: "--country log.adi" took the file for the number.
-    if (!paese.empty() && paese.find_first_not_of("0123456789") != std::string::npos)
+    if (!paese.empty() && !platform::solo_cifre(paese))
         return errore_uso("import: --country vuole il numero di un country, non " + paese);
     if (file.empty()) return errore_uso("import: manca il file da importare");
     // Times in local time that the C library would take for UTC.
     const bool ora_locale = settings::correnti().orario == settings::orologio::locale;
-    if (const std::string fuso = ora_locale ? fuso_sconosciuto(std::getenv("TZ")) : std::string(); !fuso.empty()) {
+    if (const std::string fuso = ora_locale ? settings::fuso_sconosciuto(std::getenv("TZ")) : std::string(); !fuso.empty()) {
         return {command::esito::uso, fuso + "; nulla è stato importato"};
     }
 

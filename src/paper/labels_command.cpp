@@ -2,13 +2,14 @@
 #include "paper/paper_commands.hpp"
 
 #include "archive/archive_lock.hpp"
+#include "archive/stored_text.hpp"
 #include "archive/write_error.hpp"
 #include "command/command_support.hpp"
-#include "exchange/exchange_text.hpp"
-#include "exchange/station_clock.hpp"
+#include "platform/ascii.hpp"
 #include "paper/labels.hpp"
 #include "paper/paper_output.hpp"
 #include "settings/settings_file.hpp"
+#include "settings/station_clock.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -48,8 +49,7 @@ command::errore errore_uso(const std::string& testo) { return command::errore_di
 
 // A whole number from 0 up, or -1.
 int numero(const std::string& s) {
-    if (s.empty() || s.size() > 6 || s.find_first_not_of("0123456789") != std::string::npos) return -1;
-    return std::stoi(s);
+    return static_cast<int>(platform::numero_di_cifre(s, 6));
 }
 
 std::string elenco_fogli() {
@@ -75,7 +75,7 @@ command::errore esegui_labels(const command::parole& p) {
     // The dates on the labels go out in UTC: from local time only with a
     // zone the system knows.
     if (settings::correnti().orario == settings::orologio::locale)
-        if (const std::string fuso = exchange::fuso_sconosciuto(std::getenv("TZ")); !fuso.empty())
+        if (const std::string fuso = settings::fuso_sconosciuto(std::getenv("TZ")); !fuso.empty())
             return {command::esito::uso, fuso + "; nessuna etichetta è stata scritta"};
 
     std::vector<std::string> nomi;
@@ -123,7 +123,7 @@ command::errore esegui_labels(const command::parole& p) {
     int errore = 0;
     std::string file;
     if (const int falliti = segna_spedite(l.stazioni, errore, file)) {
-        return {command::esito::errore_file, exchange::nome_leggibile(archive::messaggio_errore(errore, file)) +
+        return {command::esito::errore_file, archive::nome_leggibile(archive::messaggio_errore(errore, file)) +
                             (falliti > 1 ? " (e altri " + std::to_string(falliti - 1) + ")" : std::string()) +
                             "; i suoi QSO restano \"--\""};
     }

@@ -3,7 +3,6 @@
 
 #include "archive/regular_file.hpp"
 #include "command/command_support.hpp"
-#include "exchange/exchange_commands.hpp"
 #include "exchange/log_import.hpp"
 #include "paper/paper_output.hpp"
 #include "paper/paper_size.hpp"

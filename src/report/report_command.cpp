@@ -4,7 +4,6 @@
 #include "archive/country_list.hpp"
 #include "archive/safe_rewrite.hpp"
 #include "command/command_support.hpp"
-#include "exchange/exchange_commands.hpp"
 #include "exchange/export_output.hpp"
 #include "report/report_figures.hpp"
 #include "report/report_html.hpp"
