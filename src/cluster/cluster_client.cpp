@@ -89,8 +89,11 @@ void client_cluster::chiudi(const std::string& perche) {
     scadenza_ = ora + std::chrono::milliseconds(pausa_ms_);
     flusso_ = flusso_telnet{};
     uscita_.clear();
+    perche_ = perche;
     stato_ = nodo() + ": " + perche + "; riprovo fra " + secondi(pausa_ms_) + " s";
 }
+
+unsigned client_cluster::ms_al_tentativo() const { return fase_ == fase::in_pausa ? ms_fino_a(scadenza_) : 0; }
 
 void client_cluster::avvia() {
     ++tentativi_;

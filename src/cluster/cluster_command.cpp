@@ -2,6 +2,7 @@
 #include "cluster/cluster_command.hpp"
 
 #include "archive/country_list.hpp"
+#include "cluster/archive_watch.hpp"
 #include "cluster/cluster_client.hpp"
 #include "cluster/verdict_index.hpp"
 #include "settings/settings_file.hpp"
@@ -39,31 +40,6 @@ namespace {
 
 volatile std::sig_atomic_t fermato = 0;
 extern "C" void ferma(int) { fermato = 1; }
-
-// What tells that a file of the archive changed: the logbook, in another
-// terminal, rewrites a country's file under a new inode.
-struct impronta {
-    ino_t inode = 0;
-    off_t misura = -1;
-    timespec modifica{};
-    bool operator==(const impronta& a) const {
-        return inode == a.inode && misura == a.misura && modifica.tv_sec == a.modifica.tv_sec &&
-               modifica.tv_nsec == a.modifica.tv_nsec;
-    }
-};
-
-std::vector<impronta> impronte(int paesi) {
-    std::vector<impronta> v;
-    auto una = [&v](const std::string& nome) {
-        struct stat st {};
-        impronta i;
-        if (::stat(nome.c_str(), &st) == 0) i = {st.st_ino, st.st_size, st.st_mtim};
-        v.push_back(i);
-    };
-    una("country.lst");
-    for (int n = 1; n <= paesi; ++n) una(archive::nome_del_file(n));
-    return v;
-}
 
 // The archive as the index sees it, read again when it changes.
 struct archivio_letto {
