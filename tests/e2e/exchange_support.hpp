@@ -58,6 +58,17 @@ inline std::string file_di(const std::vector<std::string>& r) {
     return s + "#FINE";
 }
 
+// An archive in `cartella`: a list of three countries, `n` QSOs of the
+// first with calls of their own.
+inline void archivio_di(const std::filesystem::path& cartella, int n) {
+    std::filesystem::create_directories(cartella);
+    scrivi_file(cartella / "country.lst", lista_di(3));
+    std::vector<std::string> r;
+    for (int i = 0; i < n; ++i)
+        r.push_back(record("01/02/1999", "10:00", "27125", "AM", "IT" + std::to_string(1000 + i), "Nome", "Qth"));
+    scrivi_file(cartella / "1.cnt", file_di(r));
+}
+
 // A count of the import's report, by the start of its line; -1 when the
 // line is not there.
 inline long conteggio(const std::string& rapporto, const std::string& voce) {

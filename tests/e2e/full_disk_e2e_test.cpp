@@ -15,22 +15,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// An archive of 200 QSOs in `archivio`.
-void archivio_di_prova(const fs::path& archivio) {
-    fs::create_directories(archivio);
-    prova::scrivi_file(archivio / "country.lst", prova::lista_di(3));
-    std::vector<std::string> r;
-    for (int i = 0; i < 200; ++i)
-        r.push_back(prova::record("01/02/1999", "10:00", "27125", "AM", "IT" + std::to_string(1000 + i), "Nome", "Qth"));
-    prova::scrivi_file(archivio / "1.cnt", prova::file_di(r));
-}
-
 TEST(DiscoPieno, IlVecchioFileRestaENullaAccanto) {
     if (std::system("unshare -rm sh -c 'mount -t tmpfs -o size=4k none /tmp' >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "no mount namespace with a tmpfs here";
     prova::cartella_temporanea dir;
     const fs::path archivio = dir.percorso() / "archivio", pieno = dir.percorso() / "pieno";
-    archivio_di_prova(archivio);
+    prova::archivio_di(archivio, 200);
     fs::create_directories(pieno);
     prova::scrivi_file(dir.percorso() / "stampa.txt", "Una stampa\n");
     const struct {

@@ -28,12 +28,7 @@ TEST(CrashCopiaConNome, UnPdfNonCompareMaiAMeta) {
         GTEST_SKIP() << "no mount namespace here";
     prova::cartella_temporanea dir;
     const fs::path archivio = dir.percorso() / "archivio";
-    fs::create_directories(archivio);
-    prova::scrivi_file(archivio / "country.lst", prova::lista_di(3));
-    std::vector<std::string> r;
-    for (int i = 0; i < 200; ++i)
-        r.push_back(prova::record("01/02/1999", "10:00", "27125", "AM", "IT" + std::to_string(1000 + i), "Nome", "Qth"));
-    prova::scrivi_file(archivio / "1.cnt", prova::file_di(r));
+    prova::archivio_di(archivio, 200);
     const auto altri = [&] {
         std::vector<std::string> v;
         for (const auto& e : fs::directory_iterator(archivio)) {
