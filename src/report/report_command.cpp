@@ -125,15 +125,14 @@ command::errore esegui_report(std::span<const std::string> args) {
             return errore_uso("report: " + uscita + " è il file " + suo + " dell'archivio: il rapporto non lo sovrascrive");
     }
 
-    const cifre_report c = calcola_cifre(nomi, solo);
+    const settings::orologio o = settings::correnti().orario;
+    const cifre_report c = calcola_cifre(nomi, solo, o == settings::orologio::locale);
     if (c.errore) {
         return {command::esito::errore_file, archive::nome_del_file(c.paese_errore) + ": " + command::causa(c.errore) + "; nessun rapporto scritto"};
     }
-    const settings::orologio o = settings::correnti().orario;
+    // Local hours are counted in UTC.
     const std::string pagina = pagina_html(c, {settings::correnti().nominativo, adesso(),
-                                               o == settings::orologio::utc      ? "UTC"
-                                               : o == settings::orologio::locale ? "ora locale"
-                                                                                 : "ora registrata",
+                                               o != settings::orologio::nessuno ? "UTC" : "ora registrata",
                                                detto});
 
     if (su_file) {

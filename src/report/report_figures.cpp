@@ -3,7 +3,9 @@
 #include "archive/archive_names.hpp"
 #include "archive/country_list.hpp"
 #include "archive/token_reader.hpp"
+#include "exchange/qso_mapping.hpp"
 #include "exchange/record_reading.hpp"
+#include "exchange/station_clock.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -54,6 +56,7 @@ struct parziale {
     std::vector<std::int64_t> per_anno; // from anno_minimo
     std::array<std::int64_t, 12> per_mese{};
     std::array<std::int64_t, 24> per_ora{};
+    std::int64_t senza_utc = 0;
     std::array<std::int64_t, 6> per_modo{};
     conta_canali canali;
     conta_nominativi campi; // by call sign field as stored
@@ -63,6 +66,7 @@ struct parziale {
 struct paese_in_lettura {
     cifre_paese* c = nullptr;
     const periodo* solo = nullptr;
+    bool ora_locale = false;
     int errore = 0;
 };
 
@@ -126,7 +130,14 @@ void leggi_paese(archive::lettore_token& f, paese_in_lettura& pl, parziale& p) {
         if (anno >= p.per_anno.size()) p.per_anno.resize(anno + 1);
         ++p.per_anno[anno];
         ++p.per_mese[static_cast<std::size_t>(q.quando.mese - 1)];
-        ++p.per_ora[static_cast<std::size_t>(q.quando.ore)];
+        if (!pl.ora_locale) ++p.per_ora[static_cast<std::size_t>(q.quando.ore)];
+        else if (!exchange::data_gregoriana(q.quando.giorno, q.quando.mese, q.quando.anno)) ++p.senza_utc;
+        else {
+            // The hour in UTC, as the export turns it.
+            exchange::momento utc;
+            exchange::da_locale_a_utc(q.quando, utc);
+            ++p.per_ora[static_cast<std::size_t>(utc.ore)];
+        }
         ++p.per_modo[static_cast<std::size_t>(q.cifra_modo)];
         p.canali.aggiungi(q.khz, q.cifra_modo);
         // The call sign field as stored, counted when every file is read:
@@ -154,7 +165,7 @@ void leggi_paese(archive::lettore_token& f, paese_in_lettura& pl, parziale& p) {
 
 } // namespace
 
-cifre_report calcola_cifre(const std::vector<std::string>& nomi, const periodo& solo) {
+cifre_report calcola_cifre(const std::vector<std::string>& nomi, const periodo& solo, bool ora_locale) {
     cifre_report r;
     const int quanti = static_cast<int>(nomi.size());
     r.paesi.resize(nomi.size());
@@ -165,6 +176,7 @@ cifre_report calcola_cifre(const std::vector<std::string>& nomi, const periodo& 
         c.nome = nomi[static_cast<std::size_t>(n - 1)];
         letti[static_cast<std::size_t>(n - 1)].c = &c;
         letti[static_cast<std::size_t>(n - 1)].solo = &solo;
+        letti[static_cast<std::size_t>(n - 1)].ora_locale = ora_locale;
     }
 
     // Room for a call sign for each record the files can hold (up to a
@@ -200,6 +212,8 @@ cifre_report calcola_cifre(const std::vector<std::string>& nomi, const periodo& 
     r.non_richieste = p.non_richieste;
     r.per_mese = p.per_mese;
     r.per_ora = p.per_ora;
+    r.ore_da_locale = ora_locale;
+    r.senza_utc = p.senza_utc;
     r.per_modo = p.per_modo;
     r.canali = p.canali;
     const auto primo = std::find_if(p.per_anno.begin(), p.per_anno.end(), [](std::int64_t x) { return x > 0; });

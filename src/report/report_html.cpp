@@ -717,9 +717,15 @@ std::string pagina_html(const cifre_report& c, const intestazione& i) {
                          std::to_string(k)});
         }
         const std::string ore = "QSO per ora del giorno (" + i.orologio + ")";
-        figura(h, ore,
-               "I QSO per l'ora in cui sono stati registrati, " + i.orologio +
-                   " (00 è da mezzanotte all'una): quando la banda è aperta per questa stazione.",
+        std::string come = "I QSO per l'ora in cui sono stati registrati, " + i.orologio;
+        if (c.ore_da_locale) {
+            come = "I QSO per l'ora UTC in cui sono stati fatti: registrati nell'ora locale della stazione, "
+                   "qui in UTC come li dà l'esportazione";
+            if (c.senza_utc)
+                come += " (" + cifra(c.senza_utc) + " QSO di una data che il calendario non ha, come il 29/02/1900, "
+                        "non hanno un'ora UTC e non sono contati)";
+        }
+        figura(h, ore, come + " (00 è da mezzanotte all'una): quando la banda è aperta per questa stazione.",
                [&](double l) { colonne(h, l, "qso-per-ora", ore, v, 0, "ora (" + i.orologio + ")"); }, "qso-per-ora",
                dati_di("ora (" + i.orologio + ")", v));
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -240,6 +241,47 @@ f.src = 'rapporto.html';
         EXPECT_LE(std::stoi(m[3]), 0) << "the page scrolls sideways";
         EXPECT_EQ(m[4], "0") << "tables wider than the viewport";
     }
+}
+
+// With orario = locale the hours are counted in UTC, as the export gives
+// them: a log of Rome across the clocks going forward (02:30 they jumped
+// over) and back (02:30 they gave twice), and a local midnight that is
+// the day before in UTC.
+TEST_F(QuivoReport, ConOrarioLocaleLeOreSonoInUtcComeNellEsportazione) {
+    const fs::path conf = fs::path(std::getenv("XDG_CONFIG_HOME")) / "quivo" / "quivo.conf";
+    fs::create_directories(conf.parent_path());
+    scrivi_file(conf, "orario = locale\n");
+    scrivi_file(archivio / "1.cnt", prova::file_di({record("29/03/2025", "12:30", "27125", "USB", "IZ1"),
+                                                   record("30/03/2025", "01:30", "27125", "USB", "IZ2"),
+                                                   record("30/03/2025", "02:30", "27125", "USB", "IZ3"),
+                                                   record("30/03/2025", "03:30", "27125", "USB", "IZ4"),
+                                                   record("01/07/2025", "12:00", "27125", "USB", "IZ5"),
+                                                   record("26/10/2025", "02:30", "27125", "USB", "IZ6"),
+                                                   record("27/10/2025", "00:30", "27125", "USB", "IZ7")}));
+    fs::remove(archivio / "3.CNT");
+    const auto in_roma = [&](const std::string& comando) {
+        const esito e = prova::esegui_in(fuori, "TZ=Europe/Rome '" + quivo + "' -C '" + archivio.string() + "' " + comando,
+                                         dir.percorso());
+        EXPECT_EQ(e.codice, 0) << e.errori;
+        return e.uscita;
+    };
+    // The hours of the page's chart (its wide drawing), and of the export.
+    const std::string pagina = in_roma("report -o -");
+    const std::size_t da = pagina.find("data-grafico=\"qso-per-ora\"");
+    ASSERT_NE(da, std::string::npos);
+    const std::string svg = pagina.substr(da, pagina.find("</svg>", da) - da);
+    std::map<int, int> del_rapporto, dell_esportazione;
+    const std::regex voce("data-voce=\"([0-9]+)\" data-valore=\"([0-9]+)\"");
+    for (std::sregex_iterator i(svg.begin(), svg.end(), voce), fine; i != fine; ++i)
+        if (std::stoi((*i)[2]) > 0) del_rapporto[std::stoi((*i)[1])] = std::stoi((*i)[2]);
+    const std::string adi = in_roma("export -o -");
+    const std::regex ora("<TIME_ON:[46]>([0-9]{2})");
+    for (std::sregex_iterator i(adi.begin(), adi.end(), ora), fine; i != fine; ++i) ++dell_esportazione[std::stoi((*i)[1])];
+    EXPECT_EQ(del_rapporto, (std::map<int, int>{{0, 2}, {1, 2}, {10, 1}, {11, 1}, {23, 1}}));
+    EXPECT_EQ(del_rapporto, dell_esportazione);
+    EXPECT_NE(pagina.find("<h2>QSO per ora del giorno (UTC)</h2>"), std::string::npos);
+    EXPECT_NE(pagina.find("data-asse=\"x\">ora (UTC)</text>"), std::string::npos);
+    EXPECT_NE(pagina.find("registrati nell'ora locale della stazione, qui in UTC"), std::string::npos);
 }
 
 // --anno, --dal and --al limit the report to their QSOs and the heading
