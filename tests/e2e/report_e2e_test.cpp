@@ -203,7 +203,8 @@ TEST_F(QuivoReport, UnTelefonoLaMostraSenzaScorrereDiLatoETestoDaAlmeno11Pixel) 
     const std::string misura = R"(<!DOCTYPE html><html><body style="margin:0"><iframe id="f" style="border:0;height:900px"></iframe>
 <script>
 const f = document.getElementById('f');
-f.style.width = location.hash.slice(1) + 'px';
+const [larghezza, pagina] = location.hash.slice(1).split(',');
+f.style.width = larghezza + 'px';
 f.onload = () => {
   const d = f.contentDocument, w = f.clientWidth;
   let minimo = 1000, dove = '', tabelle = 0;
@@ -220,26 +221,47 @@ f.onload = () => {
       if (d.defaultView.getComputedStyle(a).overflowX === 'auto' && a.clientWidth <= w) fuori = false;
     if (fuori) ++tabelle;
   }
+  // Every chart whole in its box, its box within the viewport, and each
+  // bar, point and label of the drawing shown within both.
+  let grafici = 0, visti = 0;
+  for (const g of d.querySelectorAll('.grafico')) {
+    const r = g.getBoundingClientRect();
+    if (g.scrollWidth > g.clientWidth + 0.5 || r.left < -0.5 || r.right > w + 0.5) { ++grafici; dove += ' box of ' + g.querySelector('svg').dataset.grafico; }
+    for (const e of g.querySelectorAll('[data-voce], text')) {
+      if (!e.getClientRects().length) continue;
+      const q = e.getBoundingClientRect();
+      if (q.left < r.left - 0.5 || q.right > r.right + 0.5) { ++grafici; dove += ' ' + (e.dataset.voce || e.textContent); }
+      ++visti;
+    }
+  }
   document.body.setAttribute('data-misure', JSON.stringify({
     minimo: Math.round(minimo * 100) / 100, dove,
-    largo: d.documentElement.scrollWidth - d.documentElement.clientWidth, tabelle }));
+    largo: d.documentElement.scrollWidth - d.documentElement.clientWidth, tabelle, grafici, visti }));
 };
-f.src = 'rapporto.html';
+f.src = pagina;
 </script></body></html>)";
     scrivi_file(fuori / "misura.html", misura);
+    // A log of one year too: its lone bar in view.
+    for (const char* f : {"1.cnt", "3.CNT"}) fs::remove(archivio / f);
+    scrivi_file(archivio / "2.cnt", prova::file_di({record("01/05/2026", "08:00", "27125", "USB", "F1ABC", "", "", "Ok"),
+                                                   record("02/06/2026", "09:30", "27205", "FM_", "F2XYZ")}));
+    ASSERT_EQ(esegui("-o un-anno.html").codice, 0);
+    for (const std::string nome : {"rapporto.html", "un-anno.html"})
     for (const char* larghezza : {"390", "1280"}) {
-        SCOPED_TRACE(larghezza);
+        SCOPED_TRACE(nome + " at " + larghezza);
         navigatore b;
-        const esito e = b.apri(fuori / ("misura.html#" + std::string(larghezza)), dir.percorso(),
+        const esito e = b.apri(fuori / ("misura.html#" + std::string(larghezza) + "," + nome), dir.percorso(),
                                "--allow-file-access-from-files --window-size=1400,1000 --virtual-time-budget=5000");
         ASSERT_EQ(e.codice, 0) << e.errori;
         std::smatch m;
         ASSERT_TRUE(std::regex_search(e.uscita, m,
-                                      std::regex(R"re(data-misure="\{&quot;minimo&quot;:([0-9.]+),&quot;dove&quot;:&quot;(.*?)&quot;,&quot;largo&quot;:(-?[0-9]+),&quot;tabelle&quot;:([0-9]+)\}")re")))
+                                      std::regex(R"re(data-misure="\{&quot;minimo&quot;:([0-9.]+),&quot;dove&quot;:&quot;(.*?)&quot;,&quot;largo&quot;:(-?[0-9]+),&quot;tabelle&quot;:([0-9]+),&quot;grafici&quot;:([0-9]+),&quot;visti&quot;:([0-9]+)\}")re")))
             << e.uscita.substr(0, 600);
         EXPECT_GE(std::stod(m[1]), 11.0) << "text of " << m[1] << " px: " << m[2];
         EXPECT_LE(std::stoi(m[3]), 0) << "the page scrolls sideways";
         EXPECT_EQ(m[4], "0") << "tables wider than the viewport";
+        EXPECT_EQ(m[5], "0") << "charts out of their box or the viewport:" << m[2];
+        EXPECT_GT(std::stoi(m[6]), 100) << "the charts' bars and labels were seen";
     }
 }
 
