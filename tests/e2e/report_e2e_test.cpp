@@ -49,6 +49,15 @@ public:
 
     // The DOM of the page at `pagina`, as --dump-dom prints it.
     esito apri(const fs::path& pagina, const fs::path& appunti, const std::string& opzioni = "") {
+        return esegui(pagina, appunti, opzioni + " --dump-dom");
+    }
+    // The page printed, as its print preview, into the PDF `pdf`.
+    esito stampa(const fs::path& pagina, const fs::path& pdf, const fs::path& appunti) {
+        return esegui(pagina, appunti, "--no-pdf-header-footer --print-to-pdf='" + pdf.string() + "'");
+    }
+
+private:
+    esito esegui(const fs::path& pagina, const fs::path& appunti, const std::string& azione) {
         const fs::path tmp = cartella_ / "t";
         fs::create_directories(tmp);
         const std::string comando =
@@ -56,14 +65,13 @@ public:
             " --headless --disable-gpu --no-first-run --disable-background-networking --disable-component-update"
             " --disable-sync --disable-crash-reporter --user-data-dir=\"$0/profilo\"" +
             (geteuid() == 0 ? " --no-sandbox" : "") +
-            " " + opzioni + " --dump-dom \"file://$1\"; s=$?; trap \"\" TERM; kill -TERM -- -$$; exit $s' '" + cartella_.string() +
+            " " + azione + " \"file://$1\"; s=$?; trap \"\" TERM; kill -TERM -- -$$; exit $s' '" + cartella_.string() +
             "' '" + pagina.string() + "'";
         esito e = prova::esegui_in(appunti, comando, appunti);
         aspetta_il_gruppo(std::atoi(leggi_file(cartella_ / "gruppo").c_str()));
         return e;
     }
 
-private:
     // Up to ten seconds for the processes of group `g` to end.
     static void aspetta_il_gruppo(int g) {
         if (g <= 1) return;
@@ -263,6 +271,29 @@ f.src = pagina;
         EXPECT_EQ(m[5], "0") << "charts out of their box or the viewport:" << m[2];
         EXPECT_GT(std::stoi(m[6]), 100) << "the charts' bars and labels were seen";
     }
+}
+
+// The print preview holds the numbers behind every chart, which the
+// screen folds away: the page printed to PDF by the browser and read back
+// with poppler.
+TEST_F(QuivoReport, LaStampaMostraINumeriDeiGrafici) {
+    if (access(chromium, X_OK) != 0 || access("/usr/bin/pdftotext", X_OK) != 0) {
+        if (in_ci()) FAIL() << chromium << " or pdftotext is missing (the test set-up installs chromium and poppler-utils)";
+        GTEST_SKIP() << chromium << " or pdftotext is not installed";
+    }
+    ASSERT_EQ(esegui("-o rapporto.html").codice, 0);
+    navigatore b;
+    const esito e = b.stampa(fuori / "rapporto.html", fuori / "rapporto.pdf", dir.percorso());
+    ASSERT_EQ(e.codice, 0) << e.errori;
+    const esito t = prova::esegui_in(fuori, "pdftotext -layout rapporto.pdf -", dir.percorso());
+    ASSERT_EQ(t.codice, 0) << t.errori;
+    const std::string& testo = t.uscita;
+    EXPECT_EQ(testo.find("I numeri del grafico"), std::string::npos) << "the fold's switch is not printed";
+    // Rows of the tables of the channels (channel 14: 61 QSOs, 31 USB,
+    // 30 AM), of the hours (three QSOs at 05, two at 12) and of the modes.
+    for (const char* riga : {"14 +27,125 +61 +31 +0 +30 +0 +0 +0", "fuori canale +0", "05 +3", "USB +31", "AM +30",
+                             "canale +MHz +QSO +USB +LSB +AM +FM +CW +DIGITALE"})
+        EXPECT_TRUE(std::regex_search(testo, std::regex(riga))) << riga;
 }
 
 // With orario = locale the hours are counted in UTC, as the export gives
