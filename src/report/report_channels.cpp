@@ -33,9 +33,4 @@ void conta_canali::aggiungi(std::string_view khz, int cifra_modo) {
     ++qso[static_cast<std::size_t>(canale_di(n))][static_cast<std::size_t>(cifra_modo)];
 }
 
-void conta_canali::somma(const conta_canali& altro) {
-    for (std::size_t c = 0; c < qso.size(); ++c)
-        for (std::size_t m = 0; m < 6; ++m) qso[c][m] += altro.qso[c][m];
-}
-
 } // namespace report

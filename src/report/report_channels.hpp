@@ -22,7 +22,6 @@ struct conta_canali {
 
     // A QSO's five digits of kHz and its mode's digit.
     void aggiungi(std::string_view khz, int cifra_modo);
-    void somma(const conta_canali& altro);
 };
 
 } // namespace report

@@ -225,25 +225,43 @@ cifre_report calcola_cifre(const std::vector<std::string>& nomi, const periodo& 
     p.campi.reserve(p.da_contare.size() / 4);
     for (const chiave_fissa& c : p.da_contare) ++p.campi[c];
     std::vector<chiave_fissa>().swap(p.da_contare);
-    // The stations, and the most worked ranked by views into their table;
-    // only they become strings.
-    conta_nominativi stazioni(&memoria);
-    stazioni.reserve(p.campi.size());
-    for (const auto& [campo, qso] : p.campi) {
+    // The stations. Most are typed as the form stores a call sign typed in
+    // capitals with no blank: their key and the fillers. Such a field is
+    // a station of its own, named by its beginning; the QSOs of every
+    // other way of typing it are added to it, or, where nobody typed it
+    // so, counted apart by key. No second table of every station, then,
+    // and no look far in memory for each.
+    struct stazione {
+        const std::pair<const chiave_fissa, std::int64_t>* voce; // of campi, the field as its key and fillers
+        std::size_t lunghezza;                                   // of the key
+    };
+    std::vector<stazione> proprie;
+    proprie.reserve(p.campi.size());
+    conta_nominativi altre(&memoria);
+    for (auto& voce : p.campi) {
         chiave_fissa chiave;
-        chiave.n = static_cast<std::uint8_t>(archive::chiave_nominativo(campo.vista(), chiave.c));
-        if (chiave.n > 0) stazioni[chiave] += qso; // no call sign: nobody to rank
+        chiave.n = static_cast<std::uint8_t>(archive::chiave_nominativo(voce.first.vista(), chiave.c));
+        if (chiave.n == 0) continue; // no call sign: nobody to rank
+        chiave_fissa forma = chiave;
+        std::fill(forma.c + chiave.n, std::end(forma.c), '_');
+        forma.n = sizeof forma.c;
+        if (forma == voce.first) proprie.push_back({&voce, chiave.n});
+        else if (const auto sua = p.campi.find(forma); sua != p.campi.end()) sua->second += voce.second;
+        else altre[chiave] += voce.second;
     }
-    r.nominativi_diversi = static_cast<std::int64_t>(stazioni.size());
-    std::vector<std::pair<const chiave_fissa*, std::int64_t>> tutte;
-    tutte.reserve(stazioni.size());
-    for (const auto& [k, qso] : stazioni) tutte.emplace_back(&k, qso);
+    r.nominativi_diversi = static_cast<std::int64_t>(proprie.size() + altre.size());
+    // The most worked ranked by views into the tables; only they become
+    // strings.
+    std::vector<std::pair<std::string_view, std::int64_t>> tutte;
+    tutte.reserve(proprie.size() + altre.size());
+    for (const stazione& s : proprie) tutte.emplace_back(s.voce->first.vista().substr(0, s.lunghezza), s.voce->second);
+    for (const auto& [k, qso] : altre) tutte.emplace_back(k.vista(), qso);
     const std::size_t n = std::min(quanti_nominativi, tutte.size());
     std::partial_sort(tutte.begin(), tutte.begin() + static_cast<std::ptrdiff_t>(n), tutte.end(),
                       [](const auto& a, const auto& b) {
-                          return a.second != b.second ? a.second > b.second : a.first->vista() < b.first->vista();
+                          return a.second != b.second ? a.second > b.second : a.first < b.first;
                       });
-    for (std::size_t k = 0; k < n; ++k) r.nominativi.push_back({std::string(tutte[k].first->vista()), tutte[k].second});
+    for (std::size_t k = 0; k < n; ++k) r.nominativi.push_back({std::string(tutte[k].first), tutte[k].second});
 
     // The countries' own figures: the totals and the chase year by year.
     for (const cifre_paese& c : r.paesi) {
