@@ -60,7 +60,7 @@ struct parziale {
     std::array<std::int64_t, 6> per_modo{};
     conta_canali canali;
     conta_nominativi campi; // by call sign field as stored
-    std::vector<chiave_fissa> da_contare; // each QSO's, in the order of the files
+    std::vector<chiave_fissa> del_paese; // the country's QSOs', in the order of its file
 };
 
 struct paese_in_lettura {
@@ -105,7 +105,7 @@ void leggi_paese(archive::lettore_token& f, paese_in_lettura& pl, parziale& p) {
     exchange::qso_letto q;
     const bool limitato = pl.solo->limitato();
     const std::int64_t dal = in_minuti(pl.solo->dal), al = in_minuti(pl.solo->al);
-    const std::size_t primo_campo = p.da_contare.size();
+    p.del_paese.clear();
     // The first and the last by date and time, and the first confirmed:
     // kept with no branch on the record (the QSL states come in any order).
     constexpr std::int64_t nessuno = std::numeric_limits<std::int64_t>::max();
@@ -142,7 +142,7 @@ void leggi_paese(archive::lettore_token& f, paese_in_lettura& pl, parziale& p) {
         p.canali.aggiungi(q.khz, q.cifra_modo);
         // The call sign field as stored, counted when every file is read:
         // the table then has the cache to itself.
-        chiave_fissa& campo = p.da_contare.emplace_back();
+        chiave_fissa& campo = p.del_paese.emplace_back();
         std::memcpy(campo.c, t.data() + archive::nominativo.inizio, sizeof campo.c);
         campo.n = sizeof campo.c;
     }
@@ -157,7 +157,8 @@ void leggi_paese(archive::lettore_token& f, paese_in_lettura& pl, parziale& p) {
     if (primo_ok != nessuno) c.primo_ok = da_minuti(primo_ok);
     // Over a period, worked and confirmed by its QSOs alone.
     if (limitato) c.stato = c.ok ? 2 : c.qso ? 1 : 0;
-    if (c.stato == 1) da_inseguire(std::span(p.da_contare).subspan(primo_campo), c);
+    for (const chiave_fissa& k : p.del_paese) ++p.campi[k];
+    if (c.stato == 1) da_inseguire(p.del_paese, c);
     p.qso += c.qso;
     p.ok += c.ok;
     if (f.errore() && f.errore() != ENOENT) pl.errore = f.errore();
@@ -191,7 +192,7 @@ cifre_report calcola_cifre(const std::vector<std::string>& nomi, const periodo& 
         if (::stat(archive::nome_sul_disco(archive::nome_del_file(n)).c_str(), &st) == 0 && S_ISREG(st.st_mode))
             record += static_cast<std::size_t>(st.st_size) / archive::lunghezza_riga;
     }
-    p.da_contare.reserve(std::min(record, massimo_riservato));
+    p.campi.reserve(std::min(record, massimo_riservato) / 4);
     for (int n = 1; n <= quanti; ++n) {
         archive::lettore_token f(archive::nome_del_file(n));
         leggi_paese(f, letti[static_cast<std::size_t>(n - 1)], p);
@@ -222,9 +223,7 @@ cifre_report calcola_cifre(const std::vector<std::string>& nomi, const periodo& 
         r.per_anno.assign(primo, p.per_anno.end());
     }
 
-    p.campi.reserve(p.da_contare.size() / 4);
-    for (const chiave_fissa& c : p.da_contare) ++p.campi[c];
-    std::vector<chiave_fissa>().swap(p.da_contare);
+    std::vector<chiave_fissa>().swap(p.del_paese);
     // The stations. Most are typed as the form stores a call sign typed in
     // capitals with no blank: their key and the fillers. Such a field is
     // a station of its own, named by its beginning; the QSOs of every
