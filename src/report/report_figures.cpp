@@ -25,7 +25,14 @@ namespace {
 // The first year a QSO may have.
 constexpr int anno_minimo = 1900;
 
-// The most stations the table of call signs makes room for at once.
+// The call sign fields are counted in parts by their hash, each in a
+// table of its own, a few thousand fields at a time: a table of every
+// field, looked up for each QSO between the reads of the files, would be
+// found far in memory every time; a part's table stays in the cache for
+// the time its fields are counted.
+constexpr std::size_t parti = 128;
+constexpr std::size_t in_attesa = 4096; // the fields a part holds before they are counted
+// The most stations the tables make room for at once, in all.
 constexpr std::size_t massimo_riservato = std::size_t{1} << 21;
 
 // A call sign in a place of its own size, no allocation for a station:
@@ -37,11 +44,15 @@ struct chiave_fissa {
     std::string_view vista() const { return {c, n}; }
     bool operator==(const chiave_fissa& a) const { return vista() == a.vista(); }
 };
+std::size_t hash_di(const chiave_fissa& k) { return std::hash<std::string_view>{}(k.vista()); }
 struct hash_chiave {
     // Its high half: a table's place is the hash's remainder, found sooner
     // of a smaller number.
-    std::size_t operator()(const chiave_fissa& k) const { return std::hash<std::string_view>{}(k.vista()) >> 32; }
+    std::size_t operator()(const chiave_fissa& k) const { return hash_di(k) >> 32; }
 };
+// A field's part: of the hash's low bits, which the tables' places do
+// not take.
+std::size_t parte_di(const chiave_fissa& k) { return hash_di(k) % parti; }
 using conta_nominativi = std::pmr::unordered_map<chiave_fissa, std::int64_t, hash_chiave>;
 
 // Every record's call sign field is counted as it is stored; a station
@@ -51,7 +62,10 @@ using conta_nominativi = std::pmr::unordered_map<chiave_fissa, std::int64_t, has
 
 // What the countries add up to.
 struct parziale {
-    explicit parziale(std::pmr::memory_resource* m) : campi(m) {}
+    explicit parziale(std::pmr::memory_resource* m) {
+        campi.reserve(parti);
+        for (std::size_t k = 0; k < parti; ++k) campi.emplace_back(m);
+    }
     std::int64_t qso = 0, ok = 0, sn = 0, non_richieste = 0;
     std::vector<std::int64_t> per_anno; // from anno_minimo
     std::array<std::int64_t, 12> per_mese{};
@@ -59,8 +73,15 @@ struct parziale {
     std::int64_t senza_utc = 0;
     std::array<std::int64_t, 6> per_modo{};
     conta_canali canali;
-    conta_nominativi campi; // by call sign field as stored
+    std::vector<conta_nominativi> campi; // by call sign field as stored, a table a part
+    std::array<std::vector<chiave_fissa>, parti> attesa; // each part's fields still to count
     std::vector<chiave_fissa> del_paese; // the country's QSOs', in the order of its file
+
+    // A part's fields waiting, into its table.
+    void conta(std::size_t parte) {
+        for (const chiave_fissa& k : attesa[parte]) ++campi[parte][k];
+        attesa[parte].clear();
+    }
 };
 
 struct paese_in_lettura {
@@ -157,7 +178,11 @@ void leggi_paese(archive::lettore_token& f, paese_in_lettura& pl, parziale& p) {
     if (primo_ok != nessuno) c.primo_ok = da_minuti(primo_ok);
     // Over a period, worked and confirmed by its QSOs alone.
     if (limitato) c.stato = c.ok ? 2 : c.qso ? 1 : 0;
-    for (const chiave_fissa& k : p.del_paese) ++p.campi[k];
+    for (const chiave_fissa& k : p.del_paese) {
+        const std::size_t parte = parte_di(k);
+        p.attesa[parte].push_back(k);
+        if (p.attesa[parte].size() == in_attesa) p.conta(parte);
+    }
     if (c.stato == 1) da_inseguire(p.del_paese, c);
     p.qso += c.qso;
     p.ok += c.ok;
@@ -192,7 +217,10 @@ cifre_report calcola_cifre(const std::vector<std::string>& nomi, const periodo& 
         if (::stat(archive::nome_sul_disco(archive::nome_del_file(n)).c_str(), &st) == 0 && S_ISREG(st.st_mode))
             record += static_cast<std::size_t>(st.st_size) / archive::lunghezza_riga;
     }
-    p.campi.reserve(std::min(record, massimo_riservato) / 4);
+    for (std::size_t k = 0; k < parti; ++k) {
+        p.campi[k].reserve(std::min(record, massimo_riservato) / 4 / parti);
+        p.attesa[k].reserve(in_attesa);
+    }
     for (int n = 1; n <= quanti; ++n) {
         archive::lettore_token f(archive::nome_del_file(n));
         leggi_paese(f, letti[static_cast<std::size_t>(n - 1)], p);
@@ -224,6 +252,12 @@ cifre_report calcola_cifre(const std::vector<std::string>& nomi, const periodo& 
     }
 
     std::vector<chiave_fissa>().swap(p.del_paese);
+    std::size_t campi = 0;
+    for (std::size_t k = 0; k < parti; ++k) {
+        p.conta(k);
+        std::vector<chiave_fissa>().swap(p.attesa[k]);
+        campi += p.campi[k].size();
+    }
     // The stations. Most are typed as the form stores a call sign typed in
     // capitals with no blank: their key and the fillers. Such a field is
     // a station of its own, named by its beginning; the QSOs of every
@@ -235,18 +269,24 @@ cifre_report calcola_cifre(const std::vector<std::string>& nomi, const periodo& 
         std::size_t lunghezza;                                   // of the key
     };
     std::vector<stazione> proprie;
-    proprie.reserve(p.campi.size());
+    proprie.reserve(campi);
     conta_nominativi altre(&memoria);
-    for (auto& voce : p.campi) {
-        chiave_fissa chiave;
-        chiave.n = static_cast<std::uint8_t>(archive::chiave_nominativo(voce.first.vista(), chiave.c));
-        if (chiave.n == 0) continue; // no call sign: nobody to rank
-        chiave_fissa forma = chiave;
-        std::fill(forma.c + chiave.n, std::end(forma.c), '_');
-        forma.n = sizeof forma.c;
-        if (forma == voce.first) proprie.push_back({&voce, chiave.n});
-        else if (const auto sua = p.campi.find(forma); sua != p.campi.end()) sua->second += voce.second;
-        else altre[chiave] += voce.second;
+    for (conta_nominativi& parte : p.campi) {
+        for (auto& voce : parte) {
+            chiave_fissa chiave;
+            chiave.n = static_cast<std::uint8_t>(archive::chiave_nominativo(voce.first.vista(), chiave.c));
+            if (chiave.n == 0) continue; // no call sign: nobody to rank
+            chiave_fissa forma = chiave;
+            std::fill(forma.c + chiave.n, std::end(forma.c), '_');
+            forma.n = sizeof forma.c;
+            if (forma == voce.first) {
+                proprie.push_back({&voce, chiave.n});
+                continue;
+            }
+            conta_nominativi& sua = p.campi[parte_di(forma)];
+            if (const auto i = sua.find(forma); i != sua.end()) i->second += voce.second;
+            else altre[chiave] += voce.second;
+        }
     }
     r.nominativi_diversi = static_cast<std::int64_t>(proprie.size() + altre.size());
     // The most worked ranked by views into the tables; only they become
