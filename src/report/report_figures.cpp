@@ -36,23 +36,38 @@ constexpr std::size_t in_attesa = 4096; // the fields a part holds before they a
 constexpr std::size_t massimo_riservato = std::size_t{1} << 21;
 
 // A call sign in a place of its own size, no allocation for a station:
-// a record's field as stored, or the station's key made of it.
+// a record's field as stored, or the station's key made of it, zeros
+// after it, so that two compare in one look of a fixed size.
 struct chiave_fissa {
     char c[archive::nominativo.larghezza] = {};
     std::uint8_t n = 0;
 
     std::string_view vista() const { return {c, n}; }
-    bool operator==(const chiave_fissa& a) const { return vista() == a.vista(); }
+    bool operator==(const chiave_fissa& a) const { return n == a.n && std::memcmp(c, a.c, sizeof c) == 0; }
 };
+// The station's key of a call sign field (n 0: no call sign).
+chiave_fissa chiave_di(const chiave_fissa& campo) {
+    chiave_fissa chiave;
+    chiave.n = static_cast<std::uint8_t>(archive::chiave_nominativo(campo.vista(), chiave.c));
+    std::fill(chiave.c + chiave.n, std::end(chiave.c), '\0');
+    return chiave;
+}
 std::size_t hash_di(const chiave_fissa& k) { return std::hash<std::string_view>{}(k.vista()); }
 struct hash_chiave {
     // Its high half: a table's place is the hash's remainder, found sooner
     // of a smaller number.
     std::size_t operator()(const chiave_fissa& k) const { return hash_di(k) >> 32; }
 };
-// A field's part: of the hash's low bits, which the tables' places do
-// not take.
-std::size_t parte_di(const chiave_fissa& k) { return hash_di(k) % parti; }
+// A field's part: its bytes eight at a time, mixed by multiplication,
+// the high bits; a hash apart from the tables', and a few instructions.
+std::size_t parte_di(const chiave_fissa& k) {
+    std::uint64_t a = 0, b = 0;
+    for (std::size_t i = 0; i < 8; ++i) a |= std::uint64_t{static_cast<unsigned char>(k.c[i])} << (8 * i);
+    for (std::size_t i = 8; i < sizeof k.c; ++i) b |= std::uint64_t{static_cast<unsigned char>(k.c[i])} << (8 * (i - 8));
+    const std::uint64_t h = (a ^ k.n) * 0x9e3779b97f4a7c15ULL + b * 0xc2b2ae3d27d4eb4fULL;
+    return static_cast<std::size_t>((h ^ (h >> 29)) * 0xbf58476d1ce4e5b9ULL >> 57);
+}
+static_assert(parti == std::size_t{1} << (64 - 57));
 using conta_nominativi = std::pmr::unordered_map<chiave_fissa, std::int64_t, hash_chiave>;
 
 // Every record's call sign field is counted as it is stored; a station
@@ -109,8 +124,7 @@ archive::chiave_qso da_minuti(std::int64_t v) {
 void da_inseguire(std::span<const chiave_fissa> campi, cifre_paese& c) {
     std::unordered_set<chiave_fissa, hash_chiave> stazioni;
     for (const chiave_fissa& campo : campi) {
-        chiave_fissa chiave;
-        chiave.n = static_cast<std::uint8_t>(archive::chiave_nominativo(campo.vista(), chiave.c));
+        const chiave_fissa chiave = chiave_di(campo);
         if (chiave.n > 0) stazioni.insert(chiave); // no call sign: nobody to ask
     }
     c.nominativi = stazioni.size();
@@ -273,8 +287,7 @@ cifre_report calcola_cifre(const std::vector<std::string>& nomi, const periodo& 
     conta_nominativi altre(&memoria);
     for (conta_nominativi& parte : p.campi) {
         for (auto& voce : parte) {
-            chiave_fissa chiave;
-            chiave.n = static_cast<std::uint8_t>(archive::chiave_nominativo(voce.first.vista(), chiave.c));
+            const chiave_fissa chiave = chiave_di(voce.first);
             if (chiave.n == 0) continue; // no call sign: nobody to rank
             chiave_fissa forma = chiave;
             std::fill(forma.c + chiave.n, std::end(forma.c), '_');
