@@ -31,7 +31,7 @@ constexpr int anno_minimo = 1900;
 // found far in memory every time; a part's table stays in the cache for
 // the time its fields are counted.
 constexpr std::size_t parti = 128;
-constexpr std::size_t in_attesa = 4096; // the fields a part holds before they are counted
+constexpr std::size_t in_attesa = 16384; // the fields a part holds before they are counted
 // The most stations the tables make room for at once, in all.
 constexpr std::size_t massimo_riservato = std::size_t{1} << 21;
 
@@ -233,7 +233,7 @@ cifre_report calcola_cifre(const std::vector<std::string>& nomi, const periodo& 
     }
     for (std::size_t k = 0; k < parti; ++k) {
         p.campi[k].reserve(std::min(record, massimo_riservato) / 4 / parti);
-        p.attesa[k].reserve(in_attesa);
+        p.attesa[k].reserve(std::min(record / parti + record / parti / 8, in_attesa));
     }
     for (int n = 1; n <= quanti; ++n) {
         archive::lettore_token f(archive::nome_del_file(n));
