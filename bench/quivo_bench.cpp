@@ -35,6 +35,7 @@
 #include <netinet/in.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -482,10 +483,11 @@ int main(int argc, char** argv) {
         righe.back().nostro += " (" + std::to_string(storia.qso) + " QSOs)";
     }
 
-    // The verdicts of 10,000 spots, the index of the whole archive built
-    // first as the logbook builds it once: calls of the log (every 97th
-    // QSO of every file) and as many never worked, against grep counting
-    // one call sign in the same files.
+    // The verdicts of 10,000 spots against the index of the whole archive,
+    // built once as the logbook builds it at start and then keeps
+    // current: calls of the log (every 97th QSO of every file) and as
+    // many never worked, against grep counting one call sign in the same
+    // files. The build has its own row.
     if (!call.empty()) {
         std::vector<std::string> spot;
         for (int n = 1; n <= static_cast<int>(elenco.nodi.size()) && spot.size() < 10'000; ++n) {
@@ -499,14 +501,24 @@ int main(int argc, char** argv) {
         }
         std::vector<std::string> grep{"grep", "-F", "-c", call};
         grep.insert(grep.end(), cat.begin() + 2, cat.end());
+        std::unique_ptr<cluster::indice_verdetti> indice;
+        righe.push_back(confronta(
+            "verdict index", "the index of the whole archive, built (" + std::to_string(elenco.nodi.size()) +
+                                 " files)",
+            "`grep -F -c` of one call sign", 0,
+            [&] { indice = std::make_unique<cluster::indice_verdetti>(pl); },
+            [&] { return esegui(grep, "conteggi.txt"); },
+            // The last index given back untimed.
+            [&] { indice.reset(); }));
+        indice = std::make_unique<cluster::indice_verdetti>(pl);
+        righe.back().nostro += " (" + std::to_string(indice->nominativi()) + " calls)";
         long nuovi = 0;
         righe.push_back(confronta(
-            "spot verdicts", "the index of the archive and " + std::to_string(spot.size()) + " verdicts",
+            "spot verdicts", std::to_string(spot.size()) + " verdicts against the index built once",
             "`grep -F -c` of one call sign", 1.0,
             [&] {
-                const cluster::indice_verdetti indice(pl);
                 nuovi = 0;
-                for (const auto& c : spot) nuovi += indice.giudica(c).qso == 0;
+                for (const auto& c : spot) nuovi += indice->giudica(c).qso == 0;
             },
             [&] { return esegui(grep, "conteggi.txt"); }));
         righe.back().nostro += " (" + std::to_string(nuovi) + " new)";

@@ -2,6 +2,8 @@
 
 #include "browser/country_page.hpp"
 #include "browser/movement.hpp"
+#include "cluster/logbook_cluster.hpp"
+#include "cluster/spot_screen.hpp"
 #include "console/command_bar.hpp"
 #include "countries/country_maintenance.hpp"
 #include "console/confirm.hpp"
@@ -16,6 +18,9 @@
 #include "search/search_screen.hpp"
 #include "stats/statistics.hpp"
 
+#include <cstdio>
+#include <optional>
+
 namespace browser {
 
 using platform::colore;
@@ -25,6 +30,8 @@ namespace {
 using namespace platform::tasti;
 
 bool comando(int t) {
+    // F6 only with a cluster in the settings; else a key like any other.
+    if (t == f6) return cluster::attivo();
     switch (t) {
     case esc: case invio: case f1: case f2: case f3: case f4: case f5:
     case home: case su: case pgup: case giu: case pgdn: case ins:
@@ -49,6 +56,20 @@ bool lascia() {
     return false;
 }
 
+// A spot taken on the cluster's screen whose country could not be told:
+// said on the cluster's row until F4 takes it into the form of the
+// country chosen, or another command drops it.
+void chiedi_il_paese(const cluster::spot& s) {
+    char riga[cluster::larghezza_del_cluster + 1];
+    std::snprintf(riga, sizeof riga, "%-*.*s", cluster::larghezza_del_cluster, cluster::larghezza_del_cluster,
+                  ("Scegli il paese di " + s.nominativo + " e premi F4 per il suo QSO")
+                      .c_str());
+    platform::scrivi_e_torna(cluster::colonna_del_cluster, cluster::riga_del_cluster, colore::ciano_chiaro,
+                             colore::nero, riga);
+}
+
+bool movimento(int t) { return t == giu || t == su || t == home || t == pgup || t == pgdn || t == ins; }
+
 } // namespace
 
 void schermo_principale() {
@@ -70,12 +91,25 @@ void mostra_paesi(archive::elenco_paesi& elenco) {
     f.elenco = &elenco;
     f.plist_inizio = f.plist = &elenco.nodi.front();
     f.plist_fine = vedi(f.cont, f.plist);
+    // With a cluster in the settings: connected from now until the loop ends.
+    const cluster::cluster_del_logbook cluster_della_corsa(f.plist_inizio);
+    std::optional<cluster::spot> spot_senza_paese;
     for (;;) {
         platform::_setcursortype(0);
         evidenzia(f.corr, f.cont, f.plist);
         int t;
+        cluster::elenco_in_vista(true);
         do t = platform::getch();
         while (!comando(t));
+        cluster::elenco_in_vista(false);
+        if (spot_senza_paese && t == f4) {
+            const cluster::spot s = *spot_senza_paese;
+            spot_senza_paese.reset();
+            cluster::modulo_dallo_spot(f.plist_inizio, f.corrente(), s);
+            ridisegna(f);
+            continue;
+        }
+        if (!movimento(t)) spot_senza_paese.reset();
         switch (t) {
         case esc:
             if (lascia()) return;
@@ -94,8 +128,15 @@ void mostra_paesi(archive::elenco_paesi& elenco) {
         case 'a': print::altre_opzioni(f.plist_inizio); ridisegna(f); break;
         case f4: qso::nuovo_qso(f.plist_inizio, f.corrente()); ridisegna(f); break;
         case 'r': qso::riordina_il_paese(f.corrente()); ridisegna(f); break;
+        case f6:
+            spot_senza_paese = cluster::comando_spot(f.plist_inizio);
+            ridisegna(f);
+            if (spot_senza_paese) chiedi_il_paese(*spot_senza_paese);
+            break;
         default: break;
         }
+        // A command that changed the archive: the verdicts follow it.
+        if (!movimento(t)) cluster::dopo_un_comando();
     }
 }
 

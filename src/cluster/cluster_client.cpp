@@ -1,5 +1,7 @@
 #include "cluster/cluster_client.hpp"
 
+#include "platform/ascii.hpp"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -37,9 +39,7 @@ bool chiede_il_nominativo(std::string_view riga) {
     auto finisce = [&riga](std::string_view fine) {
         if (riga.size() < fine.size()) return false;
         for (std::size_t i = 0; i < fine.size(); ++i) {
-            char c = riga[riga.size() - fine.size() + i];
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-            if (c != fine[i]) return false;
+            if (platform::minuscola(riga[riga.size() - fine.size() + i]) != fine[i]) return false;
         }
         return true;
     };
@@ -88,8 +88,11 @@ void client_cluster::chiudi(const std::string& perche) {
     scadenza_ = ora + std::chrono::milliseconds(pausa_ms_);
     flusso_ = flusso_telnet{};
     uscita_.clear();
+    perche_ = perche;
     stato_ = nodo() + ": " + perche + "; riprovo fra " + secondi(pausa_ms_) + " s";
 }
+
+unsigned client_cluster::ms_al_tentativo() const { return fase_ == fase::in_pausa ? ms_fino_a(scadenza_) : 0; }
 
 void client_cluster::avvia() {
     ++tentativi_;

@@ -53,6 +53,12 @@ public:
     bool dentro() const { return fase_ == fase::dentro; }
     int tentativi() const { return tentativi_; }
     unsigned pausa_ms() const { return pausa_ms_; } // the last pause before trying again
+    // Between two tries: why the last one ended, and the milliseconds
+    // left before the next.
+    bool in_pausa() const { return fase_ == fase::in_pausa && tentativi_ > 0; }
+    const std::string& perche() const { return perche_; }
+    unsigned ms_al_tentativo() const;
+    std::string nodo() const; // "host:port", "[v6]:port"
     const std::deque<spot>& recenti() const { return recenti_; }
 
 private:
@@ -64,7 +70,6 @@ private:
     void prova_indirizzo();
     void leggi(std::vector<spot>& arrivati);
     void scrivi();
-    std::string nodo() const;
 
     settings::nodo_cluster nodo_;
     std::string nominativo_;
@@ -72,6 +77,7 @@ private:
     fase fase_ = fase::in_pausa;
     int fd_ = -1;
     std::string stato_;
+    std::string perche_;
     int tentativi_ = 0;
     unsigned pausa_ms_ = 0;
     orologio::time_point scadenza_{};  // of the phase

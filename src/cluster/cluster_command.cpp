@@ -2,11 +2,11 @@
 #include "cluster/cluster_command.hpp"
 
 #include "archive/country_list.hpp"
+#include "cluster/archive_watch.hpp"
 #include "cluster/cluster_client.hpp"
 #include "cluster/verdict_index.hpp"
 #include "settings/settings_file.hpp"
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -17,9 +17,8 @@
 #include <unistd.h>
 
 namespace cluster {
-namespace {
 
-constexpr const char* uso_cluster =
+const char* const uso_cluster =
     "uso: quivo cluster [--tutte]\n"
     "  Si collega al nodo DX cluster di quivo.conf (cluster = HOST[:PORTA], porta\n"
     "  7300 se non è data), entra con il nominativo di quivo.conf e scrive una\n"
@@ -37,33 +36,10 @@ constexpr const char* uso_cluster =
     "  7   memoria esaurita\n"
     "  8   nessun cluster in quivo.conf\n";
 
+namespace {
+
 volatile std::sig_atomic_t fermato = 0;
 extern "C" void ferma(int) { fermato = 1; }
-
-// What tells that a file of the archive changed: the logbook, in another
-// terminal, rewrites a country's file under a new inode.
-struct impronta {
-    ino_t inode = 0;
-    off_t misura = -1;
-    timespec modifica{};
-    bool operator==(const impronta& a) const {
-        return inode == a.inode && misura == a.misura && modifica.tv_sec == a.modifica.tv_sec &&
-               modifica.tv_nsec == a.modifica.tv_nsec;
-    }
-};
-
-std::vector<impronta> impronte(int paesi) {
-    std::vector<impronta> v;
-    auto una = [&v](const std::string& nome) {
-        struct stat st {};
-        impronta i;
-        if (::stat(nome.c_str(), &st) == 0) i = {st.st_ino, st.st_size, st.st_mtim};
-        v.push_back(i);
-    };
-    una("country.lst");
-    for (int n = 1; n <= paesi; ++n) una(archive::nome_del_file(n));
-    return v;
-}
 
 // The archive as the index sees it, read again when it changes.
 struct archivio_letto {
@@ -115,38 +91,19 @@ std::string riga_del_spot(const spot& s, const verdetto& v, bool colore) {
     return riga + sgr + giudizio + (*sgr ? "\x1b[0m" : "");
 }
 
-int esegui_cluster(std::span<const std::string> args) {
-    bool tutte = false;
-    for (const auto& a : args) {
-        if (a == "-h" || a == "--help") {
-            std::fputs(uso_cluster, stdout);
-            if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-                std::fprintf(stderr, "quivo: cluster: errore di scrittura: %s\n", std::strerror(errno));
-                return 1;
-            }
-            return esito_fine;
-        }
-        if (a == "--tutte") {
-            tutte = true;
-            continue;
-        }
-        std::fprintf(stderr, "quivo: cluster: argomento sconosciuto: %s\n%s", a.c_str(), uso_cluster);
-        return esito_uso;
-    }
+command::errore esegui_cluster(const command::parole& opzioni) {
+    const bool tutte = opzioni.ha("tutte");
     const settings::impostazioni& imp = settings::correnti();
-    if (!imp.cluster) {
-        std::fputs("quivo: cluster: nessun cluster in quivo.conf; aggiungi le righe\n"
-                   "  nominativo = IL_TUO_NOMINATIVO\n"
-                   "  cluster = HOST[:PORTA]\n"
-                   "con l'indirizzo di un nodo DX cluster degli 11 metri (porta 7300 se non è data)\n",
-                   stderr);
-        return esito_non_impostato;
-    }
+    if (!imp.cluster)
+        return {command::esito::non_impostato, "cluster: nessun cluster in quivo.conf; aggiungi le righe\n"
+                                               "  nominativo = IL_TUO_NOMINATIVO\n"
+                                               "  cluster = HOST[:PORTA]\n"
+                                               "con l'indirizzo di un nodo DX cluster degli 11 metri (porta "
+                                               "7300 se non è data)"};
     archivio_letto archivio;
-    if (!archivio.leggi()) {
-        std::fputs("quivo: cluster: nessun archivio qui (manca country.lst); crealo con quivo init\n", stderr);
-        return esito_senza_archivio;
-    }
+    if (!archivio.leggi())
+        return {command::esito::senza_archivio,
+                "cluster: nessun archivio qui (manca country.lst); crealo con quivo init"};
     // A file that fails half way leaves some counts short: said, and the
     // spots still shown.
     if (!archivio.indice->completo())
@@ -191,7 +148,7 @@ int esegui_cluster(std::span<const std::string> args) {
     }
     ::sigaction(SIGINT, &prima_int, nullptr);
     ::sigaction(SIGTERM, &prima_term, nullptr);
-    return esito_fine;
+    return command::esito::fatto;
 }
 
 } // namespace cluster

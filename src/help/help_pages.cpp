@@ -20,11 +20,11 @@ void pagina_0() {
     corpo(14, "la selezione di una riga, PG\x18 e PG\x19 cambiano pagina, HOME torna al primo");
     corpo(15, "country e INS porta al country di cui scrivi il numero (il prefisso).");
     corpo(16, "I QSO di ogni country stanno nel file che ha per nome il suo numero e per");
-    corpo(17, cp437("estensione CNT (per esempio 12.cnt), nella cartella dell'archivio,"));
-    corpo(18, cp437("accanto a country.lst. Ogni modifica è scritta prima in un file temporaneo"));
-    corpo(19, cp437("che poi prende il posto di quello vecchio: un'interruzione non lascia mai"));
-    corpo(20, cp437("un file a metà. Il terminale deve misurare almeno 80 x 24 caratteri; se è"));
-    corpo(21, cp437("più piccolo, il QUIVO chiede di ingrandirlo e poi riprende da dove era."));
+    corpo(17, "estensione CNT (12.cnt), accanto a country.lst; ogni modifica passa da un");
+    corpo(18, cp437("file temporaneo, così un'interruzione non lascia mai un file a metà. Il"));
+    corpo(19, cp437("terminale deve misurare almeno 80 x 24 caratteri; se è più piccolo, il QUIVO"));
+    corpo(20, "chiede di ingrandirlo e poi riprende da dove era. Con un cluster in");
+    corpo(21, "quivo.conf, F6 mostra gli spot del DX cluster; INVIO su uno apre il suo QSO.");
     piede(false);
 }
 

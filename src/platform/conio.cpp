@@ -1,5 +1,7 @@
 #include "platform/conio.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +13,9 @@ namespace {
 schermo scr;
 backend* attivo = nullptr;
 lavoro_di_chiusura da_fare = nullptr;
-turno_di_attesa turno_attivo = nullptr;
+// The turns beside the key wait, in their order.
+std::array<turno_di_attesa, turni_massimi> turni{};
+std::size_t quanti_turni = 0;
 std::string riga_di_chiusura;
 int riga_piu_bassa = 0;
 
@@ -93,17 +97,53 @@ void cprintf(const char* formato, ...) {
     va_end(args);
 }
 
+void scrivi_e_torna(int x, int y, colore testo, colore sfondo, std::string_view testo_da_scrivere) {
+    const int x0 = scr.x, y0 = scr.y;
+    const std::uint8_t t0 = scr.testo, s0 = scr.sfondo;
+    textcolor(testo);
+    textbackground(sfondo);
+    gotoxy(x, y);
+    cputs(testo_da_scrivere);
+    scr.testo = t0;
+    scr.sfondo = s0;
+    gotoxy(x0, y0);
+}
+
 int getch() {
     if (!attivo) return tasti::esc;
-    while (turno_attivo) {
-        const int t = attivo->leggi_tasto_entro(scr, turno_attivo());
+    while (quanti_turni > 0) {
+        // A turn may add or take off turns: the round runs on a copy.
+        const auto giro = turni;
+        const std::size_t n = quanti_turni;
+        unsigned ms = ~0U;
+        for (std::size_t i = 0; i < n; ++i) ms = std::min(ms, giro[i]());
+        const int t = attivo->leggi_tasto_entro(scr, ms);
         if (t != nessun_tasto) return t;
     }
     return attivo->leggi_tasto(scr);
 }
 
-void durante_l_attesa(turno_di_attesa turno) { turno_attivo = turno; }
-turno_di_attesa turno_in_attesa() { return turno_attivo; }
+bool aggiungi_turno(turno_di_attesa turno) {
+    if (!turno) return false;
+    if (turno_presente(turno)) return true;
+    if (quanti_turni == turni.size()) return false;
+    turni[quanti_turni++] = turno;
+    return true;
+}
+
+void togli_turno(turno_di_attesa turno) {
+    const auto fine = turni.begin() + static_cast<std::ptrdiff_t>(quanti_turni);
+    const auto resto = std::remove(turni.begin(), fine, turno);
+    std::fill(resto, fine, nullptr);
+    quanti_turni = static_cast<std::size_t>(resto - turni.begin());
+}
+
+bool turno_presente(turno_di_attesa turno) {
+    const auto fine = turni.begin() + static_cast<std::ptrdiff_t>(quanti_turni);
+    return turno && std::find(turni.begin(), fine, turno) != fine;
+}
+
+std::size_t turni_in_attesa() { return quanti_turni; }
 
 void delay(unsigned ms) {
     if (!attivo) return;

@@ -8,6 +8,7 @@
 #include "platform/colours.hpp"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -41,7 +42,7 @@ struct schermo {
 // Extended keys arrive as 0 followed by one of these scan codes.
 namespace tasti {
 inline constexpr int esc = 27, invio = 13, spazio = 32, backspace = 8;
-inline constexpr int f1 = 59, f2 = 60, f3 = 61, f4 = 62, f5 = 63;
+inline constexpr int f1 = 59, f2 = 60, f3 = 61, f4 = 62, f5 = 63, f6 = 64;
 inline constexpr int home = 71, su = 72, pgup = 73, sinistra = 75, destra = 77;
 inline constexpr int end = 79, giu = 80, pgdn = 81, ins = 82, canc = 83;
 } // namespace tasti
@@ -86,6 +87,10 @@ void putch(unsigned char c);
 void cputs(std::string_view testo);
 [[gnu::format(printf, 1, 2)]] void cprintf(const char* formato, ...);
 
+// Writes `testo` at (x, y) in these colours and puts the cursor and the
+// colours back where they were: a turn's row beside a field being typed.
+void scrivi_e_torna(int x, int y, colore testo, colore sfondo, std::string_view testo_da_scrivere);
+
 // What leggi_tasto_entro gives when no key came in time.
 inline constexpr int nessun_tasto = -1;
 
@@ -93,14 +98,22 @@ inline constexpr int nessun_tasto = -1;
 // the scan code of an extended key on the next call.
 int getch();
 
-// Work that a screen does while it waits for a key, beside the keyboard
-// (the radio's row on the QSO form): with a turn set, getch() runs it at
-// the start of every key wait and again each time no key has come for
-// the milliseconds the turn returned. A turn never waits itself; the
-// screen it writes on is shown before the wait goes on. nullptr: none.
+// Work done while the program waits for a key, beside the keyboard (the
+// radio's row on the QSO form, the DX cluster's connection): getch() runs
+// every turn of the list, in the order they were added, at the start of
+// every key wait and again each time no key has come for the shortest
+// time they returned. So a turn may run sooner than it asked; it never
+// waits itself, and the screen it writes on is shown before the wait
+// goes on.
 using turno_di_attesa = unsigned (*)();
-void durante_l_attesa(turno_di_attesa turno);
-turno_di_attesa turno_in_attesa();
+inline constexpr std::size_t turni_massimi = 4;
+// Adds a turn at the end of the list; false when the list is full. A
+// turn already there stays where it is.
+bool aggiungi_turno(turno_di_attesa turno);
+// Takes a turn off the list (nothing when it is not there).
+void togli_turno(turno_di_attesa turno);
+bool turno_presente(turno_di_attesa turno);
+std::size_t turni_in_attesa();
 void delay(unsigned ms);
 void sleep(unsigned secondi);
 void beep();

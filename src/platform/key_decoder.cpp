@@ -63,6 +63,7 @@ int scan_di_tilde(int n) {
     case 5: return 73;
     case 6: return 81;
     case 11: case 12: case 13: case 14: case 15: return 59 + (n - 11);
+    case 17: return 64; // F6: the terminals skip 16
     default: return -1;
     }
 }

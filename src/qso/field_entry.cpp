@@ -173,17 +173,25 @@ int cifra(int riga, int massimo, std::string_view messaggio, int spazi) {
     }
 }
 
-// The first number of the frequency; with the radio in the settings an
-// ENTER on the empty field takes the radio's (written in the field as
-// typed) and its mode's digit, or waits for digits again when the radio
-// gave none.
-unsigned long frequenza_o_radio(int& cifra) {
+// The first number of the frequency; with a spot's frequency proposed
+// or the radio in the settings an ENTER on the empty field takes the
+// spot's, else the radio's (written in the field as typed) and its mode's
+// digit, or waits for digits again when the radio gave none.
+unsigned long frequenza_o_radio(int& cifra, unsigned long proposta) {
     cifra = -1;
-    if (!settings::correnti().radio) return console::numero_a_cinque_cifre();
+    if (!settings::correnti().radio && proposta == 0) return console::numero_a_cinque_cifre();
     for (;;) {
         platform::gotoxy(colonna, riga_frequenza);
         const long battuta = console::numero_a_cinque_cifre_o_vuoto();
         if (battuta >= 0) return static_cast<unsigned long>(battuta);
+        if (proposta > 0) {
+            // As typed: five digits at most, the rest refused unwritten.
+            if (proposta <= 99999) {
+                platform::gotoxy(colonna, riga_frequenza);
+                platform::cprintf("%lu", proposta);
+            }
+            return proposta;
+        }
         radio::lettura l;
         if (!radio_in_uso(l)) continue;
         const unsigned long long k = radio::khz(l.hz);
@@ -224,10 +232,10 @@ std::string inserimento_frequenza() {
     return inserimento_frequenza_o_radio(cifra);
 }
 
-std::string inserimento_frequenza_o_radio(int& cifra_dalla_radio) {
+std::string inserimento_frequenza_o_radio(int& cifra_dalla_radio, unsigned long proposta) {
     for (;;) {
         platform::gotoxy(colonna, riga_frequenza);
-        const unsigned long f = frequenza_o_radio(cifra_dalla_radio);
+        const unsigned long f = frequenza_o_radio(cifra_dalla_radio, proposta);
         if (archive::frequenza_valida(f)) return std::to_string(f);
         errore(8, cp437("Errore nella frequenza; è accettata solo la banda degli 11 metri.").vista(),
                2000, 65);
@@ -250,6 +258,20 @@ std::string inserimento_stringa(int riga, int larghezza) {
     return console::legge_riga(larghezza, false);
 }
 
+std::string inserimento_nominativo(std::string_view proposto) {
+    constexpr int larghezza = 13;
+    if (proposto.empty()) return inserimento_stringa(1, larghezza);
+    platform::gotoxy(colonna, 15);
+    std::string v = console::legge_riga(larghezza, true);
+    if (v.empty()) {
+        v = proposto.substr(0, larghezza);
+        platform::gotoxy(colonna, 15);
+        for (const char c : v) platform::putch(static_cast<unsigned char>(c == '_' ? ' ' : c));
+    }
+    v.resize(larghezza, '_');
+    return v;
+}
+
 std::optional<std::string> correzione_stringa(int riga, int larghezza, std::string_view memorizzato) {
     // The fillers after the value are no part of it.
     memorizzato = memorizzato.substr(0, memorizzato.find_last_not_of('_') + 1);
@@ -263,9 +285,9 @@ void usa_orologio(lettore_orologio orologio) { orologio_in_uso = orologio ? orol
 
 void usa_radio(lettore_radio radio) { radio_in_uso = radio ? radio : radio::leggi_la_radio; }
 
-void inserimento_frequenza_e_modo(std::string& frequenza, std::string& modo) {
+void inserimento_frequenza_e_modo(std::string& frequenza, std::string& modo, unsigned long proposta) {
     int cifra = -1;
-    frequenza = inserimento_frequenza_o_radio(cifra);
+    frequenza = inserimento_frequenza_o_radio(cifra, proposta);
     if (cifra < 0) {
         modo = inserimento_modo();
         return;

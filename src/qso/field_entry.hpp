@@ -32,18 +32,24 @@ std::string inserimento_frequenza();
 // The same, with the digit of the radio's mode in `cifra_dalla_radio`
 // when the radio gave the frequency (-1 when its mode has none, or the
 // frequency was typed).
-std::string inserimento_frequenza_o_radio(int& cifra_dalla_radio);
+// With `proposta` (kHz, 0 for none: a spot chosen on the cluster's
+// screen), ENTER on the empty field takes it before the radio's.
+std::string inserimento_frequenza_o_radio(int& cifra_dalla_radio, unsigned long proposta = 0);
 std::string inserimento_modo();      // USB, LSB, AM_, FM_, CW_, DIG
 
 // The frequency and then the mode of one QSO: when the radio gave the
 // frequency and its mode has a digit, the mode field takes it, written
 // there as if typed, and is not typed.
-void inserimento_frequenza_e_modo(std::string& frequenza, std::string& modo);
+void inserimento_frequenza_e_modo(std::string& frequenza, std::string& modo, unsigned long proposta = 0);
 std::string inserimento_qsl();       // Sn, Ok, --
 
 // A text field at column 10 of row 14 + `riga` (1 the call sign, 2 the
 // name, 3 the location), exactly `larghezza` characters.
 std::string inserimento_stringa(int riga, int larghezza);
+// The call sign (row 15, 13 characters); with `proposto` (stored form,
+// a spot's call) ENTER on the empty field takes it, written there as if
+// typed.
+std::string inserimento_nominativo(std::string_view proposto);
 
 // The same field holding the stored value `memorizzato`, corrected there
 // (console::corregge_riga): nothing for ESC, else exactly

@@ -27,6 +27,8 @@ namespace {
 
 constexpr const char* temporaneo = "$$$$$$$$.tmp";
 
+dopo_il_qso da_avvisare = nullptr;
+
 void sul_marrone() {
     platform::textcolor(colore::verde_chiaro);
     platform::textbackground(colore::marrone);
@@ -150,8 +152,12 @@ void aggiorna_il_countries_prefix(archive::punt lista, int paese, std::string_vi
     p->qsl = archive::confermato(record) ? 2 : 1;
 }
 
-void input_dati(archive::punt lista, int paese) {
+void input_dati(archive::punt lista, int paese) { input_dati(lista, paese, proposta_dallo_spot{}); }
+
+void input_dati(archive::punt lista, int paese, const proposta_dallo_spot& dallo_spot) {
     const radio::riga_della_radio radio_sul_modulo(riga_radio);
+    // The spot's values serve its own QSO; the next one after N is another station.
+    proposta_dallo_spot spot = dallo_spot;
     for (;;) {
         platform::textcolor(colore::nero);
         platform::textbackground(colore::grigio_chiaro);
@@ -161,8 +167,8 @@ void input_dati(archive::punt lista, int paese) {
         std::string data_, ora_;
         inserimento_data_e_ora(data_, ora_);
         std::string frequenza_, modo_;
-        inserimento_frequenza_e_modo(frequenza_, modo_);
-        const std::string nominativo_ = inserimento_stringa(1, 13);
+        inserimento_frequenza_e_modo(frequenza_, modo_, spot.khz);
+        const std::string nominativo_ = inserimento_nominativo(spot.nominativo);
         mostra_storia(lista, paese, data_, ora_, nominativo_);
         const std::string nome_ = inserimento_stringa(2, 12);
         const std::string qth_ = inserimento_stringa(3, 13);
@@ -182,17 +188,23 @@ void input_dati(archive::punt lista, int paese) {
                 continue;
             }
             aggiorna_il_countries_prefix(lista, paese, record);
+            if (da_avvisare) da_avvisare(paese, record);
             if (t == 'e') return;
+            spot = {};
             avviso("         Inserisci il nuovo collegamento          ");
             break;
         }
     }
 }
 
-void nuovo_qso(archive::punt plist_inizio, int n) {
+void nuovo_qso(archive::punt plist_inizio, int n) { nuovo_qso(plist_inizio, n, proposta_dallo_spot{}); }
+
+void nuovo_qso(archive::punt plist_inizio, int n, const proposta_dallo_spot& spot) {
     platform::beep();
     prepara_schermata(plist_inizio, n);
-    input_dati(plist_inizio, n);
+    input_dati(plist_inizio, n, spot);
 }
+
+void al_qso_registrato(dopo_il_qso avviso) { da_avvisare = avviso; }
 
 } // namespace qso

@@ -4,6 +4,8 @@
 #include "radio/radio_mode.hpp"
 #include "radio/station_radio.hpp"
 
+#include <cstdio>
+
 namespace radio {
 namespace {
 
@@ -13,16 +15,9 @@ unsigned long numero_mostrato = 0;
 
 void disegna() {
     const testo_riga t = testo_della_riga(ultima(), descrizione());
-    const platform::schermo& s = platform::stato();
-    const int x = s.x, y = s.y;
-    const platform::colore testo{s.testo}, sfondo{s.sfondo};
-    platform::textbackground(platform::colore::nero);
-    platform::textcolor(t.colore);
-    platform::gotoxy(colonna_della_riga, riga_in_uso);
-    platform::cprintf("%-*.*s", larghezza_della_riga, larghezza_della_riga, t.testo.c_str());
-    platform::textcolor(testo);
-    platform::textbackground(sfondo);
-    platform::gotoxy(x, y);
+    char riga[larghezza_della_riga + 1];
+    std::snprintf(riga, sizeof riga, "%-*.*s", larghezza_della_riga, larghezza_della_riga, t.testo.c_str());
+    platform::scrivi_e_torna(colonna_della_riga, riga_in_uso, t.colore, platform::colore::nero, riga);
     numero_mostrato = numero_della_lettura();
 }
 
@@ -62,10 +57,11 @@ testo_riga testo_della_riga(const lettura& l, std::string_view demone) {
 riga_della_radio::riga_della_radio(int riga) {
     if (!impostata()) return;
     attiva_ = true;
-    turno_prima_ = platform::turno_in_attesa();
     riga_prima_ = riga_in_uso;
     riga_in_uso = riga;
-    platform::durante_l_attesa(turno_della_riga);
+    // A row inside another (the editor's inside a form) takes the row
+    // over, on the one turn.
+    platform::aggiungi_turno(turno_della_riga);
     // A screen drawn anew shows at once what is known.
     if (numero_della_lettura() != 0) disegna();
     else numero_mostrato = 0;
@@ -74,7 +70,7 @@ riga_della_radio::riga_della_radio(int riga) {
 riga_della_radio::~riga_della_radio() {
     if (!attiva_) return;
     riga_in_uso = riga_prima_;
-    platform::durante_l_attesa(turno_prima_);
+    if (riga_in_uso == 0) platform::togli_turno(turno_della_riga);
 }
 
 } // namespace radio

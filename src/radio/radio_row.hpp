@@ -35,7 +35,6 @@ public:
     riga_della_radio& operator=(const riga_della_radio&) = delete;
 
 private:
-    platform::turno_di_attesa turno_prima_ = nullptr;
     int riga_prima_ = 0;
     bool attiva_ = false;
 };

@@ -19,7 +19,7 @@ std::string descrizione();
 // waited for instead. True when it gave its frequency.
 bool leggi_la_radio(lettura& risultato);
 
-// The turn of a screen beside its key wait (platform::durante_l_attesa):
+// The turn of a screen beside its key wait (platform::aggiungi_turno):
 // moves a question on without waiting, asks again about three times a
 // second, and every two seconds while the radio does not answer. Returns
 // the milliseconds until it wants its next turn.

@@ -2,10 +2,10 @@
 
 #include "archive/archive_names.hpp"
 #include "archive/country_list.hpp"
+#include "archive/qso_rules.hpp"
+#include "archive/record_reading.hpp"
 #include "archive/token_reader.hpp"
-#include "exchange/qso_mapping.hpp"
-#include "exchange/record_reading.hpp"
-#include "exchange/station_clock.hpp"
+#include "settings/station_clock.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -108,11 +108,11 @@ struct paese_in_lettura {
 
 // A date and time as one number that orders as archive::chiave_qso does
 // (yyyymmddhhmm): one comparison a record, not five.
-std::int64_t in_minuti(const exchange::momento& m) {
+std::int64_t in_minuti(const settings::momento& m) {
     return (((std::int64_t{m.anno} * 100 + m.mese) * 100 + m.giorno) * 100 + m.ore) * 100 + m.minuti;
 }
 std::int64_t in_minuti(const archive::chiave_qso& k) {
-    return in_minuti(exchange::momento{k.anno, k.mese, k.giorno, k.ora, k.minuto, 0});
+    return in_minuti(settings::momento{k.anno, k.mese, k.giorno, k.ora, k.minuto, 0});
 }
 archive::chiave_qso da_minuti(std::int64_t v) {
     return {static_cast<int>(v / 100000000), static_cast<int>(v / 1000000 % 100), static_cast<int>(v / 10000 % 100),
@@ -137,7 +137,7 @@ void da_inseguire(std::span<const chiave_fissa> campi, cifre_paese& c) {
 void leggi_paese(archive::lettore_token& f, paese_in_lettura& pl, parziale& p) {
     cifre_paese& c = *pl.c;
     std::string_view t;
-    exchange::qso_letto q;
+    archive::qso_letto q;
     const bool limitato = pl.solo->limitato();
     const std::int64_t dal = in_minuti(pl.solo->dal), al = in_minuti(pl.solo->al);
     p.del_paese.clear();
@@ -149,7 +149,7 @@ void leggi_paese(archive::lettore_token& f, paese_in_lettura& pl, parziale& p) {
     while (f.prossimo(t)) {
         // The country list's status, from every token.
         if (!limitato) c.stato = std::max(c.stato, archive::confermato(t) ? 2 : 1);
-        if (!exchange::controlla_record(t, q)) {
+        if (!archive::controlla_record(t, q)) {
             ++c.scartati;
             continue;
         }
@@ -166,11 +166,11 @@ void leggi_paese(archive::lettore_token& f, paese_in_lettura& pl, parziale& p) {
         ++p.per_anno[anno];
         ++p.per_mese[static_cast<std::size_t>(q.quando.mese - 1)];
         if (!pl.ora_locale) ++p.per_ora[static_cast<std::size_t>(q.quando.ore)];
-        else if (!exchange::data_gregoriana(q.quando.giorno, q.quando.mese, q.quando.anno)) ++p.senza_utc;
+        else if (!archive::data_gregoriana(q.quando.giorno, q.quando.mese, q.quando.anno)) ++p.senza_utc;
         else {
             // The hour in UTC, as the export turns it.
-            exchange::momento utc;
-            exchange::da_locale_a_utc(q.quando, utc);
+            settings::momento utc;
+            settings::da_locale_a_utc(q.quando, utc);
             ++p.per_ora[static_cast<std::size_t>(utc.ore)];
         }
         ++p.per_modo[static_cast<std::size_t>(q.cifra_modo)];

@@ -343,7 +343,7 @@ TEST_F(ImportDifficile, UnFileGrandeComeTantiPiccoli) {
 // with the same result.
 TEST_F(ImportDifficile, UnPaeseGrandeGiudicatoAParti) {
     const auto data_di = [](int i) {
-        char d[16];
+        char d[32];
         std::snprintf(d, sizeof d, "%02d/%02d/%04d", 1 + i % 28, 1 + i / 28 % 12, 1990 + i / (28 * 12));
         return std::string(d);
     };

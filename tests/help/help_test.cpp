@@ -194,6 +194,16 @@ TEST(Help, ColoriDelCorpo) {
     }
 }
 
+// Page 0, the country list's, names F6 for the cluster's spots.
+TEST(Help, LaPagina0NominaF6) {
+    prova::console_scriptata c;
+    platform::azzera_schermo();
+    help::pagina_0();
+    EXPECT_EQ(visibile(4, 21, 76), "quivo.conf, F6 mostra gli spot del DX cluster; INVIO su uno apre il suo QSO.")
+        << prova::schermata();
+    EXPECT_TRUE(prova::mostra("Con un cluster in")) << prova::schermata();
+}
+
 // Page 1 tells how each field of the form ends, as the form reads it: the
 // date and the time as numbers each closed by INVIO, mode and QSL as one
 // key alone.

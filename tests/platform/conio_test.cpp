@@ -96,16 +96,31 @@ TEST(Conio, TastiEstesiArrivanoComeZeroEScanCode) {
 // again each time no key came for the time it asked, and the keys still
 // arrive as typed, an extended one whole.
 std::vector<unsigned long long> turni;
+std::vector<std::string> chi;
 const prova::console_scriptata* console_dei_turni = nullptr;
 
+unsigned turno_da_100() {
+    turni.push_back(console_dei_turni->tempo_ms());
+    chi.push_back("100");
+    return 100;
+}
+unsigned turno_da_70() {
+    chi.push_back("70");
+    return 70;
+}
+
+// The console of the turns' tests, the turns' notes emptied.
+struct console_dei_turni_vuota : prova::console_scriptata {
+    console_dei_turni_vuota() {
+        turni.clear();
+        chi.clear();
+        console_dei_turni = this;
+    }
+};
+
 TEST(Conio, IlTurnoDellAttesaCorreAccantoAiTasti) {
-    prova::console_scriptata c;
-    turni.clear();
-    console_dei_turni = &c;
-    platform::durante_l_attesa([]() -> unsigned {
-        turni.push_back(console_dei_turni->tempo_ms());
-        return 100;
-    });
+    console_dei_turni_vuota c;
+    ASSERT_TRUE(platform::aggiungi_turno(turno_da_100));
     c.premi("a WAIT250 F1 b");
     std::vector<int> v;
     while (c.tasti_rimasti()) v.push_back(platform::getch());
@@ -113,12 +128,37 @@ TEST(Conio, IlTurnoDellAttesaCorreAccantoAiTasti) {
     EXPECT_EQ(turni, (std::vector<unsigned long long>{0, 0, 100, 200, 250, 250, 250}));
     // Taken back, the wait is the plain one again: a wait of the script
     // passes, and no turn runs.
-    platform::durante_l_attesa(nullptr);
+    platform::togli_turno(turno_da_100);
+    EXPECT_EQ(platform::turni_in_attesa(), 0u);
     c.premi("WAIT500 c");
     EXPECT_EQ(platform::getch(), 'c');
     EXPECT_EQ(turni.size(), 7u);
     EXPECT_EQ(c.tempo_ms(), 750u);
     EXPECT_TRUE(c.eventi().empty());
+}
+
+// Two turns (the radio's row and the cluster's connection): both run in
+// the order they were added, the wait is the shorter of the two, a turn
+// added twice runs once, and taking one off leaves the other running.
+TEST(Conio, DueTurniCorronoInOrdineEAspettaIlPiuBreve) {
+    console_dei_turni_vuota c;
+    ASSERT_TRUE(platform::aggiungi_turno(turno_da_100));
+    ASSERT_TRUE(platform::aggiungi_turno(turno_da_70));
+    ASSERT_TRUE(platform::aggiungi_turno(turno_da_100));
+    EXPECT_EQ(platform::turni_in_attesa(), 2u);
+    c.premi("WAIT150 a");
+    EXPECT_EQ(platform::getch(), 'a');
+    EXPECT_EQ(turni, (std::vector<unsigned long long>{0, 70, 140, 150}));
+    EXPECT_EQ(chi, (std::vector<std::string>{"100", "70", "100", "70", "100", "70", "100", "70"}));
+    platform::togli_turno(turno_da_100);
+    EXPECT_TRUE(platform::turno_presente(turno_da_70));
+    EXPECT_FALSE(platform::turno_presente(turno_da_100));
+    chi.clear();
+    c.premi("WAIT100 b");
+    EXPECT_EQ(platform::getch(), 'b');
+    EXPECT_EQ(chi, (std::vector<std::string>{"70", "70", "70"}));
+    platform::togli_turno(turno_da_70);
+    EXPECT_EQ(platform::turni_in_attesa(), 0u);
 }
 
 TEST(Cp437, LetteraliConvertitiAlCompilare) {

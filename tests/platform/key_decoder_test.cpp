@@ -60,7 +60,7 @@ TEST(Tastiera, TastiEstesiInOgniFormaDelTerminale) {
         {{U"\x1b[2~"}, {0, 82}}, {{U"\x1b[3~"}, {0, 83}}, {{U"\x1b[5~"}, {0, 73}}, {{U"\x1b[6~"}, {0, 81}},
         {{U"\x1bOP"}, {0, 59}}, {{U"\x1b[11~"}, {0, 59}}, {{U"\x1b[[A"}, {0, 59}},
         {{U"\x1bOS"}, {0, 62}}, {{U"\x1b[14~"}, {0, 62}}, {{U"\x1b[[D"}, {0, 62}},
-        {{U"\x1b[15~"}, {0, 63}}, {{U"\x1b[[E"}, {0, 63}},
+        {{U"\x1b[15~"}, {0, 63}}, {{U"\x1b[[E"}, {0, 63}}, {{U"\x1b[17~"}, {0, 64}},
         // A modifier written as 1 is no modifier.
         {{U"\x1b[1;1A"}, {0, 72}},
         // Several keys in one read.

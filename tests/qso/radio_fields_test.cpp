@@ -95,7 +95,7 @@ TEST(CampiDallaRadio, SenzaLaRadioNelleImpostazioniNulla) {
     qso::usa_radio(radio_contata);
     prova::console_scriptata c;
     const radio::riga_della_radio riga(qso::riga_radio);
-    EXPECT_EQ(platform::turno_in_attesa(), nullptr);
+    EXPECT_EQ(platform::turni_in_attesa(), 0u);
     std::string f, m;
     ASSERT_TRUE(frequenza_e_modo(c, "ENTER ENTER 27155 ENTER 0", f, m));
     EXPECT_EQ(f, "27155");
@@ -254,7 +254,7 @@ TEST(NuovoQsoDallaRadio, TreInvioPerDataOraEFrequenza) {
     EXPECT_EQ(c.righe[1].find_first_not_of(' ', 3 + atteso.size()), std::string::npos);
     EXPECT_EQ(c.colori[1], platform::numero_colore(radio::colore_letta));
     // The form closed, the row's turn goes with it.
-    EXPECT_EQ(platform::turno_in_attesa(), nullptr);
+    EXPECT_EQ(platform::turni_in_attesa(), 0u);
 }
 
 // In the editor, ENTER on the emptied frequency takes the radio's
@@ -277,7 +277,7 @@ TEST(ModificaDallaRadio, LaFrequenzaEIlModoInUnaVolta) {
     EXPECT_EQ(prova::leggi_file("1.cnt"),
               prova::file_archivio({archive::costruisci_record("05/03/1998", "14:07", "26965", "DIG", "AB12", "", "",
                                                                "Sn")}));
-    EXPECT_EQ(platform::turno_in_attesa(), nullptr);
+    EXPECT_EQ(platform::turni_in_attesa(), 0u);
 }
 
 } // namespace

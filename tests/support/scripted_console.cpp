@@ -16,7 +16,7 @@ const std::map<std::string, int, std::less<>>& nomi() {
     static const std::map<std::string, int, std::less<>> m = {
         {"ESC", esc}, {"ENTER", invio}, {"SPACE", spazio}, {"BS", backspace},
         {"TAB", 9}, {"F1", estesa(f1)}, {"F2", estesa(f2)}, {"F3", estesa(f3)},
-        {"F4", estesa(f4)}, {"F5", estesa(f5)}, {"HOME", estesa(home)},
+        {"F4", estesa(f4)}, {"F5", estesa(f5)}, {"F6", estesa(f6)}, {"HOME", estesa(home)},
         {"UP", estesa(su)}, {"PGUP", estesa(pgup)}, {"LEFT", estesa(sinistra)},
         {"RIGHT", estesa(destra)}, {"END", estesa(end)}, {"DOWN", estesa(giu)},
         {"PGDN", estesa(pgdn)}, {"INS", estesa(ins)}, {"DEL", estesa(canc)},
