@@ -115,17 +115,16 @@ command::errore esegui_report(const command::parole& p) {
     command::errore lettura;
     cifre_report c;
     if (command::errore e = destinazione.scrivi([&](int fd) {
-            c = calcola_cifre(nomi, solo);
+            const settings::orologio o = settings::correnti().orario;
+            c = calcola_cifre(nomi, solo, o == settings::orologio::locale);
             if (c.errore) {
                 lettura = {command::esito::errore_file, archive::nome_del_file(c.paese_errore) + ": " +
                                                             command::causa(c.errore) + "; nessun rapporto scritto"};
                 return command::gia_detto;
             }
-            const settings::orologio o = settings::correnti().orario;
+            // Local hours are counted in UTC.
             const std::string pagina = pagina_html(c, {settings::correnti().nominativo, adesso(),
-                                                       o == settings::orologio::utc      ? "UTC"
-                                                       : o == settings::orologio::locale ? "ora locale"
-                                                                                         : "ora registrata",
+                                                       o != settings::orologio::nessuno ? "UTC" : "ora registrata",
                                                        detto});
             return archive::scrivi_tutto(fd, pagina.data(), pagina.size());
         }))

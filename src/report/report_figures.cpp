@@ -2,8 +2,10 @@
 
 #include "archive/archive_names.hpp"
 #include "archive/country_list.hpp"
+#include "archive/qso_rules.hpp"
 #include "archive/record_reading.hpp"
 #include "archive/token_reader.hpp"
+#include "settings/station_clock.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -23,23 +25,49 @@ namespace {
 // The first year a QSO may have.
 constexpr int anno_minimo = 1900;
 
-// The most stations the table of call signs makes room for at once.
+// The call sign fields are counted in parts by their hash, each in a
+// table of its own, a few thousand fields at a time: a table of every
+// field, looked up for each QSO between the reads of the files, would be
+// found far in memory every time; a part's table stays in the cache for
+// the time its fields are counted.
+constexpr std::size_t parti = 128;
+constexpr std::size_t in_attesa = 16384; // the fields a part holds before they are counted
+// The most stations the tables make room for at once, in all.
 constexpr std::size_t massimo_riservato = std::size_t{1} << 21;
 
 // A call sign in a place of its own size, no allocation for a station:
-// a record's field as stored, or the station's key made of it.
+// a record's field as stored, or the station's key made of it, zeros
+// after it, so that two compare in one look of a fixed size.
 struct chiave_fissa {
     char c[archive::nominativo.larghezza] = {};
     std::uint8_t n = 0;
 
     std::string_view vista() const { return {c, n}; }
-    bool operator==(const chiave_fissa& a) const { return vista() == a.vista(); }
+    bool operator==(const chiave_fissa& a) const { return n == a.n && std::memcmp(c, a.c, sizeof c) == 0; }
 };
+// The station's key of a call sign field (n 0: no call sign).
+chiave_fissa chiave_di(const chiave_fissa& campo) {
+    chiave_fissa chiave;
+    chiave.n = static_cast<std::uint8_t>(archive::chiave_nominativo(campo.vista(), chiave.c));
+    std::fill(chiave.c + chiave.n, std::end(chiave.c), '\0');
+    return chiave;
+}
+std::size_t hash_di(const chiave_fissa& k) { return std::hash<std::string_view>{}(k.vista()); }
 struct hash_chiave {
     // Its high half: a table's place is the hash's remainder, found sooner
     // of a smaller number.
-    std::size_t operator()(const chiave_fissa& k) const { return std::hash<std::string_view>{}(k.vista()) >> 32; }
+    std::size_t operator()(const chiave_fissa& k) const { return hash_di(k) >> 32; }
 };
+// A field's part: its bytes eight at a time, mixed by multiplication,
+// the high bits; a hash apart from the tables', and a few instructions.
+std::size_t parte_di(const chiave_fissa& k) {
+    std::uint64_t a = 0, b = 0;
+    for (std::size_t i = 0; i < 8; ++i) a |= std::uint64_t{static_cast<unsigned char>(k.c[i])} << (8 * i);
+    for (std::size_t i = 8; i < sizeof k.c; ++i) b |= std::uint64_t{static_cast<unsigned char>(k.c[i])} << (8 * (i - 8));
+    const std::uint64_t h = (a ^ k.n) * 0x9e3779b97f4a7c15ULL + b * 0xc2b2ae3d27d4eb4fULL;
+    return static_cast<std::size_t>((h ^ (h >> 29)) * 0xbf58476d1ce4e5b9ULL >> 57);
+}
+static_assert(parti == std::size_t{1} << (64 - 57));
 using conta_nominativi = std::pmr::unordered_map<chiave_fissa, std::int64_t, hash_chiave>;
 
 // Every record's call sign field is counted as it is stored; a station
@@ -49,20 +77,32 @@ using conta_nominativi = std::pmr::unordered_map<chiave_fissa, std::int64_t, has
 
 // What the countries add up to.
 struct parziale {
-    explicit parziale(std::pmr::memory_resource* m) : campi(m) {}
+    explicit parziale(std::pmr::memory_resource* m) {
+        campi.reserve(parti);
+        for (std::size_t k = 0; k < parti; ++k) campi.emplace_back(m);
+    }
     std::int64_t qso = 0, ok = 0, sn = 0, non_richieste = 0;
     std::vector<std::int64_t> per_anno; // from anno_minimo
     std::array<std::int64_t, 12> per_mese{};
     std::array<std::int64_t, 24> per_ora{};
+    std::int64_t senza_utc = 0;
     std::array<std::int64_t, 6> per_modo{};
     conta_canali canali;
-    conta_nominativi campi; // by call sign field as stored
-    std::vector<chiave_fissa> da_contare; // each QSO's, in the order of the files
+    std::vector<conta_nominativi> campi; // by call sign field as stored, a table a part
+    std::array<std::vector<chiave_fissa>, parti> attesa; // each part's fields still to count
+    std::vector<chiave_fissa> del_paese; // the country's QSOs', in the order of its file
+
+    // A part's fields waiting, into its table.
+    void conta(std::size_t parte) {
+        for (const chiave_fissa& k : attesa[parte]) ++campi[parte][k];
+        attesa[parte].clear();
+    }
 };
 
 struct paese_in_lettura {
     cifre_paese* c = nullptr;
     const periodo* solo = nullptr;
+    bool ora_locale = false;
     int errore = 0;
 };
 
@@ -84,8 +124,7 @@ archive::chiave_qso da_minuti(std::int64_t v) {
 void da_inseguire(std::span<const chiave_fissa> campi, cifre_paese& c) {
     std::unordered_set<chiave_fissa, hash_chiave> stazioni;
     for (const chiave_fissa& campo : campi) {
-        chiave_fissa chiave;
-        chiave.n = static_cast<std::uint8_t>(archive::chiave_nominativo(campo.vista(), chiave.c));
+        const chiave_fissa chiave = chiave_di(campo);
         if (chiave.n > 0) stazioni.insert(chiave); // no call sign: nobody to ask
     }
     c.nominativi = stazioni.size();
@@ -101,7 +140,7 @@ void leggi_paese(archive::lettore_token& f, paese_in_lettura& pl, parziale& p) {
     archive::qso_letto q;
     const bool limitato = pl.solo->limitato();
     const std::int64_t dal = in_minuti(pl.solo->dal), al = in_minuti(pl.solo->al);
-    const std::size_t primo_campo = p.da_contare.size();
+    p.del_paese.clear();
     // The first and the last by date and time, and the first confirmed:
     // kept with no branch on the record (the QSL states come in any order).
     constexpr std::int64_t nessuno = std::numeric_limits<std::int64_t>::max();
@@ -126,12 +165,19 @@ void leggi_paese(archive::lettore_token& f, paese_in_lettura& pl, parziale& p) {
         if (anno >= p.per_anno.size()) p.per_anno.resize(anno + 1);
         ++p.per_anno[anno];
         ++p.per_mese[static_cast<std::size_t>(q.quando.mese - 1)];
-        ++p.per_ora[static_cast<std::size_t>(q.quando.ore)];
+        if (!pl.ora_locale) ++p.per_ora[static_cast<std::size_t>(q.quando.ore)];
+        else if (!archive::data_gregoriana(q.quando.giorno, q.quando.mese, q.quando.anno)) ++p.senza_utc;
+        else {
+            // The hour in UTC, as the export turns it.
+            settings::momento utc;
+            settings::da_locale_a_utc(q.quando, utc);
+            ++p.per_ora[static_cast<std::size_t>(utc.ore)];
+        }
         ++p.per_modo[static_cast<std::size_t>(q.cifra_modo)];
         p.canali.aggiungi(q.khz, q.cifra_modo);
         // The call sign field as stored, counted when every file is read:
         // the table then has the cache to itself.
-        chiave_fissa& campo = p.da_contare.emplace_back();
+        chiave_fissa& campo = p.del_paese.emplace_back();
         std::memcpy(campo.c, t.data() + archive::nominativo.inizio, sizeof campo.c);
         campo.n = sizeof campo.c;
     }
@@ -146,7 +192,12 @@ void leggi_paese(archive::lettore_token& f, paese_in_lettura& pl, parziale& p) {
     if (primo_ok != nessuno) c.primo_ok = da_minuti(primo_ok);
     // Over a period, worked and confirmed by its QSOs alone.
     if (limitato) c.stato = c.ok ? 2 : c.qso ? 1 : 0;
-    if (c.stato == 1) da_inseguire(std::span(p.da_contare).subspan(primo_campo), c);
+    for (const chiave_fissa& k : p.del_paese) {
+        const std::size_t parte = parte_di(k);
+        p.attesa[parte].push_back(k);
+        if (p.attesa[parte].size() == in_attesa) p.conta(parte);
+    }
+    if (c.stato == 1) da_inseguire(p.del_paese, c);
     p.qso += c.qso;
     p.ok += c.ok;
     if (f.errore() && f.errore() != ENOENT) pl.errore = f.errore();
@@ -154,7 +205,7 @@ void leggi_paese(archive::lettore_token& f, paese_in_lettura& pl, parziale& p) {
 
 } // namespace
 
-cifre_report calcola_cifre(const std::vector<std::string>& nomi, const periodo& solo) {
+cifre_report calcola_cifre(const std::vector<std::string>& nomi, const periodo& solo, bool ora_locale) {
     cifre_report r;
     const int quanti = static_cast<int>(nomi.size());
     r.paesi.resize(nomi.size());
@@ -165,6 +216,7 @@ cifre_report calcola_cifre(const std::vector<std::string>& nomi, const periodo& 
         c.nome = nomi[static_cast<std::size_t>(n - 1)];
         letti[static_cast<std::size_t>(n - 1)].c = &c;
         letti[static_cast<std::size_t>(n - 1)].solo = &solo;
+        letti[static_cast<std::size_t>(n - 1)].ora_locale = ora_locale;
     }
 
     // Room for a call sign for each record the files can hold (up to a
@@ -179,7 +231,10 @@ cifre_report calcola_cifre(const std::vector<std::string>& nomi, const periodo& 
         if (::stat(archive::nome_sul_disco(archive::nome_del_file(n)).c_str(), &st) == 0 && S_ISREG(st.st_mode))
             record += static_cast<std::size_t>(st.st_size) / archive::lunghezza_riga;
     }
-    p.da_contare.reserve(std::min(record, massimo_riservato));
+    for (std::size_t k = 0; k < parti; ++k) {
+        p.campi[k].reserve(std::min(record, massimo_riservato) / 4 / parti);
+        p.attesa[k].reserve(std::min(record / parti + record / parti / 8, in_attesa));
+    }
     for (int n = 1; n <= quanti; ++n) {
         archive::lettore_token f(archive::nome_del_file(n));
         leggi_paese(f, letti[static_cast<std::size_t>(n - 1)], p);
@@ -200,6 +255,8 @@ cifre_report calcola_cifre(const std::vector<std::string>& nomi, const periodo& 
     r.non_richieste = p.non_richieste;
     r.per_mese = p.per_mese;
     r.per_ora = p.per_ora;
+    r.ore_da_locale = ora_locale;
+    r.senza_utc = p.senza_utc;
     r.per_modo = p.per_modo;
     r.canali = p.canali;
     const auto primo = std::find_if(p.per_anno.begin(), p.per_anno.end(), [](std::int64_t x) { return x > 0; });
@@ -208,28 +265,55 @@ cifre_report calcola_cifre(const std::vector<std::string>& nomi, const periodo& 
         r.per_anno.assign(primo, p.per_anno.end());
     }
 
-    p.campi.reserve(p.da_contare.size() / 4);
-    for (const chiave_fissa& c : p.da_contare) ++p.campi[c];
-    std::vector<chiave_fissa>().swap(p.da_contare);
-    // The stations, and the most worked ranked by views into their table;
-    // only they become strings.
-    conta_nominativi stazioni(&memoria);
-    stazioni.reserve(p.campi.size());
-    for (const auto& [campo, qso] : p.campi) {
-        chiave_fissa chiave;
-        chiave.n = static_cast<std::uint8_t>(archive::chiave_nominativo(campo.vista(), chiave.c));
-        if (chiave.n > 0) stazioni[chiave] += qso; // no call sign: nobody to rank
+    std::vector<chiave_fissa>().swap(p.del_paese);
+    std::size_t campi = 0;
+    for (std::size_t k = 0; k < parti; ++k) {
+        p.conta(k);
+        std::vector<chiave_fissa>().swap(p.attesa[k]);
+        campi += p.campi[k].size();
     }
-    r.nominativi_diversi = static_cast<std::int64_t>(stazioni.size());
-    std::vector<std::pair<const chiave_fissa*, std::int64_t>> tutte;
-    tutte.reserve(stazioni.size());
-    for (const auto& [k, qso] : stazioni) tutte.emplace_back(&k, qso);
+    // The stations. Most are typed as the form stores a call sign typed in
+    // capitals with no blank: their key and the fillers. Such a field is
+    // a station of its own, named by its beginning; the QSOs of every
+    // other way of typing it are added to it, or, where nobody typed it
+    // so, counted apart by key. No second table of every station, then,
+    // and no look far in memory for each.
+    struct stazione {
+        const std::pair<const chiave_fissa, std::int64_t>* voce; // of campi, the field as its key and fillers
+        std::size_t lunghezza;                                   // of the key
+    };
+    std::vector<stazione> proprie;
+    proprie.reserve(campi);
+    conta_nominativi altre(&memoria);
+    for (conta_nominativi& parte : p.campi) {
+        for (auto& voce : parte) {
+            const chiave_fissa chiave = chiave_di(voce.first);
+            if (chiave.n == 0) continue; // no call sign: nobody to rank
+            chiave_fissa forma = chiave;
+            std::fill(forma.c + chiave.n, std::end(forma.c), '_');
+            forma.n = sizeof forma.c;
+            if (forma == voce.first) {
+                proprie.push_back({&voce, chiave.n});
+                continue;
+            }
+            conta_nominativi& sua = p.campi[parte_di(forma)];
+            if (const auto i = sua.find(forma); i != sua.end()) i->second += voce.second;
+            else altre[chiave] += voce.second;
+        }
+    }
+    r.nominativi_diversi = static_cast<std::int64_t>(proprie.size() + altre.size());
+    // The most worked ranked by views into the tables; only they become
+    // strings.
+    std::vector<std::pair<std::string_view, std::int64_t>> tutte;
+    tutte.reserve(proprie.size() + altre.size());
+    for (const stazione& s : proprie) tutte.emplace_back(s.voce->first.vista().substr(0, s.lunghezza), s.voce->second);
+    for (const auto& [k, qso] : altre) tutte.emplace_back(k.vista(), qso);
     const std::size_t n = std::min(quanti_nominativi, tutte.size());
     std::partial_sort(tutte.begin(), tutte.begin() + static_cast<std::ptrdiff_t>(n), tutte.end(),
                       [](const auto& a, const auto& b) {
-                          return a.second != b.second ? a.second > b.second : a.first->vista() < b.first->vista();
+                          return a.second != b.second ? a.second > b.second : a.first < b.first;
                       });
-    for (std::size_t k = 0; k < n; ++k) r.nominativi.push_back({std::string(tutte[k].first->vista()), tutte[k].second});
+    for (std::size_t k = 0; k < n; ++k) r.nominativi.push_back({std::string(tutte[k].first), tutte[k].second});
 
     // The countries' own figures: the totals and the chase year by year.
     for (const cifre_paese& c : r.paesi) {

@@ -56,7 +56,12 @@ struct cifre_report {
     std::vector<std::int64_t> per_anno; // from primo_anno, one a year up to the last QSO's
     int primo_anno = 0;
     std::array<std::int64_t, 12> per_mese{};
-    std::array<std::int64_t, 24> per_ora{};
+    std::array<std::int64_t, 24> per_ora{}; // in UTC with ore_da_locale
+    // The records were logged by the station's local clock: their hours
+    // are counted in UTC, as the export gives them; a QSO whose date is no
+    // day of the calendar (29/02/1900) has no UTC and no hour.
+    bool ore_da_locale = false;
+    std::int64_t senza_utc = 0;
     std::array<std::int64_t, 6> per_modo{}; // by the mode's digit, USB ... DIG
 
     std::vector<cifre_paese> paesi;              // every country of the list, from 1
@@ -86,7 +91,8 @@ struct periodo {
 };
 
 // Reads <1>.cnt to <N>.cnt, N the countries in `nomi` (country.lst's, from
-// country 1), one after the other.
-cifre_report calcola_cifre(const std::vector<std::string>& nomi, const periodo& solo = {});
+// country 1), one after the other; `ora_locale` when they are logged by
+// the station's local clock (orario = locale).
+cifre_report calcola_cifre(const std::vector<std::string>& nomi, const periodo& solo = {}, bool ora_locale = false);
 
 } // namespace report

@@ -11,8 +11,11 @@
 namespace report {
 namespace {
 
-// Every chart is drawn on a canvas this wide; the page scales it.
-constexpr double larghezza = 960;
+// Every chart is drawn twice, on a canvas this wide for a desktop or a
+// printout and on a narrow one for a phone, which keeps its text at least
+// 11 pixels in a viewport of 390 pixels; the page shows one of them and
+// scales it to its width.
+constexpr double largo = 960, stretto = 340;
 // The width of a character of the charts' 12-pixel text, a little more
 // than the widest digits and letters take.
 constexpr double carattere = 7.4;
@@ -112,18 +115,32 @@ struct voce {
 struct area {
     double sinistra, destra, sopra, sotto; // margins
     double altezza;
+    double larghezza; // largo or stretto
     double x0() const { return sinistra; }
     double x1() const { return larghezza - destra; }
+    bool stretta() const { return larghezza < largo; }
+    // What the ids inside the narrow drawing end with: each id is the page's
+    // only one.
+    const char* suffisso() const { return stretta() ? "-stretto" : ""; }
     double y0() const { return sopra; }
     double y1() const { return altezza - sotto; }
 };
 
-void apri_svg(std::string& h, std::string_view id, double altezza, std::string_view titolo) {
-    scrivi(h, "<svg viewBox=\"0 0 %.0f %.0f\" role=\"img\" aria-labelledby=\"%.*s-t\" data-grafico=\"%.*s\">\n",
-           larghezza, altezza, static_cast<int>(id.size()), id.data(), static_cast<int>(id.size()), id.data());
-    scrivi(h, "<title id=\"%.*s-t\">", static_cast<int>(id.size()), id.data());
+void apri_svg(std::string& h, std::string_view id, const area& a, std::string_view titolo) {
+    scrivi(h, "<svg class=\"%s\" viewBox=\"0 0 %.0f %.0f\" role=\"img\" aria-labelledby=\"%.*s%s-t\" data-grafico=\"%.*s\">\n",
+           a.stretta() ? "stretto" : "largo", a.larghezza, a.altezza, static_cast<int>(id.size()), id.data(), a.suffisso(),
+           static_cast<int>(id.size()), id.data());
+    scrivi(h, "<title id=\"%.*s%s-t\">", static_cast<int>(id.size()), id.data(), a.suffisso());
     testo(h, titolo);
     h += "</title>\n";
+}
+
+// A bar's fill: a colour, or a pattern of the drawing (url(#id)), whose
+// id ends with the drawing's suffix.
+std::string riempimento_di(const voce& x, const area& a) {
+    std::string f = x.riempimento;
+    if (f.starts_with("url(")) f.insert(f.size() - 1, a.suffisso());
+    return f;
 }
 
 // The value axis of a vertical chart: grid lines and their numbers up to
@@ -143,6 +160,14 @@ void asse_valori(std::string& h, const area& a, std::int64_t cima, std::int64_t 
     scrivi(h, "<line class=\"asse\" x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\"/>\n", a.x0(), a.y1(), a.x1(), a.y1());
 }
 
+// The name of the horizontal axis, under its labels.
+void nome_x(std::string& h, const area& a, std::string_view nome) {
+    scrivi(h, "<text class=\"nome-asse\" x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\" data-asse=\"x\">",
+           (a.x0() + a.x1()) / 2, a.altezza - 8);
+    testo(h, nome);
+    h += "</text>\n";
+}
+
 // The label under place i of n on the horizontal axis, with its tick.
 void etichetta_x(std::string& h, const area& a, double x, std::string_view e) {
     scrivi(h, "<line class=\"asse\" x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\"/>", x, a.y1(), x, a.y1() + 5);
@@ -159,10 +184,10 @@ std::int64_t massimo_di(const std::vector<voce>& v) {
 
 // Columns, one a place; the labels thinned out so that none overlaps, at
 // places whose `ordinale` (a year, an hour) is a multiple of the step.
-void colonne(std::string& h, std::string_view id, std::string_view titolo, const std::vector<voce>& v,
+void colonne(std::string& h, double larghezza, std::string_view id, std::string_view titolo, const std::vector<voce>& v,
              int primo_ordinale, std::string_view nome_asse, std::string_view nome_y = "QSO") {
-    const area a{84, 16, 24, 52, 330};
-    apri_svg(h, id, a.altezza, titolo);
+    const area a{84, 16, 24, 52, 330, larghezza};
+    apri_svg(h, id, a, titolo);
     const std::int64_t passo = passo_per(massimo_di(v), 5);
     const std::int64_t cima = std::max<std::int64_t>(passo, (massimo_di(v) + passo - 1) / passo * passo);
     asse_valori(h, a, cima, passo, nome_y);
@@ -179,7 +204,7 @@ void colonne(std::string& h, std::string_view id, std::string_view titolo, const
         const double centro = a.x0() + (static_cast<double>(i) + 0.5) * spazio;
         const double alto = static_cast<double>(x.valore) / static_cast<double>(cima) * (a.y1() - a.y0());
         scrivi(h, "<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"%s\" data-voce=\"", centro - base / 2,
-               a.y1() - alto, base, alto, x.riempimento);
+               a.y1() - alto, base, alto, riempimento_di(x, a).c_str());
         testo(h, x.chiave.empty() ? x.etichetta : x.chiave);
         scrivi(h, "\" data-valore=\"%lld\"><title>", static_cast<long long>(x.valore));
         testo(h, x.titolo);
@@ -193,20 +218,27 @@ void colonne(std::string& h, std::string_view id, std::string_view titolo, const
         if ((primo_ordinale + static_cast<int>(i)) % ogni == 0)
             etichetta_x(h, a, a.x0() + (static_cast<double>(i) + 0.5) * spazio, v[i].etichetta);
     h += "</g>\n";
-    scrivi(h, "<text class=\"nome-asse\" x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\">", (a.x0() + a.x1()) / 2,
-           a.altezza - 8);
-    testo(h, nome_asse);
-    h += "</text>\n</svg>\n";
+    nome_x(h, a, nome_asse);
+    h += "</svg>\n";
 }
 
 // Bars across, one a row, the label on the left and the value (and its
-// share of `tutto`, when given) at the end of the bar.
-void barre(std::string& h, std::string_view id, std::string_view titolo, const std::vector<voce>& v,
-           std::int64_t tutto = 0) {
-    constexpr double riga = 26;
-    const area a{260, 140, 10, 34, 10 + 34 + riga * static_cast<double>(v.size())};
-    apri_svg(h, id, a.altezza, titolo);
-    const std::int64_t passo = passo_per(massimo_di(v), 5);
+// share of `tutto`, when given) at the end of the bar; on a narrow canvas
+// the label and the value on a line of their own over the bar; the rows' axis named `nome_voci` and the values'
+// `nome_valori`. `defs` goes in first (the patterns the bars are filled
+// with: their ids end with the drawing's suffix).
+void barre(std::string& h, double larghezza, std::string_view id, std::string_view titolo, const std::vector<voce>& v,
+           std::string_view nome_voci, std::string_view nome_valori, std::int64_t tutto = 0,
+           std::string_view defs = {}) {
+    const bool stretta = larghezza < largo;
+    const double riga = stretta ? 40 : 26;
+    // On a narrow canvas the label takes a line of its own over the bar,
+    // the bar the whole width but the value's room after it.
+    const area a = stretta ? area{30, 30, 10, 52, 10 + 52 + riga * static_cast<double>(v.size()), larghezza}
+                           : area{260, 140, 10, 52, 10 + 52 + riga * static_cast<double>(v.size()), larghezza};
+    apri_svg(h, id, a, titolo);
+    h += defs;
+    const std::int64_t passo = passo_per(massimo_di(v), stretta ? 3 : 5);
     const std::int64_t cima = std::max<std::int64_t>(passo, (massimo_di(v) + passo - 1) / passo * passo);
     h += "<g class=\"tacche\">\n";
     for (std::int64_t t = 0; t <= cima; t += passo) {
@@ -218,37 +250,50 @@ void barre(std::string& h, std::string_view id, std::string_view titolo, const s
     for (std::size_t i = 0; i < v.size(); ++i) {
         const voce& x = v[i];
         const double y = a.y0() + static_cast<double>(i) * riga;
+        // The bar's band: the row's lower part on a narrow canvas.
+        const double sopra = stretta ? y + 19 : y + 4, alta = stretta ? 16 : riga - 8;
         const double lungo = static_cast<double>(x.valore) / static_cast<double>(cima) * (a.x1() - a.x0());
-        scrivi(h, "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"end\">", a.x0() - 8, y + riga / 2 + 4);
+        if (stretta) scrivi(h, "<text x=\"%.1f\" y=\"%.1f\">", a.x0() + 4, y + 14);
+        else scrivi(h, "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"end\">", a.x0() - 8, y + riga / 2 + 4);
         testo(h, x.etichetta);
         h += "</text>";
         scrivi(h, "<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"%s\" stroke=\"#111\" stroke-width=\"0.6\" data-voce=\"",
-               a.x0(), y + 4, lungo, riga - 8, x.riempimento);
+               a.x0(), sopra, lungo, alta, riempimento_di(x, a).c_str());
         testo(h, x.chiave.empty() ? x.etichetta : x.chiave);
         scrivi(h, "\" data-valore=\"%lld\"><title>", static_cast<long long>(x.valore));
         testo(h, x.titolo);
         h += "</title></rect>";
         std::string valore = cifra(x.valore);
         if (tutto > 0) valore += " (" + percento(x.valore, tutto) + ")";
-        scrivi(h, "<text class=\"valore\" x=\"%.1f\" y=\"%.1f\">%s</text>\n", a.x0() + lungo + 6, y + riga / 2 + 4,
-               valore.c_str());
+        if (stretta)
+            scrivi(h, "<text class=\"valore\" x=\"%.1f\" y=\"%.1f\" text-anchor=\"end\">%s</text>\n", a.x1(), y + 14,
+                   valore.c_str());
+        else
+            scrivi(h, "<text class=\"valore\" x=\"%.1f\" y=\"%.1f\">%s</text>\n", a.x0() + lungo + 6, y + riga / 2 + 4,
+                   valore.c_str());
     }
     h += "</g>\n";
     scrivi(h, "<line class=\"asse\" x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\"/>\n", a.x0(), a.y0(), a.x0(), a.y1());
     scrivi(h, "<line class=\"asse\" x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\"/>\n", a.x0(), a.y1(), a.x1(), a.y1());
+    scrivi(h, "<text class=\"nome-asse\" x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\" transform=\"rotate(-90 %.1f %.1f)\" data-asse=\"y\">",
+           16.0, (a.y0() + a.y1()) / 2, 16.0, (a.y0() + a.y1()) / 2);
+    testo(h, nome_voci);
+    h += "</text>\n";
+    nome_x(h, a, nome_valori);
     h += "</svg>\n";
 }
 
 // The chase: countries worked and confirmed at the end of every year, two
 // lines told apart by their stroke (solid and dashed) and their markers,
-// and named at their ends.
-void inseguimento(std::string& h, const cifre_report& c) {
+// and named at their ends (over the chart, on a narrow canvas).
+void inseguimento(std::string& h, double larghezza, const cifre_report& c) {
     const std::vector<anno_cumulato>& v = c.cumulati;
-    const area a{84, 150, 24, 52, 360};
-    apri_svg(h, "paesi-negli-anni", a.altezza, "Paesi lavorati e confermati negli anni");
-    h += "<defs><pattern id=\"tratteggio\" width=\"6\" height=\"6\" patternUnits=\"userSpaceOnUse\" "
+    const area a = larghezza < largo ? area{84, 16, 48, 52, 360, larghezza} : area{84, 150, 24, 52, 360, larghezza};
+    apri_svg(h, "paesi-negli-anni", a, "Paesi lavorati e confermati negli anni");
+    scrivi(h, "<defs><pattern id=\"tratteggio%s\" width=\"6\" height=\"6\" patternUnits=\"userSpaceOnUse\" "
          "patternTransform=\"rotate(45)\"><rect width=\"6\" height=\"6\" fill=\"#fff\"/>"
-         "<line x1=\"0\" y1=\"0\" x2=\"0\" y2=\"6\" stroke=\"#8c8c8c\" stroke-width=\"1.4\"/></pattern></defs>\n";
+         "<line x1=\"0\" y1=\"0\" x2=\"0\" y2=\"6\" stroke=\"#8c8c8c\" stroke-width=\"1.4\"/></pattern></defs>\n",
+           a.suffisso());
     const int massimo = v.empty() ? 0 : v.back().lavorati;
     const std::int64_t passo = passo_per(massimo, 5);
     const std::int64_t cima = std::max<std::int64_t>(passo, (massimo + passo - 1) / passo * passo);
@@ -260,8 +305,8 @@ void inseguimento(std::string& h, const cifre_report& c) {
     };
     // The confirmed ones under the worked ones, as an area of their own:
     // grey for worked, hatched for confirmed.
-    const auto poligono = [&](int anno_cumulato::*campo, const char* riempimento) {
-        scrivi(h, "<polygon fill=\"%s\" points=\"%.1f,%.1f", riempimento, x_di(0), a.y1());
+    const auto poligono = [&](int anno_cumulato::*campo, const std::string& riempimento) {
+        scrivi(h, "<polygon fill=\"%s\" points=\"%.1f,%.1f", riempimento.c_str(), x_di(0), a.y1());
         for (std::size_t i = 0; i < v.size(); ++i) scrivi(h, " %.1f,%.1f", x_di(i), y_di(v[i].*campo));
         scrivi(h, " %.1f,%.1f\"/>\n", x_di(v.size() - 1), a.y1());
     };
@@ -271,7 +316,7 @@ void inseguimento(std::string& h, const cifre_report& c) {
         h += "\"/>\n";
     };
     poligono(&anno_cumulato::lavorati, "#d9d9d9");
-    poligono(&anno_cumulato::confermati, "url(#tratteggio)");
+    poligono(&anno_cumulato::confermati, std::string("url(#tratteggio") + a.suffisso() + ")");
     linea(&anno_cumulato::lavorati, "");
     linea(&anno_cumulato::confermati, " stroke-dasharray=\"7 4\"");
     h += "<g class=\"punti\">\n";
@@ -294,22 +339,26 @@ void inseguimento(std::string& h, const cifre_report& c) {
     for (std::size_t i = 0; i < v.size(); ++i)
         if (v[i].anno % ogni == 0 || ogni >= static_cast<int>(v.size())) etichetta_x(h, a, x_di(i), std::to_string(v[i].anno));
     h += "</g>\n";
-    // The names at the lines' ends, kept apart when the lines end close.
+    // The names at the lines' ends, kept apart when the lines end close;
+    // on a narrow canvas side by side over the chart.
     double yl = y_di(v.back().lavorati), yc = y_di(v.back().confermati);
-    if (yc - yl < 30) {
+    double xl = x_di(v.size() - 1) + 14, xc = xl;
+    if (a.stretta()) {
+        yl = yc = 16;
+        xl = 20;
+        xc = 160;
+    } else if (yc - yl < 30) {
         const double mezzo = (yl + yc) / 2;
         yl = mezzo - 15;
         yc = mezzo + 15;
     }
-    const double xf = x_di(v.size() - 1) + 14;
     scrivi(h, "<g class=\"legenda\"><line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#111\" stroke-width=\"2.4\"/>",
-           xf, yl, xf + 18, yl);
-    scrivi(h, "<text x=\"%.1f\" y=\"%.1f\">lavorati %d</text>", xf + 24, yl + 4, v.back().lavorati);
+           xl, yl, xl + 18, yl);
+    scrivi(h, "<text x=\"%.1f\" y=\"%.1f\">lavorati %d</text>", xl + 24, yl + 4, v.back().lavorati);
     scrivi(h, "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#111\" stroke-width=\"2.4\" stroke-dasharray=\"7 4\"/>",
-           xf, yc, xf + 18, yc);
-    scrivi(h, "<text x=\"%.1f\" y=\"%.1f\">confermati %d</text></g>\n", xf + 24, yc + 4, v.back().confermati);
-    scrivi(h, "<text class=\"nome-asse\" x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\">anno (paesi alla fine dell'anno)</text>\n",
-           (a.x0() + a.x1()) / 2, a.altezza - 8);
+           xc, yc, xc + 18, yc);
+    scrivi(h, "<text x=\"%.1f\" y=\"%.1f\">confermati %d</text></g>\n", xc + 24, yc + 4, v.back().confermati);
+    nome_x(h, a, a.stretta() ? "anno (alla fine dell'anno)" : "anno (paesi alla fine dell'anno)");
     h += "</svg>\n";
 }
 
@@ -353,7 +402,8 @@ void figura(std::string& h, std::string_view titolo, std::string_view didascalia
     h += "<section>\n<h2>";
     testo(h, titolo);
     h += "</h2>\n<figure>\n<div class=\"scorre grafico\">\n";
-    disegna();
+    disegna(largo);
+    disegna(stretto);
     h += "</div>\n<figcaption>";
     testo(h, didascalia);
     h += "</figcaption>\n";
@@ -375,8 +425,11 @@ h2 { font-size: 1.2em; margin: 1.8em 0 .5em; padding-bottom: .15em; border-botto
 .totali dt { font-size: .85em; color: #333; }
 .totali dd { margin: 0; font-size: 1.45em; font-weight: bold; }
 .totali dd small { font-size: .6em; font-weight: normal; }
-figure { margin: 0; break-inside: avoid; page-break-inside: avoid; }
+figure { margin: 0; }
+.grafico { break-inside: avoid; page-break-inside: avoid; }
+figcaption { break-before: avoid; page-break-before: avoid; }
 svg { display: block; width: 100%; height: auto; }
+.grafico svg.stretto { display: none; }
 svg text { font-size: 12px; fill: #111; }
 svg .valore { font-size: 11px; }
 svg .nome-asse { font-size: 12px; fill: #333; font-style: italic; }
@@ -397,12 +450,17 @@ footer { margin-top: 2.5em; font-size: .85em; color: #444; }
 details.dati { margin-top: .4em; }
 details.dati summary { cursor: pointer; font-size: .9em; }
 .da-lavorare { columns: 14em; column-gap: 2em; padding-left: 0; list-style: none; font-size: .9em; }
-/* A phone: the page one column wide; a chart keeps its 12-pixel text
-   and scrolls inside its box, as a wide table does. */
+/* A screen narrower than the wide drawing at its own size: the narrow one,
+   which keeps its text at 12 pixels or more on a phone and at no more
+   than 18 on a tablet. */
+@media screen and (max-width: 899px) {
+  .grafico svg.largo { display: none; }
+  .grafico svg.stretto { display: block; max-width: 540px; }
+}
+/* A phone: the page one column wide; a wide table scrolls inside its box. */
 @media screen and (max-width: 720px) {
   main { padding: 14px 12px 32px; }
   .totali { grid-template-columns: repeat(auto-fill, minmax(150px, 1fr)); }
-  .grafico svg { width: 960px; max-width: none; }
   table { font-size: 13px; }
   th, td { padding: 3px 6px; }
 }
@@ -414,7 +472,9 @@ details.dati summary { cursor: pointer; font-size: .9em; }
   thead { display: table-header-group; }
   tr { break-inside: avoid; }
   .scorre { overflow: visible; }
-  details.dati { display: none; }
+  /* The numbers behind each chart are printed under it, folded or not. */
+  details.dati > summary { display: none; }
+  details.dati::details-content { content-visibility: visible; display: block; }
   * { print-color-adjust: exact; -webkit-print-color-adjust: exact; }
 }
 )";
@@ -530,7 +590,7 @@ void canali_cb(std::string& h, const cifre_report& c) {
     figura(h, "QSO per canale",
            "I QSO sui 40 canali CB (da 26,965 a 27,405 MHz, con i salti della tabella dei canali: il 23 sta sopra il 24 "
            "e il 25); " + cifra(fuori) + " QSO sono fuori canale. Nella tabella, canale per canale e modo per modo.",
-           [&] { colonne(h, "qso-per-canale", "QSO per canale CB", v, 0, "canale"); }, "qso-per-canale", t);
+           [&](double l) { colonne(h, l, "qso-per-canale", "QSO per canale CB", v, 0, "canale"); }, "qso-per-canale", t);
 }
 
 // The countries still to get: never worked, and worked with no card back,
@@ -629,7 +689,7 @@ std::string pagina_html(const cifre_report& c, const intestazione& i) {
                    "Quanti paesi della lista erano lavorati (linea continua, area grigia) e confermati (linea "
                    "tratteggiata, area a righe) alla fine di ogni anno. Un paese conta come lavorato dall'anno del suo "
                    "primo QSO, come confermato dall'anno del primo QSO di cui è arrivata la QSL (Ok).",
-                   [&] { inseguimento(h, c); }, "paesi-negli-anni", anni);
+                   [&](double l) { inseguimento(h, l, c); }, "paesi-negli-anni", anni);
         }
 
         std::vector<voce> v;
@@ -638,7 +698,7 @@ std::string pagina_html(const cifre_report& c, const intestazione& i) {
             v.push_back({anno, anno + ": " + cifra(c.per_anno[k]) + " QSO", c.per_anno[k], {}});
         }
         figura(h, "QSO per anno", "Tutti i QSO registrati, anno per anno.",
-               [&] { colonne(h, "qso-per-anno", "QSO per anno", v, c.primo_anno, "anno"); }, "qso-per-anno",
+               [&](double l) { colonne(h, l, "qso-per-anno", "QSO per anno", v, c.primo_anno, "anno"); }, "qso-per-anno",
                dati_di("anno", v));
 
         v.clear();
@@ -646,7 +706,7 @@ std::string pagina_html(const cifre_report& c, const intestazione& i) {
             v.push_back({mesi[k], std::string(mesi_interi[k]) + ": " + cifra(c.per_mese[k]) + " QSO", c.per_mese[k],
                          std::to_string(k + 1)});
         figura(h, "QSO per mese", "I QSO di tutti gli anni insieme, mese per mese: le stagioni della propagazione.",
-               [&] { colonne(h, "qso-per-mese", "QSO per mese dell'anno", v, 0, "mese"); }, "qso-per-mese",
+               [&](double l) { colonne(h, l, "qso-per-mese", "QSO per mese dell'anno", v, 0, "mese"); }, "qso-per-mese",
                dati_di("mese", v));
 
         v.clear();
@@ -657,17 +717,23 @@ std::string pagina_html(const cifre_report& c, const intestazione& i) {
                          std::to_string(k)});
         }
         const std::string ore = "QSO per ora del giorno (" + i.orologio + ")";
-        figura(h, ore,
-               "I QSO per l'ora in cui sono stati registrati, " + i.orologio +
-                   " (00 è da mezzanotte all'una): quando la banda è aperta per questa stazione.",
-               [&] { colonne(h, "qso-per-ora", ore, v, 0, "ora (" + i.orologio + ")"); }, "qso-per-ora",
+        std::string come = "I QSO per l'ora in cui sono stati registrati, " + i.orologio;
+        if (c.ore_da_locale) {
+            come = "I QSO per l'ora UTC in cui sono stati fatti: registrati nell'ora locale della stazione, "
+                   "qui in UTC come li dà l'esportazione";
+            if (c.senza_utc)
+                come += " (" + cifra(c.senza_utc) + " QSO di una data che il calendario non ha, come il 29/02/1900, "
+                        "non hanno un'ora UTC e non sono contati)";
+        }
+        figura(h, ore, come + " (00 è da mezzanotte all'una): quando la banda è aperta per questa stazione.",
+               [&](double l) { colonne(h, l, "qso-per-ora", ore, v, 0, "ora (" + i.orologio + ")"); }, "qso-per-ora",
                dati_di("ora (" + i.orologio + ")", v));
 
         v.clear();
         for (std::size_t k = 0; k < 6; ++k)
             v.push_back({modi[k], std::string(modi[k]) + ": " + cifra(c.per_modo[k]) + " QSO", c.per_modo[k], {}});
         figura(h, "QSO per modo", "I QSO per modo di emissione, con la parte del totale.",
-               [&] { barre(h, "qso-per-modo", "QSO per modo", v, c.qso); }, "qso-per-modo", dati_di("modo", v));
+               [&](double l) { barre(h, l, "qso-per-modo", "QSO per modo", v, "modo", "QSO", c.qso); }, "qso-per-modo", dati_di("modo", v));
 
         v.clear();
         v.push_back({"-- non richiesta", "-- non richiesta: " + cifra(c.non_richieste) + " QSO", c.non_richieste,
@@ -677,16 +743,15 @@ std::string pagina_html(const cifre_report& c, const intestazione& i) {
         figura(h, "Stato delle QSL",
                "La QSL di ogni QSO: -- nessuna cartolina richiesta (bianco), Sn la nostra spedita e la risposta "
                "attesa (a righe), Ok la cartolina del corrispondente ricevuta (scuro).",
-               [&] {
-                   std::string svg;
-                   barre(svg, "stato-qsl", "Stato delle QSL", v, c.qso);
+               [&](double l) {
                    // The hatching the middle bar is filled with.
-                   const std::size_t dopo_titolo = svg.find("</title>\n") + 9;
-                   svg.insert(dopo_titolo,
-                              "<defs><pattern id=\"righe-qsl\" width=\"6\" height=\"6\" patternUnits=\"userSpaceOnUse\" "
-                              "patternTransform=\"rotate(45)\"><rect width=\"6\" height=\"6\" fill=\"#fff\"/><line "
-                              "x1=\"0\" y1=\"0\" x2=\"0\" y2=\"6\" stroke=\"#333\" stroke-width=\"2.4\"/></pattern></defs>\n");
-                   h += svg;
+                   std::string defs;
+                   scrivi(defs,
+                          "<defs><pattern id=\"righe-qsl%s\" width=\"6\" height=\"6\" patternUnits=\"userSpaceOnUse\" "
+                          "patternTransform=\"rotate(45)\"><rect width=\"6\" height=\"6\" fill=\"#fff\"/><line "
+                          "x1=\"0\" y1=\"0\" x2=\"0\" y2=\"6\" stroke=\"#333\" stroke-width=\"2.4\"/></pattern></defs>\n",
+                          l < largo ? "-stretto" : "");
+                   barre(h, l, "stato-qsl", "Stato delle QSL", v, "stato della QSL", "QSO", c.qso, defs);
                },
                "stato-qsl", dati_di("stato", v));
 
@@ -708,7 +773,7 @@ std::string pagina_html(const cifre_report& c, const intestazione& i) {
         }
         figura(h, "I paesi con più QSO",
                "I " + std::to_string(primi) + " paesi con più QSO, con il loro numero nella lista.",
-               [&] { barre(h, "paesi-piu-lavorati", "I paesi con più QSO", v); }, "paesi-piu-lavorati",
+               [&](double l) { barre(h, l, "paesi-piu-lavorati", "I paesi con più QSO", v, "paese", "QSO"); }, "paesi-piu-lavorati",
                dati_di("paese", v));
 
         v.clear();
@@ -719,7 +784,7 @@ std::string pagina_html(const cifre_report& c, const intestazione& i) {
                "I " + std::to_string(c.nominativi.size()) +
                    " nominativi con più QSO. Maiuscole e minuscole, spazi e trattini bassi non contano, come nella "
                    "ricerca dei QSO doppi: 1at 123 e 1AT123 sono la stessa stazione.",
-               [&] { barre(h, "nominativi-piu-lavorati", "I nominativi con più QSO", v); },
+               [&](double l) { barre(h, l, "nominativi-piu-lavorati", "I nominativi con più QSO", v, "nominativo", "QSO"); },
                "nominativi-piu-lavorati", dati_di("nominativo", v));
 
         canali_cb(h, c);

@@ -14,7 +14,7 @@ namespace report {
 struct intestazione {
     std::string stazione; // the station's call sign (UTF-8), or empty
     std::string generato; // when the page was made: "24/12/2026 alle 18:05"
-    std::string orologio = "ora registrata"; // the hours' clock: "UTC", "ora locale"
+    std::string orologio = "ora registrata"; // the hours' clock: "UTC" (local hours are counted in UTC)
     std::string periodo;  // the QSOs the report is limited to ("anno 2024"), or empty for all
 };
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -48,6 +49,15 @@ public:
 
     // The DOM of the page at `pagina`, as --dump-dom prints it.
     esito apri(const fs::path& pagina, const fs::path& appunti, const std::string& opzioni = "") {
+        return esegui(pagina, appunti, opzioni + " --dump-dom");
+    }
+    // The page printed, as its print preview, into the PDF `pdf`.
+    esito stampa(const fs::path& pagina, const fs::path& pdf, const fs::path& appunti) {
+        return esegui(pagina, appunti, "--no-pdf-header-footer --print-to-pdf='" + pdf.string() + "'");
+    }
+
+private:
+    esito esegui(const fs::path& pagina, const fs::path& appunti, const std::string& azione) {
         const fs::path tmp = cartella_ / "t";
         fs::create_directories(tmp);
         const std::string comando =
@@ -55,14 +65,13 @@ public:
             " --headless --disable-gpu --no-first-run --disable-background-networking --disable-component-update"
             " --disable-sync --disable-crash-reporter --user-data-dir=\"$0/profilo\"" +
             (geteuid() == 0 ? " --no-sandbox" : "") +
-            " " + opzioni + " --dump-dom \"file://$1\"; s=$?; trap \"\" TERM; kill -TERM -- -$$; exit $s' '" + cartella_.string() +
+            " " + azione + " \"file://$1\"; s=$?; trap \"\" TERM; kill -TERM -- -$$; exit $s' '" + cartella_.string() +
             "' '" + pagina.string() + "'";
         esito e = prova::esegui_in(appunti, comando, appunti);
         aspetta_il_gruppo(std::atoi(leggi_file(cartella_ / "gruppo").c_str()));
         return e;
     }
 
-private:
     // Up to ten seconds for the processes of group `g` to end.
     static void aspetta_il_gruppo(int g) {
         if (g <= 1) return;
@@ -202,7 +211,8 @@ TEST_F(QuivoReport, UnTelefonoLaMostraSenzaScorrereDiLatoETestoDaAlmeno11Pixel) 
     const std::string misura = R"(<!DOCTYPE html><html><body style="margin:0"><iframe id="f" style="border:0;height:900px"></iframe>
 <script>
 const f = document.getElementById('f');
-f.style.width = location.hash.slice(1) + 'px';
+const [larghezza, pagina] = location.hash.slice(1).split(',');
+f.style.width = larghezza + 'px';
 f.onload = () => {
   const d = f.contentDocument, w = f.clientWidth;
   let minimo = 1000, dove = '', tabelle = 0;
@@ -219,27 +229,112 @@ f.onload = () => {
       if (d.defaultView.getComputedStyle(a).overflowX === 'auto' && a.clientWidth <= w) fuori = false;
     if (fuori) ++tabelle;
   }
+  // Every chart whole in its box, its box within the viewport, and each
+  // bar, point and label of the drawing shown within both.
+  let grafici = 0, visti = 0;
+  for (const g of d.querySelectorAll('.grafico')) {
+    const r = g.getBoundingClientRect();
+    if (g.scrollWidth > g.clientWidth + 0.5 || r.left < -0.5 || r.right > w + 0.5) { ++grafici; dove += ' box of ' + g.querySelector('svg').dataset.grafico; }
+    for (const e of g.querySelectorAll('[data-voce], text')) {
+      if (!e.getClientRects().length) continue;
+      const q = e.getBoundingClientRect();
+      if (q.left < r.left - 0.5 || q.right > r.right + 0.5) { ++grafici; dove += ' ' + (e.dataset.voce || e.textContent); }
+      ++visti;
+    }
+  }
   document.body.setAttribute('data-misure', JSON.stringify({
     minimo: Math.round(minimo * 100) / 100, dove,
-    largo: d.documentElement.scrollWidth - d.documentElement.clientWidth, tabelle }));
+    largo: d.documentElement.scrollWidth - d.documentElement.clientWidth, tabelle, grafici, visti }));
 };
-f.src = 'rapporto.html';
+f.src = pagina;
 </script></body></html>)";
     scrivi_file(fuori / "misura.html", misura);
+    // A log of one year too: its lone bar in view.
+    for (const char* f : {"1.cnt", "3.CNT"}) fs::remove(archivio / f);
+    scrivi_file(archivio / "2.cnt", prova::file_di({record("01/05/2026", "08:00", "27125", "USB", "F1ABC", "", "", "Ok"),
+                                                   record("02/06/2026", "09:30", "27205", "FM_", "F2XYZ")}));
+    ASSERT_EQ(esegui("-o un-anno.html").codice, 0);
+    for (const std::string nome : {"rapporto.html", "un-anno.html"})
     for (const char* larghezza : {"390", "1280"}) {
-        SCOPED_TRACE(larghezza);
+        SCOPED_TRACE(nome + " at " + larghezza);
         navigatore b;
-        const esito e = b.apri(fuori / ("misura.html#" + std::string(larghezza)), dir.percorso(),
+        const esito e = b.apri(fuori / ("misura.html#" + std::string(larghezza) + "," + nome), dir.percorso(),
                                "--allow-file-access-from-files --window-size=1400,1000 --virtual-time-budget=5000");
         ASSERT_EQ(e.codice, 0) << e.errori;
         std::smatch m;
         ASSERT_TRUE(std::regex_search(e.uscita, m,
-                                      std::regex(R"re(data-misure="\{&quot;minimo&quot;:([0-9.]+),&quot;dove&quot;:&quot;(.*?)&quot;,&quot;largo&quot;:(-?[0-9]+),&quot;tabelle&quot;:([0-9]+)\}")re")))
+                                      std::regex(R"re(data-misure="\{&quot;minimo&quot;:([0-9.]+),&quot;dove&quot;:&quot;(.*?)&quot;,&quot;largo&quot;:(-?[0-9]+),&quot;tabelle&quot;:([0-9]+),&quot;grafici&quot;:([0-9]+),&quot;visti&quot;:([0-9]+)\}")re")))
             << e.uscita.substr(0, 600);
         EXPECT_GE(std::stod(m[1]), 11.0) << "text of " << m[1] << " px: " << m[2];
         EXPECT_LE(std::stoi(m[3]), 0) << "the page scrolls sideways";
         EXPECT_EQ(m[4], "0") << "tables wider than the viewport";
+        EXPECT_EQ(m[5], "0") << "charts out of their box or the viewport:" << m[2];
+        EXPECT_GT(std::stoi(m[6]), 100) << "the charts' bars and labels were seen";
     }
+}
+
+// The print preview holds the numbers behind every chart, which the
+// screen folds away: the page printed to PDF by the browser and read back
+// with poppler.
+TEST_F(QuivoReport, LaStampaMostraINumeriDeiGrafici) {
+    if (access(chromium, X_OK) != 0 || access("/usr/bin/pdftotext", X_OK) != 0) {
+        if (in_ci()) FAIL() << chromium << " or pdftotext is missing (the test set-up installs chromium and poppler-utils)";
+        GTEST_SKIP() << chromium << " or pdftotext is not installed";
+    }
+    ASSERT_EQ(esegui("-o rapporto.html").codice, 0);
+    navigatore b;
+    const esito e = b.stampa(fuori / "rapporto.html", fuori / "rapporto.pdf", dir.percorso());
+    ASSERT_EQ(e.codice, 0) << e.errori;
+    const esito t = prova::esegui_in(fuori, "pdftotext -layout rapporto.pdf -", dir.percorso());
+    ASSERT_EQ(t.codice, 0) << t.errori;
+    const std::string& testo = t.uscita;
+    EXPECT_EQ(testo.find("I numeri del grafico"), std::string::npos) << "the fold's switch is not printed";
+    // Rows of the tables of the channels (channel 14: 61 QSOs, 31 USB,
+    // 30 AM), of the hours (three QSOs at 05, two at 12) and of the modes.
+    for (const char* riga : {"14 +27,125 +61 +31 +0 +30 +0 +0 +0", "fuori canale +0", "05 +3", "USB +31", "AM +30",
+                             "canale +MHz +QSO +USB +LSB +AM +FM +CW +DIGITALE"})
+        EXPECT_TRUE(std::regex_search(testo, std::regex(riga))) << riga;
+}
+
+// With orario = locale the hours are counted in UTC, as the export gives
+// them: a log of Rome across the clocks going forward (02:30 they jumped
+// over) and back (02:30 they gave twice), and a local midnight that is
+// the day before in UTC.
+TEST_F(QuivoReport, ConOrarioLocaleLeOreSonoInUtcComeNellEsportazione) {
+    const fs::path conf = fs::path(std::getenv("XDG_CONFIG_HOME")) / "quivo" / "quivo.conf";
+    fs::create_directories(conf.parent_path());
+    scrivi_file(conf, "orario = locale\n");
+    scrivi_file(archivio / "1.cnt", prova::file_di({record("29/03/2025", "12:30", "27125", "USB", "IZ1"),
+                                                   record("30/03/2025", "01:30", "27125", "USB", "IZ2"),
+                                                   record("30/03/2025", "02:30", "27125", "USB", "IZ3"),
+                                                   record("30/03/2025", "03:30", "27125", "USB", "IZ4"),
+                                                   record("01/07/2025", "12:00", "27125", "USB", "IZ5"),
+                                                   record("26/10/2025", "02:30", "27125", "USB", "IZ6"),
+                                                   record("27/10/2025", "00:30", "27125", "USB", "IZ7")}));
+    fs::remove(archivio / "3.CNT");
+    const auto in_roma = [&](const std::string& comando) {
+        const esito e = prova::esegui_in(fuori, "TZ=Europe/Rome '" + quivo + "' -C '" + archivio.string() + "' " + comando,
+                                         dir.percorso());
+        EXPECT_EQ(e.codice, 0) << e.errori;
+        return e.uscita;
+    };
+    // The hours of the page's chart (its wide drawing), and of the export.
+    const std::string pagina = in_roma("report -o -");
+    const std::size_t da = pagina.find("data-grafico=\"qso-per-ora\"");
+    ASSERT_NE(da, std::string::npos);
+    const std::string svg = pagina.substr(da, pagina.find("</svg>", da) - da);
+    std::map<int, int> del_rapporto, dell_esportazione;
+    const std::regex voce("data-voce=\"([0-9]+)\" data-valore=\"([0-9]+)\"");
+    for (std::sregex_iterator i(svg.begin(), svg.end(), voce), fine; i != fine; ++i)
+        if (std::stoi((*i)[2]) > 0) del_rapporto[std::stoi((*i)[1])] = std::stoi((*i)[2]);
+    const std::string adi = in_roma("export -o -");
+    const std::regex ora("<TIME_ON:[46]>([0-9]{2})");
+    for (std::sregex_iterator i(adi.begin(), adi.end(), ora), fine; i != fine; ++i) ++dell_esportazione[std::stoi((*i)[1])];
+    EXPECT_EQ(del_rapporto, (std::map<int, int>{{0, 2}, {1, 2}, {10, 1}, {11, 1}, {23, 1}}));
+    EXPECT_EQ(del_rapporto, dell_esportazione);
+    EXPECT_NE(pagina.find("<h2>QSO per ora del giorno (UTC)</h2>"), std::string::npos);
+    EXPECT_NE(pagina.find("data-asse=\"x\">ora (UTC)</text>"), std::string::npos);
+    EXPECT_NE(pagina.find("registrati nell'ora locale della stazione, qui in UTC"), std::string::npos);
 }
 
 // --anno, --dal and --al limit the report to their QSOs and the heading

@@ -23,16 +23,30 @@ std::string qso(std::string_view data, std::string_view ora, std::string_view mo
                                       archive::campo_di_testo("Nome", 12), archive::campo_di_testo("Qth", 13), qsl);
 }
 
-// The data-voce / data-valore pairs of one chart.
+// One drawing of a chart ("largo" or "stretto"), or empty.
+std::string disegno(const std::string& html, const std::string& id, const std::string& classe) {
+    const std::size_t da = html.find("<svg class=\"" + classe + "\" viewBox=");
+    for (std::size_t i = da; i != std::string::npos; i = html.find("<svg class=\"" + classe + "\" viewBox=", i + 1)) {
+        const std::size_t fine = html.find("</svg>", i);
+        const std::string svg = html.substr(i, fine - i);
+        if (svg.substr(0, svg.find('>')).find("data-grafico=\"" + id + "\"") != std::string::npos) return svg;
+    }
+    return {};
+}
+
+// The data-voce / data-valore pairs of one chart, the same in both its
+// drawings.
 std::map<std::string, long> grafico(const std::string& html, const std::string& id) {
-    std::map<std::string, long> m;
-    const std::size_t da = html.find("data-grafico=\"" + id + "\"");
-    if (da == std::string::npos) return m;
-    const std::string svg = html.substr(da, html.find("</svg>", da) - da);
-    const std::regex voce("data-voce=\"([^\"]*)\" data-valore=\"([0-9]+)\"");
-    for (std::sregex_iterator i(svg.begin(), svg.end(), voce), fine; i != fine; ++i)
-        m[(*i)[1]] = std::stol((*i)[2]);
-    return m;
+    std::map<std::string, long> m[2];
+    const char* classi[2] = {"largo", "stretto"};
+    for (int k = 0; k < 2; ++k) {
+        const std::string svg = disegno(html, id, classi[k]);
+        const std::regex voce("data-voce=\"([^\"]*)\" data-valore=\"([0-9]+)\"");
+        for (std::sregex_iterator i(svg.begin(), svg.end(), voce), fine; i != fine; ++i)
+            m[k][(*i)[1]] = std::stol((*i)[2]);
+    }
+    EXPECT_EQ(m[0], m[1]) << id << ": the narrow drawing is another chart";
+    return m[0];
 }
 
 std::map<std::string, std::string> totali(const std::string& html) {
@@ -120,11 +134,17 @@ TEST_F(Rapporto, LeCifreDiUnArchivioNote) {
 
     // The chase: countries worked from their first QSO's year, confirmed
     // from their first Ok's.
-    std::vector<std::string> anni;
-    const std::regex punto("data-voce=\"([0-9]+)\" data-lavorati=\"([0-9]+)\" data-confermati=\"([0-9]+)\"");
-    for (std::sregex_iterator i(html.begin(), html.end(), punto), fine; i != fine; ++i)
-        anni.push_back((*i)[1].str() + ":" + (*i)[2].str() + "/" + (*i)[3].str());
-    EXPECT_EQ(anni, (std::vector<std::string>{"1998:1/1", "1999:2/2", "2000:2/2", "2001:3/2"}));
+    const auto punti = [](const std::string& svg) {
+        std::vector<std::string> anni;
+        const std::regex punto("data-voce=\"([0-9]+)\" data-lavorati=\"([0-9]+)\" data-confermati=\"([0-9]+)\"");
+        for (std::sregex_iterator i(svg.begin(), svg.end(), punto), fine; i != fine; ++i)
+            anni.push_back((*i)[1].str() + ":" + (*i)[2].str() + "/" + (*i)[3].str());
+        return anni;
+    };
+    for (const char* classe : {"largo", "stretto"})
+        EXPECT_EQ(punti(disegno(html, "paesi-negli-anni", classe)),
+                  (std::vector<std::string>{"1998:1/1", "1999:2/2", "2000:2/2", "2001:3/2"}))
+            << classe;
 
     const auto righe = righe_paesi(html);
     ASSERT_EQ(righe.size(), 4U) << "every worked country, 4 never";
@@ -155,6 +175,31 @@ TEST_F(Rapporto, LaPaginaNonNominaNullaFuoriDiSe) {
     solo_se_stessa(report::pagina_html(report::calcola_cifre(nomi), {"", "oggi", "UTC", ""}));
     const std::string vuota = report::pagina_html(report::calcola_cifre({"Uno", "Due"}), {"", "oggi", "UTC", ""});
     solo_se_stessa(vuota);
+}
+
+// Every drawing names both its axes, the bars across too; each id is the
+// page's only one, and a pattern a drawing fills with is its own (a
+// drawing the page hides does not lend its patterns to the one shown).
+TEST_F(Rapporto, OgniGraficoNominaISuoiAssiEOgniIdEUnico) {
+    const std::string html = report::pagina_html(report::calcola_cifre(nomi), {"", "oggi", "UTC", ""});
+    int disegni = 0;
+    for (std::size_t i = html.find("<svg "); i != std::string::npos; i = html.find("<svg ", i + 1)) {
+        const std::string svg = html.substr(i, html.find("</svg>", i) - i);
+        const std::string nome = svg.substr(0, svg.find('>'));
+        ++disegni;
+        EXPECT_NE(svg.find("data-asse=\"x\">"), std::string::npos) << nome;
+        EXPECT_NE(svg.find("data-asse=\"y\">"), std::string::npos) << nome;
+        const std::regex usa("url\\(#([^)]+)\\)");
+        for (std::sregex_iterator u(svg.begin(), svg.end(), usa), fine; u != fine; ++u)
+            EXPECT_NE(svg.find("id=\"" + (*u)[1].str() + "\""), std::string::npos) << nome << ": " << (*u)[1];
+    }
+    EXPECT_EQ(disegni, 2 * 9) << "nine charts, each drawn wide and narrow";
+    for (const char* asse : {"modo", "stato della QSL", "paese", "nominativo"})
+        EXPECT_NE(html.find(std::string("data-asse=\"y\">") + asse + "</text>"), std::string::npos) << asse;
+    std::map<std::string, int> id;
+    const std::regex di_id(" id=\"([^\"]+)\"");
+    for (std::sregex_iterator u(html.begin(), html.end(), di_id), fine; u != fine; ++u) ++id[(*u)[1]];
+    for (const auto& [nome, volte] : id) EXPECT_EQ(volte, 1) << nome;
 }
 
 TEST(RapportoVuoto, UnArchivioSenzaQsoDaUnaPaginaSensata) {
