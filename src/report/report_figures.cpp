@@ -58,16 +58,9 @@ struct hash_chiave {
     // of a smaller number.
     std::size_t operator()(const chiave_fissa& k) const { return hash_di(k) >> 32; }
 };
-// A field's part: its bytes eight at a time, mixed by multiplication,
-// the high bits; a hash apart from the tables', and a few instructions.
-std::size_t parte_di(const chiave_fissa& k) {
-    std::uint64_t a = 0, b = 0;
-    for (std::size_t i = 0; i < 8; ++i) a |= std::uint64_t{static_cast<unsigned char>(k.c[i])} << (8 * i);
-    for (std::size_t i = 8; i < sizeof k.c; ++i) b |= std::uint64_t{static_cast<unsigned char>(k.c[i])} << (8 * (i - 8));
-    const std::uint64_t h = (a ^ k.n) * 0x9e3779b97f4a7c15ULL + b * 0xc2b2ae3d27d4eb4fULL;
-    return static_cast<std::size_t>((h ^ (h >> 29)) * 0xbf58476d1ce4e5b9ULL >> 57);
-}
-static_assert(parti == std::size_t{1} << (64 - 57));
+// A field's part: the hash's low bits, which the tables' places do not
+// take.
+std::size_t parte_di(const chiave_fissa& k) { return hash_di(k) % parti; }
 using conta_nominativi = std::pmr::unordered_map<chiave_fissa, std::int64_t, hash_chiave>;
 
 // Every record's call sign field is counted as it is stored; a station
