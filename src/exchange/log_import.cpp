@@ -44,16 +44,18 @@ constexpr std::size_t lettura_del_deposito = importazione::voce * 1024;
 // key falls in it by its hash, so that equal keys meet in one part.
 constexpr std::size_t chiavi_per_volta = 65536;
 
-// A QSO by what makes it the same QSO: date and time, and the station as
-// archive::chiave_nominativo gives it. A hand-made record of the archive may
-// be short: only what it has is read.
+// A QSO by what makes it the same QSO: date and time, frequency and mode,
+// and the station as archive::chiave_nominativo gives it (two QSOs of one
+// station in one minute on two frequencies or modes are two). A hand-made
+// record of the archive may be short: only what it has is read.
 class chiave_qso {
 public:
     explicit chiave_qso(std::string_view r) {
-        const std::string_view data_e_ora = parte(r, archive::data.inizio, archive::ora.inizio + archive::ora.larghezza);
-        const std::string_view nominativo = parte(r, archive::nominativo.inizio, archive::nominativo.larghezza);
-        data_e_ora.copy(c_.data(), data_e_ora.size());
-        n_ = data_e_ora.size() + archive::chiave_nominativo(nominativo, c_.data() + data_e_ora.size());
+        std::size_t n = 0;
+        for (const archive::campo c : {archive::data, archive::ora, archive::frequenza, archive::modo})
+            n += parte(r, c.inizio, c.larghezza).copy(c_.data() + n, static_cast<std::size_t>(c.larghezza));
+        n_ = n + archive::chiave_nominativo(parte(r, archive::nominativo.inizio, archive::nominativo.larghezza),
+                                            c_.data() + n);
     }
     std::string_view vista() const { return {c_.data(), n_}; }
 
@@ -62,9 +64,11 @@ private:
         const auto i = static_cast<std::size_t>(inizio);
         return i < r.size() ? r.substr(i, static_cast<std::size_t>(larghezza)) : std::string_view{};
     }
-    // Room for the date, the time and the whole call sign field: both
-    // are cut to their widths above.
-    std::array<char, archive::ora.inizio + archive::ora.larghezza + archive::nominativo.larghezza> c_{};
+    // Room for each field of the key whole: all are cut to their widths
+    // above.
+    std::array<char, archive::data.larghezza + archive::ora.larghezza + archive::frequenza.larghezza +
+                         archive::modo.larghezza + archive::nominativo.larghezza>
+        c_{};
     std::size_t n_ = 0;
 };
 
