@@ -52,6 +52,35 @@ std::optional<std::size_t> byte_dei_caratteri(std::string_view testo, std::size_
 
 std::string al_byte(std::size_t pos) { return " (al byte " + std::to_string(pos + 1) + ")"; }
 
+// The length of the name at `da` when it is one of those most files are
+// made of (ours and those the import reads), in capitals and followed by
+// the ':' of its length (EOR by its '>'); else 0. One compare of a few
+// bytes each, where the scan of a name looks at every byte.
+std::size_t nome_frequente(std::string_view testo, std::size_t da) {
+    const std::size_t resto = testo.size() - da;
+    const char* p = testo.data() + da;
+    const auto e = [&](std::string_view nome, char dopo = ':') {
+        return resto > nome.size() && std::memcmp(p, nome.data(), nome.size()) == 0 && p[nome.size()] == dopo
+                   ? nome.size()
+                   : 0;
+    };
+    std::size_t k = 0;
+    switch (resto ? p[0] : '\0') {
+    case 'A': (k = e("APP_QUIVO_COUNTRY_NUMBER")) || (k = e("APP_QUIVO_CALL")) || (k = e("APP_QUIVO_MODE")); break;
+    case 'B': k = e("BAND"); break;
+    case 'C': (k = e("CALL")) || (k = e("COUNTRY")); break;
+    case 'E': k = e("EOR", '>'); break;
+    case 'F': k = e("FREQ"); break;
+    case 'M': k = e("MODE"); break;
+    case 'N': k = e("NAME"); break;
+    case 'Q': (k = e("QSO_DATE")) || (k = e("QTH")) || (k = e("QSL_SENT")) || (k = e("QSL_RCVD")); break;
+    case 'S': k = e("SUBMODE"); break;
+    case 'T': k = e("TIME_ON"); break;
+    default: break;
+    }
+    return k;
+}
+
 // The record being read: what the end of a record needs to know of it.
 struct record_aperto {
     explicit record_aperto(record_in_costruzione& r_) : r(r_) {}
@@ -118,7 +147,9 @@ passo_lettura passo_adi(std::string_view testo, std::size_t da, record_in_costru
         // One pass over the tag: the name up to ':' or '>'.
         std::size_t c = apre + 1;
         unsigned classi_del_nome = 0; // 3 with a lower-case letter
-        for (unsigned char k; (k = classe(testo[c])) & 1; ++c) classi_del_nome |= k;
+        if (const std::size_t noto = nome_frequente(testo, c)) c += noto;
+        else
+            for (unsigned char k; (k = classe(testo[c])) & 1; ++c) classi_del_nome |= k;
         const bool minuscole = classi_del_nome == 3;
         bool nome_buono = true;
         // A tag holds no '<': one met first makes this '<' text, and the

@@ -60,6 +60,9 @@ std::string nome_leggibile(std::string_view cp437);
 // not valid UTF-8 is taken as Latin-1. Returns how many characters had no
 // code page 437 byte and were folded or replaced.
 int da_esterno(std::string_view testo, std::string& fuori);
+// Whether da_esterno() gives `testo` back as it is (printable ASCII
+// without a blank or '_'), most text of a file.
+bool gia_in_forma(std::string_view testo);
 
 // A country name for comparing: its letters and digits alone, in upper
 // case and without accents ("Città del Vaticano" and "CITTA_DEL_VATICANO"

@@ -13,6 +13,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <memory_resource>
 #include <unordered_map>
@@ -52,8 +53,20 @@ class chiave_qso {
 public:
     explicit chiave_qso(std::string_view r) {
         std::size_t n = 0;
-        for (const archive::campo c : {archive::data, archive::ora, archive::frequenza, archive::modo})
-            n += parte(r, c.inizio, c.larghezza).copy(c_.data() + n, static_cast<std::size_t>(c.larghezza));
+        if (r.size() >= archive::lunghezza_record) {
+            // A whole record (the usual case): copies of known sizes.
+            const auto copia = [&](archive::campo c) {
+                std::memcpy(c_.data() + n, r.data() + c.inizio, static_cast<std::size_t>(c.larghezza));
+                n += static_cast<std::size_t>(c.larghezza);
+            };
+            copia(archive::data);
+            copia(archive::ora);
+            copia(archive::frequenza);
+            copia(archive::modo);
+        } else {
+            for (const archive::campo c : {archive::data, archive::ora, archive::frequenza, archive::modo})
+                n += parte(r, c.inizio, c.larghezza).copy(c_.data() + n, static_cast<std::size_t>(c.larghezza));
+        }
         n_ = n + archive::chiave_nominativo(parte(r, archive::nominativo.inizio, archive::nominativo.larghezza),
                                             c_.data() + n);
     }

@@ -121,9 +121,12 @@ void metti_nel_campo(std::span<char> record, archive::campo posto, std::string_v
 
 // A text field in its stored form; notes a cut and a character changed.
 void testo(std::string_view valore, std::span<char> record, archive::campo posto, qso_importato& q) {
-    if (da_esterno(valore, q.testo) > 0) q.adattato = true;
-    if (q.testo.size() > static_cast<std::size_t>(posto.larghezza)) q.tagliato = true;
-    metti_nel_campo(record, posto, q.testo);
+    // Text already in stored form goes straight into the record.
+    const bool come_e = gia_in_forma(valore);
+    if (!come_e && da_esterno(valore, q.testo) > 0) q.adattato = true;
+    const std::string_view t = come_e ? valore : std::string_view(q.testo);
+    if (t.size() > static_cast<std::size_t>(posto.larghezza)) q.tagliato = true;
+    metti_nel_campo(record, posto, t);
 }
 
 // The station a call sign of a file names, as the export renders CALL:
