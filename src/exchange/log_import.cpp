@@ -172,6 +172,7 @@ struct importazione::lettore final : record_in_costruzione {
     lettore(importazione& i, const std::string& nome) : imp(i), nome_file(nome) {}
 
     void campo(std::string_view nome, std::string_view valore) override { campi.metti(nome, valore); }
+    void campo_frequente(std::size_t noto, std::string_view valore) override { campi.metti_frequente(noto, valore); }
     void scarta() override { campi.svuota(); }
     void fine(bool in_caratteri) override {
         ++numero;

@@ -2,6 +2,7 @@
 
 #include "archive/qso_record.hpp"
 #include "archive/qso_rules.hpp"
+#include "exchange/adif_reader.hpp"
 #include "exchange/exchange_text.hpp"
 #include "exchange/qso_mapping.hpp"
 #include "exchange/station_clock.hpp"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace exchange {
@@ -112,6 +114,14 @@ bool khz_da_mhz(std::string_view s, long& khz, bool& resto, bool& in_su) {
     return true;
 }
 
+// `testo` of the field's own width into the field `posto` of `record`: a
+// copy of a size known when compiled.
+template <int larghezza>
+void metti_intero(std::span<char> record, archive::campo posto, const char (&testo)[larghezza]) {
+    static_assert(larghezza > 0);
+    std::memcpy(record.data() + posto.inizio, testo, larghezza);
+}
+
 // `testo` into the field `posto` of `record`, cut to the field.
 void metti_nel_campo(std::span<char> record, archive::campo posto, std::string_view testo) {
     const auto campo_ =
@@ -190,10 +200,28 @@ ora_del_file in_ora_locale(const campi_qso& c, const momento& utc) {
 
 campo campi_qso::di(std::string_view n) { return campo_di(n); }
 
+namespace {
+
+// The field of each of the reader's frequent names.
+constexpr auto campo_dei_frequenti = [] {
+    std::array<campo, std::size(nomi_frequenti)> t{};
+    for (std::size_t i = 0; i < t.size(); ++i) t[i] = campo_di(nomi_frequenti[i]);
+    return t;
+}();
+
+} // namespace
+
 void campi_qso::metti(std::string_view nome, std::string_view valore) {
     const campo c = di(nome);
     if (c == f_quanti || visti[c]) return;
     visti.set(c);
+    valori[c] = senza_blank(valore);
+}
+
+void campi_qso::metti_frequente(std::size_t noto, std::string_view valore) {
+    const campo c = campo_dei_frequenti[noto];
+    if (c == f_quanti || visti[c]) return;
+    visti[c] = true;
     valori[c] = senza_blank(valore);
 }
 
@@ -328,14 +356,21 @@ void da_adif(const campi_qso& c, paesi_import& paesi, std::span<std::string> per
     const std::span<char> rec(uscita.data() + inizio, archive::lunghezza_record);
     const char data_del_record[] = {giorno[0], giorno[1], '/', mese[0], mese[1], '/',
                                     anno[0],   anno[1],   anno[2], anno[3]};
-    metti_nel_campo(rec, archive::data, {data_del_record, sizeof data_del_record});
+    static_assert(sizeof data_del_record == archive::data.larghezza);
+    metti_intero(rec, archive::data, data_del_record);
     const char ora_del_record[] = {ore[0], ore[1], ':', minuti[0], minuti[1]};
-    metti_nel_campo(rec, archive::ora, {ora_del_record, sizeof ora_del_record});
+    static_assert(sizeof ora_del_record == archive::ora.larghezza);
+    metti_intero(rec, archive::ora, ora_del_record);
     const auto frequenza = rec.subspan(static_cast<std::size_t>(archive::frequenza.inizio),
                                        static_cast<std::size_t>(archive::frequenza.larghezza));
     std::to_chars(frequenza.data(), frequenza.data() + frequenza.size(), khz);
-    metti_nel_campo(rec, archive::modo, modo);
-    metti_nel_campo(rec, archive::qsl, qsl);
+    // Every mode code and QSL state fills its field.
+    const char modo_del_record[] = {modo[0], modo[1], modo[2]};
+    static_assert(sizeof modo_del_record == archive::modo.larghezza);
+    metti_intero(rec, archive::modo, modo_del_record);
+    const char qsl_del_record[] = {qsl[0], qsl[1]};
+    static_assert(sizeof qsl_del_record == archive::qsl.larghezza);
+    metti_intero(rec, archive::qsl, qsl_del_record);
     testo(call, rec, archive::nominativo, q);
     if (rec[static_cast<std::size_t>(archive::nominativo.inizio)] == '_' && !nostro) {
         uscita.resize(inizio);
