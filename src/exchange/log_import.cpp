@@ -353,6 +353,7 @@ int importazione::giudica(std::size_t i, const vecchi_di& v, std::vector<bool>& 
     const auto n = static_cast<std::size_t>(p.quanti);
     const std::size_t parti = (v.quanti + n + chiavi_per_volta - 1) / chiavi_per_volta;
     const auto conta = [&](unsigned char cambi) {
+        if (cambi == 0) return; // most QSOs come in unchanged
         for (int c = 0; c < cambi_noti; ++c) p.cambiati[c] += cambi >> c & 1;
     };
     // The QSOs already there, each whole token as the copy keeps it; a new

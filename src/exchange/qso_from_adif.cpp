@@ -282,9 +282,9 @@ void da_adif(const campi_qso& c, paesi_import& paesi, std::span<std::string> per
     if (data.size() != 8 || !cifre(data))
         return rifiuta("data non valida: " + std::string(data));
     std::string_view anno = data.substr(0, 4), mese = data.substr(4, 2), giorno = data.substr(6, 2);
-    if (!data_gregoriana(numero(giorno), numero(mese), numero(anno)))
-        return rifiuta("data non valida: " + std::string(data));
-    if (!data_adif(numero(giorno), numero(mese), numero(anno)))
+    const int del_anno = numero(anno), del_mese = numero(mese), del_giorno = numero(giorno);
+    if (!data_gregoriana(del_giorno, del_mese, del_anno)) return rifiuta("data non valida: " + std::string(data));
+    if (!data_adif(del_giorno, del_mese, del_anno))
         return rifiuta("data prima del 1930, dove le date ADIF non arrivano: " + std::string(data));
 
     const std::string_view ora = c[campi_qso::f_time_on];
@@ -297,8 +297,8 @@ void da_adif(const campi_qso& c, paesi_import& paesi, std::span<std::string> per
     cifre_momento locale;
     std::string_view ore = ora.substr(0, 2), minuti = ora.substr(2, 2);
     if (ora_locale) {
-        const momento utc{numero(anno),   numero(mese),   numero(giorno),
-                          numero(ore),    numero(minuti), ora.size() == 6 ? numero(ora.substr(4, 2)) : 0};
+        const momento utc{del_anno,    del_mese,       del_giorno,
+                          numero(ore), numero(minuti), ora.size() == 6 ? numero(ora.substr(4, 2)) : 0};
         const ora_del_file f = in_ora_locale(c, utc);
         const momento& l = f.locale;
         // A year of more than four digits (or before the form's) is no
