@@ -695,11 +695,10 @@ TEST_F(Orario, LeDateOltreIl9999) {
     // too (CSV takes it).
     archivio_di(archivio, {record("01/01/1930", "00:30", "27155", "USB", "1AT4")});
     const esito presto = quivo_con("locale", "Europe/Rome", archivio, "export");
+    const std::string prima_del_1930 =
+        "1.cnt, record 1: in UTC la data è il 31/12/1929, prima del 1930, dove le date ADIF non arrivano, non esportato";
     EXPECT_EQ(presto.codice, 1) << presto.errori;
-    EXPECT_NE(presto.errori.find("1.cnt, record 1: in UTC la data è il 31/12/1929, prima del 1930, dove le date ADIF "
-                                 "non arrivano, non esportato"),
-              std::string::npos)
-        << presto.errori;
+    EXPECT_NE(presto.errori.find(prima_del_1930), std::string::npos) << presto.errori;
     EXPECT_EQ(presto.uscita.find("1AT4"), std::string::npos) << presto.uscita;
     const esito in_csv = quivo_con("locale", "Europe/Rome", archivio, "export --format csv");
     EXPECT_EQ(in_csv.codice, 0) << in_csv.errori;
