@@ -124,6 +124,18 @@ bool utf8_valido(std::string_view s) {
 } // namespace
 
 const std::array<char, 256>& ascii_dei_byte() { return ascii; }
+
+const std::array<bool, 256>& byte_di_call_invariati() {
+    static constexpr std::array<bool, 256> t = [] {
+        std::array<bool, 256> i{};
+        for (int b = 0; b < 256; ++b) {
+            const char a = ascii[static_cast<std::size_t>(b)];
+            i[static_cast<std::size_t>(b)] = a != ' ' && maiuscola(a) == static_cast<char>(b);
+        }
+        return i;
+    }();
+    return t;
+}
 const std::array<sequenza_utf8, 256>& utf8_dei_byte() { return utf8; }
 
 void in_utf8(std::string_view cp437, std::string& fuori) {

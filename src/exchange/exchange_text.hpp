@@ -17,6 +17,9 @@ struct sequenza_utf8 {
     std::uint8_t lunghezza;
 };
 const std::array<char, 256>& ascii_dei_byte();
+// The bytes that ADIF's CALL keeps as they are: ASCII of themselves, in
+// capitals, neither a blank nor '_'.
+const std::array<bool, 256>& byte_di_call_invariati();
 const std::array<sequenza_utf8, 256>& utf8_dei_byte();
 
 // ASCII letters to upper case, the rest as it is.

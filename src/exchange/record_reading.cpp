@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 
 namespace exchange {
 namespace {
@@ -62,7 +63,10 @@ bool controlla_record(std::string_view r, qso_letto& q) {
         return false;
     q.modo = campo(r, archive::modo);
     const codice_e_cifra& m = codici_dei_modi[static_cast<unsigned char>(q.modo[0])];
-    if (q.modo != m.codice) return false;
+    // q.modo is of the field's width: a compare of that many bytes.
+    constexpr auto larghezza_modo = static_cast<std::size_t>(archive::modo.larghezza);
+    if (m.codice.size() != larghezza_modo || std::memcmp(q.modo.data(), m.codice.data(), larghezza_modo) != 0)
+        return false;
     q.cifra_modo = m.cifra;
     q.data_adif_giorno = {d, 2};
     q.data_adif_mese = {d + 3, 2};
