@@ -24,12 +24,16 @@ const std::array<sequenza_utf8, 256>& utf8_dei_byte();
 
 // ASCII letters to upper case, the rest as it is.
 constexpr char maiuscola(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-// `s` in any case is `maiuscolo` (upper case).
-constexpr bool uguale_a(std::string_view s, std::string_view maiuscolo) {
-    if (s.size() != maiuscolo.size()) return false;
+// `s` in any case is `maiuscolo` (upper case), of the same length.
+constexpr bool uguale_di_pari_misura(std::string_view s, std::string_view maiuscolo) {
     for (std::size_t i = 0; i < s.size(); ++i)
         if (maiuscola(s[i]) != maiuscolo[i]) return false;
     return true;
+}
+// `s` in any case is `maiuscolo`. Most compares end at the length, which
+// a call site sees without a call.
+constexpr bool uguale_a(std::string_view s, std::string_view maiuscolo) {
+    return s.size() == maiuscolo.size() && uguale_di_pari_misura(s, maiuscolo);
 }
 // Without the blanks, tabs and line ends around it.
 constexpr std::string_view senza_blank(std::string_view s) {

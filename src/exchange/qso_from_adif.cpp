@@ -100,9 +100,12 @@ static_assert([] {
 // comma) to kHz: the whole kHz, whether anything smaller follows, and
 // whether that rounds up; false when it is not a plain decimal number.
 bool khz_da_mhz(std::string_view s, long& khz, bool& resto, bool& in_su) {
-    const std::size_t punto = s.find_first_of(".,");
+    // The decimal point or comma, by a plain look at each byte (the
+    // library's search for either of two asks for each byte in turn).
+    const std::size_t punto = static_cast<std::size_t>(
+        std::find_if(s.begin(), s.end(), [](char c) { return c == '.' || c == ','; }) - s.begin());
     const std::string_view intera = s.substr(0, punto);
-    const std::string_view frazione = punto == std::string_view::npos ? std::string_view{} : s.substr(punto + 1);
+    const std::string_view frazione = punto == s.size() ? std::string_view{} : s.substr(punto + 1);
     if ((intera.empty() && frazione.empty()) || (!intera.empty() && !cifre(intera)) ||
         (!frazione.empty() && !cifre(frazione)) || intera.size() > 6)
         return false;
