@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace archive {
 namespace {
@@ -57,7 +58,10 @@ bool controlla_record(std::string_view r, qso_letto& q) {
         return false;
     q.modo = pezzo(r, archive::modo);
     const codice_e_cifra& m = codici_dei_modi[static_cast<unsigned char>(q.modo[0])];
-    if (q.modo != m.codice) return false;
+    // q.modo is of the field's width: a compare of that many bytes.
+    constexpr auto larghezza_modo = static_cast<std::size_t>(archive::modo.larghezza);
+    if (m.codice.size() != larghezza_modo || std::memcmp(q.modo.data(), m.codice.data(), larghezza_modo) != 0)
+        return false;
     q.cifra_modo = m.cifra;
     q.data_adif_giorno = {d, 2};
     q.data_adif_mese = {d + 3, 2};
@@ -91,9 +95,11 @@ bool in_utc(qso_letto& q) {
     // Mostly the same day: its digits as stored. A UTC past 9999 has no
     // date of four digits: perche_senza_data() keeps it out.
     if (u.anno == locale.anno && u.mese == locale.mese && u.giorno == locale.giorno) {
-        const std::string_view pezzi[] = {q.data_adif_anno, q.data_adif_mese, q.data_adif_giorno};
-        char* d = c;
-        for (const std::string_view p : pezzi) d = std::copy(p.begin(), p.end(), d);
+        // The stored pieces (controlla_record) are of 4, 2 and 2 digits:
+        // copies of known sizes.
+        std::memcpy(c, q.data_adif_anno.data(), 4);
+        std::memcpy(c + 4, q.data_adif_mese.data(), 2);
+        std::memcpy(c + 6, q.data_adif_giorno.data(), 2);
         const auto due = [](char* p, int n) {
             p[0] = static_cast<char>('0' + n / 10);
             p[1] = static_cast<char>('0' + n % 10);

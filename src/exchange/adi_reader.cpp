@@ -52,6 +52,48 @@ std::optional<std::size_t> byte_dei_caratteri(std::string_view testo, std::size_
 
 std::string al_byte(std::size_t pos) { return " (al byte " + std::to_string(pos + 1) + ")"; }
 
+// The length of the name at `da` when it is one of nomi_frequenti (its
+// place in `noto`) or EOR, in capitals and followed by the ':' of its
+// length (EOR by its '>'); else 0. One compare of a few bytes each, where
+// the scan of a name looks at every byte.
+constexpr std::size_t nessuno = std::size(nomi_frequenti);
+std::size_t nome_frequente(std::string_view testo, std::size_t da, std::size_t& noto) {
+    const std::size_t resto = testo.size() - da;
+    const char* p = testo.data() + da;
+    const auto e = [&](std::size_t i) {
+        const std::string_view nome = nomi_frequenti[i];
+        if (resto > nome.size() && std::memcmp(p, nome.data(), nome.size()) == 0 && p[nome.size()] == ':') {
+            noto = i;
+            return nome.size();
+        }
+        return std::size_t{0};
+    };
+    noto = nessuno;
+    std::size_t k = 0;
+    switch (resto ? p[0] : '\0') {
+    case 'A': (k = e(12)) || (k = e(13)) || (k = e(14)); break;
+    case 'B': k = e(11); break;
+    case 'C': (k = e(5)) || (k = e(10)); break;
+    case 'E': k = resto > 3 && std::memcmp(p, "EOR>", 4) == 0 ? 3 : 0; break;
+    case 'F': k = e(2); break;
+    case 'M': k = e(3); break;
+    case 'N': k = e(6); break;
+    case 'Q': (k = e(0)) || (k = e(7)) || (k = e(8)) || (k = e(9)); break;
+    case 'S': k = e(4); break;
+    case 'T': k = e(1); break;
+    default: break;
+    }
+    return k;
+}
+
+// Each known name is tried under its first letter.
+static_assert(nomi_frequenti[0] == "QSO_DATE" && nomi_frequenti[1] == "TIME_ON" && nomi_frequenti[2] == "FREQ" &&
+              nomi_frequenti[3] == "MODE" && nomi_frequenti[4] == "SUBMODE" && nomi_frequenti[5] == "CALL" &&
+              nomi_frequenti[6] == "NAME" && nomi_frequenti[7] == "QTH" && nomi_frequenti[8] == "QSL_SENT" &&
+              nomi_frequenti[9] == "QSL_RCVD" && nomi_frequenti[10] == "COUNTRY" && nomi_frequenti[11] == "BAND" &&
+              nomi_frequenti[12] == "APP_QUIVO_COUNTRY_NUMBER" && nomi_frequenti[13] == "APP_QUIVO_CALL" &&
+              nomi_frequenti[14] == "APP_QUIVO_MODE" && std::size(nomi_frequenti) == 15);
+
 // The record being read: what the end of a record needs to know of it.
 struct record_aperto {
     explicit record_aperto(record_in_costruzione& r_) : r(r_) {}
@@ -61,6 +103,11 @@ struct record_aperto {
     bool qso = false;           // a CALL or QSO_DATE among them
     std::string maiuscolo;      // a lower-case name in upper case
 
+    void campo_frequente(std::size_t noto, std::string_view valore) {
+        qso = qso || noto == 0 || noto == 5; // QSO_DATE, CALL
+        ++campi;
+        r.campo_frequente(noto, valore);
+    }
     void campo(std::string_view nome, bool minuscole, std::string_view valore) {
         if (minuscole) {
             maiuscolo.assign(nome);
@@ -115,39 +162,55 @@ passo_lettura passo_adi(std::string_view testo, std::size_t da, record_in_costru
             }
             apre = static_cast<std::size_t>(a - testo.data());
         }
-        // One pass over the tag: the name up to ':' or '>'.
+        // One pass over the tag: the name up to ':' or '>'. A frequent name
+        // (or EOR) is known by its compare, and the ':' (the '>') after it.
         std::size_t c = apre + 1;
-        unsigned classi_del_nome = 0; // 3 with a lower-case letter
-        for (unsigned char k; (k = classe(testo[c])) & 1; ++c) classi_del_nome |= k;
-        const bool minuscole = classi_del_nome == 3;
-        bool nome_buono = true;
-        // A tag holds no '<': one met first makes this '<' text, and the
-        // scan goes on from it, so that no byte is looked at twice.
-        while (c < n && classe(testo[c]) != 2 && testo[c] != '<') {
-            nome_buono = false;
-            ++c;
-        }
-        if (c == n) break; // a '<' in the text at the end (or past the part)
-        if (testo[c] == '<') {
-            pos = c;
+        std::size_t noto = nessuno;
+        const std::size_t lunghezza_nota = nome_frequente(testo, c, noto);
+        if (lunghezza_nota && noto == nessuno) { // <EOR>
+            pos = c + lunghezza_nota + 1;
+            aperto.fine();
+            esito.segni = true;
             continue;
         }
-        const std::string_view nome = testo.substr(apre + 1, c - apre - 1);
-        if (testo[c] == '>') {
-            pos = c + 1;
-            const std::string_view marca = nome_buono ? nome : senza_blank(nome);
-            if (uguale_a(marca, "EOH")) {
-                aperto.scarta(); // the header's fields
-                esito.segni = true;
-            } else if (uguale_a(marca, "EOR")) {
-                aperto.fine();
-                esito.segni = true;
+        bool minuscole = false;
+        std::string_view nome;
+        if (lunghezza_nota) {
+            c += lunghezza_nota;
+            nome = testo.substr(apre + 1, lunghezza_nota);
+        } else {
+            unsigned classi_del_nome = 0; // 3 with a lower-case letter
+            for (unsigned char k; (k = classe(testo[c])) & 1; ++c) classi_del_nome |= k;
+            minuscole = classi_del_nome == 3;
+            bool nome_buono = true;
+            // A tag holds no '<': one met first makes this '<' text, and the
+            // scan goes on from it, so that no byte is looked at twice.
+            while (c < n && classe(testo[c]) != 2 && testo[c] != '<') {
+                nome_buono = false;
+                ++c;
             }
-            continue;
-        }
-        if (!nome_buono || nome.empty()) { // a '<' in free text
-            pos = apre + 1;
-            continue;
+            if (c == n) break; // a '<' in the text at the end (or past the part)
+            if (testo[c] == '<') {
+                pos = c;
+                continue;
+            }
+            nome = testo.substr(apre + 1, c - apre - 1);
+            if (testo[c] == '>') {
+                pos = c + 1;
+                const std::string_view marca = nome_buono ? nome : senza_blank(nome);
+                if (uguale_a(marca, "EOH")) {
+                    aperto.scarta(); // the header's fields
+                    esito.segni = true;
+                } else if (uguale_a(marca, "EOR")) {
+                    aperto.fine();
+                    esito.segni = true;
+                }
+                continue;
+            }
+            if (!nome_buono || nome.empty()) { // a '<' in free text
+                pos = apre + 1;
+                continue;
+            }
         }
         // The length, up to the type or the end; blanks around it allowed.
         ++c;
@@ -188,6 +251,10 @@ passo_lettura passo_adi(std::string_view testo, std::size_t da, record_in_costru
         const std::string_view valore = testo.substr(pos, lunghezza);
         pos += lunghezza;
         esito.segni = true;
+        if (noto != nessuno) {
+            aperto.campo_frequente(noto, valore);
+            continue;
+        }
         // ADI is ASCII: an _INTL field has no place in it, and the plain
         // one is the one to take.
         if (nome.size() >= 5 && maiuscola(nome.back()) == 'L' && uguale_a(nome.substr(nome.size() - 5), "_INTL"))

@@ -16,12 +16,21 @@
 
 namespace exchange {
 
+// The names most files are made of (ours, and those the import reads
+// most), which the ADI reader knows by one compare each.
+inline constexpr std::string_view nomi_frequenti[] = {
+    "QSO_DATE", "TIME_ON", "FREQ", "MODE", "SUBMODE", "CALL", "NAME", "QTH", "QSL_SENT", "QSL_RCVD",
+    "COUNTRY", "BAND", "APP_QUIVO_COUNTRY_NUMBER", "APP_QUIVO_CALL", "APP_QUIVO_MODE"};
+
 // What a reader fills. A name lasts for the call alone; a value until the
 // record ends or is dropped (a view into the text read, or into the
 // reader's own store).
 class record_in_costruzione {
 public:
     virtual void campo(std::string_view nome, std::string_view valore) = 0;
+    // A field named nomi_frequenti[noto], which a record may take by that
+    // place alone.
+    virtual void campo_frequente(std::size_t noto, std::string_view valore) { campo(nomi_frequenti[noto], valore); }
     // The record is whole; `in_caratteri` when a length of ADI in it was
     // read as a count of characters.
     virtual void fine(bool in_caratteri) = 0;

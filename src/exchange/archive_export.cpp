@@ -4,6 +4,7 @@
 #include "archive/record_reading.hpp"
 #include "archive/token_reader.hpp"
 #include "command/command_support.hpp"
+#include "exchange/qso_mapping.hpp"
 
 #include <cerrno>
 
@@ -16,6 +17,7 @@ conti_export esporta_paesi(scrittore_log& w, const std::vector<std::string>& nom
     // ADI takes the texts from the record itself.
     const auto leggi = w.formato() == formato_export::adi ? archive::controlla_record : archive::leggi_record;
     archive::qso_letto q;
+    std::string perche;
     for (int n = primo; n <= ultimo; ++n) {
         const std::string file = archive::nome_del_file(n);
         const std::string_view nome = nomi[static_cast<std::size_t>(n - 1)];
@@ -24,8 +26,13 @@ conti_export esporta_paesi(scrittore_log& w, const std::vector<std::string>& nom
         long riga = 0, esportati = 0;
         while (f.prossimo(t)) {
             ++riga;
-            // ADIF's date is the UTC one.
-            const std::string perche = !leggi(t, q) ? "non è un QSO valido" : perche_senza_data(q, date_adif, ora_locale);
+            // ADIF's date is the UTC one. A stored date of ADIF's years is
+            // good as it is when the station's clock is UTC, which most
+            // records are: no reason is made for them.
+            perche.clear();
+            if (!leggi(t, q)) perche = "non è un QSO valido";
+            else if (ora_locale || !data_adif(q.quando.giorno, q.quando.mese, q.quando.anno))
+                perche = perche_senza_data(q, date_adif, ora_locale);
             if (perche.empty()) {
                 if (!w.qso(q, n, nome)) ++c.senza_nominativo;
                 if (q.ora_ripetuta) ++c.ore_ripetute;

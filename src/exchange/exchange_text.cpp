@@ -111,6 +111,18 @@ bool utf8_valido(std::string_view s) {
 
 const std::array<char, 256>& ascii_dei_byte() { return ascii; }
 
+const std::array<bool, 256>& byte_di_call_invariati() {
+    static constexpr std::array<bool, 256> t = [] {
+        std::array<bool, 256> i{};
+        for (int b = 0; b < 256; ++b) {
+            const char a = ascii[static_cast<std::size_t>(b)];
+            i[static_cast<std::size_t>(b)] = a != ' ' && maiuscola(a) == static_cast<char>(b);
+        }
+        return i;
+    }();
+    return t;
+}
+
 void in_ascii(std::string_view cp437, std::string& fuori) {
     for (const char c : cp437) fuori += ascii[static_cast<unsigned char>(c)];
 }
@@ -123,14 +135,23 @@ bool solo_ascii(std::string_view cp437) {
     return true;
 }
 
+namespace {
+
+// A byte not in the table `t`.
+auto fuori_da(const std::array<bool, 256>& t) {
+    return [&t](char c) { return !t[static_cast<unsigned char>(c)]; };
+}
+
+} // namespace
+
+bool gia_in_forma(std::string_view testo) { return std::none_of(testo.begin(), testo.end(), fuori_da(semplici)); }
+
 int da_esterno(std::string_view testo, std::string& fuori) {
     fuori.clear();
     // Most text is printable ASCII: each blank or '_' becomes '_', none at
     // either end, and the rest is taken as it is; text without a blank is
     // taken whole.
-    const auto da_tabella = [](const std::array<bool, 256>& t) {
-        return [&t](char c) { return !t[static_cast<unsigned char>(c)]; };
-    };
+    const auto da_tabella = fuori_da;
     const auto altro = std::find_if(testo.begin(), testo.end(), da_tabella(semplici));
     if (altro == testo.end()) {
         fuori.assign(testo);

@@ -14,15 +14,22 @@ namespace exchange {
 // behind in_ascii, for writers that fill their own buffers (the UTF-8 one
 // is archive::utf8_dei_byte).
 const std::array<char, 256>& ascii_dei_byte();
+// The bytes that ADIF's CALL keeps as they are: ASCII of themselves, in
+// capitals, neither a blank nor '_'.
+const std::array<bool, 256>& byte_di_call_invariati();
 
 // ASCII letters to upper case, the rest as it is.
 using platform::maiuscola;
-// `s` in any case is `maiuscolo` (upper case).
-constexpr bool uguale_a(std::string_view s, std::string_view maiuscolo) {
-    if (s.size() != maiuscolo.size()) return false;
+// `s` in any case is `maiuscolo` (upper case), of the same length.
+constexpr bool uguale_di_pari_misura(std::string_view s, std::string_view maiuscolo) {
     for (std::size_t i = 0; i < s.size(); ++i)
         if (maiuscola(s[i]) != maiuscolo[i]) return false;
     return true;
+}
+// `s` in any case is `maiuscolo`. Most compares end at the length, which
+// a call site sees without a call.
+constexpr bool uguale_a(std::string_view s, std::string_view maiuscolo) {
+    return s.size() == maiuscolo.size() && uguale_di_pari_misura(s, maiuscolo);
 }
 // Without the blanks, tabs and line ends around it.
 constexpr std::string_view senza_blank(std::string_view s) {
@@ -43,6 +50,9 @@ bool solo_ascii(std::string_view cp437);
 // not valid UTF-8 is taken as Latin-1. Returns how many characters had no
 // code page 437 byte and were folded or replaced.
 int da_esterno(std::string_view testo, std::string& fuori);
+// Whether da_esterno() gives `testo` back as it is (printable ASCII
+// without a blank or '_'), most text of a file.
+bool gia_in_forma(std::string_view testo);
 
 // A country name for comparing: its letters and digits alone, in upper
 // case and without accents ("Città del Vaticano" and "CITTA_DEL_VATICANO"

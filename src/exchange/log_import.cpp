@@ -15,6 +15,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <memory_resource>
 #include <unordered_map>
@@ -47,16 +48,30 @@ constexpr std::size_t lettura_del_deposito = importazione::voce * 1024;
 // key falls in it by its hash, so that equal keys meet in one part.
 constexpr std::size_t chiavi_per_volta = 65536;
 
-// A QSO by what makes it the same QSO: date and time, and the station as
-// archive::chiave_nominativo gives it. A hand-made record of the archive may
-// be short: only what it has is read.
+// A QSO by what makes it the same QSO: date and time, frequency and mode,
+// and the station as archive::chiave_nominativo gives it (two QSOs of one
+// station in one minute on two frequencies or modes are two). A hand-made
+// record of the archive may be short: only what it has is read.
 class chiave_qso {
 public:
     explicit chiave_qso(std::string_view r) {
-        const std::string_view data_e_ora = parte(r, archive::data.inizio, archive::ora.inizio + archive::ora.larghezza);
-        const std::string_view nominativo = parte(r, archive::nominativo.inizio, archive::nominativo.larghezza);
-        data_e_ora.copy(c_.data(), data_e_ora.size());
-        n_ = data_e_ora.size() + archive::chiave_nominativo(nominativo, c_.data() + data_e_ora.size());
+        std::size_t n = 0;
+        if (r.size() >= archive::lunghezza_record) {
+            // A whole record (the usual case): copies of known sizes.
+            const auto copia = [&](archive::campo c) {
+                std::memcpy(c_.data() + n, r.data() + c.inizio, static_cast<std::size_t>(c.larghezza));
+                n += static_cast<std::size_t>(c.larghezza);
+            };
+            copia(archive::data);
+            copia(archive::ora);
+            copia(archive::frequenza);
+            copia(archive::modo);
+        } else {
+            for (const archive::campo c : {archive::data, archive::ora, archive::frequenza, archive::modo})
+                n += parte(r, c.inizio, c.larghezza).copy(c_.data() + n, static_cast<std::size_t>(c.larghezza));
+        }
+        n_ = n + archive::chiave_nominativo(parte(r, archive::nominativo.inizio, archive::nominativo.larghezza),
+                                            c_.data() + n);
     }
     std::string_view vista() const { return {c_.data(), n_}; }
 
@@ -65,9 +80,11 @@ private:
         const auto i = static_cast<std::size_t>(inizio);
         return i < r.size() ? r.substr(i, static_cast<std::size_t>(larghezza)) : std::string_view{};
     }
-    // Room for the date, the time and the whole call sign field: both
-    // are cut to their widths above.
-    std::array<char, archive::ora.inizio + archive::ora.larghezza + archive::nominativo.larghezza> c_{};
+    // Room for each field of the key whole: all are cut to their widths
+    // above.
+    std::array<char, archive::data.larghezza + archive::ora.larghezza + archive::frequenza.larghezza +
+                         archive::modo.larghezza + archive::nominativo.larghezza>
+        c_{};
     std::size_t n_ = 0;
 };
 
@@ -156,6 +173,7 @@ struct importazione::lettore final : record_in_costruzione {
     lettore(importazione& i, const std::string& nome) : imp(i), nome_file(nome) {}
 
     void campo(std::string_view nome, std::string_view valore) override { campi.metti(nome, valore); }
+    void campo_frequente(std::size_t noto, std::string_view valore) override { campi.metti_frequente(noto, valore); }
     void scarta() override { campi.svuota(); }
     void fine(bool in_caratteri) override {
         ++numero;
@@ -336,6 +354,7 @@ int importazione::giudica(std::size_t i, const vecchi_di& v, std::vector<bool>& 
     const auto n = static_cast<std::size_t>(p.quanti);
     const std::size_t parti = (v.quanti + n + chiavi_per_volta - 1) / chiavi_per_volta;
     const auto conta = [&](unsigned char cambi) {
+        if (cambi == 0) return; // most QSOs come in unchanged
         for (int c = 0; c < cambi_noti; ++c) p.cambiati[c] += cambi >> c & 1;
     };
     // The QSOs already there, each whole token as the copy keeps it; a new

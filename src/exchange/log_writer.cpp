@@ -402,12 +402,26 @@ bool forma_log::qso_adi(testo_log& f, const qso_letto& q) const {
     // The texts from the record's own fields, whatever q holds of them.
     const char* record = q.record.data();
     // CALL, then the call sign as stored when CALL is not that.
-    const std::string_view stored(
-        record + archive::nominativo.inizio,
-        senza_riempitivi_fisso(record + archive::nominativo.inizio, std::make_index_sequence<archive::nominativo.larghezza>()));
+    const char* nominativo_registrato = record + archive::nominativo.inizio;
+    constexpr auto ogni_byte_call = std::make_index_sequence<archive::nominativo.larghezza>();
+    const std::string_view stored(nominativo_registrato, senza_riempitivi_fisso(nominativo_registrato, ogni_byte_call));
+    // Most call signs are ADIF's CALL already: each byte of the field looked
+    // at, in code of its width (no loop of the text's length), and the
+    // field copied whole; the rest as nominativo_per_adif() makes it.
+    const auto& invariati = byte_di_call_invariati();
+    bool come_e = true;
+    [&]<std::size_t... i>(std::index_sequence<i...>) {
+        ((come_e &= i >= stored.size() || invariati[static_cast<unsigned char>(nominativo_registrato[i])]), ...);
+    }(ogni_byte_call);
     nominativo_adif b;
-    bool come_registrato;
-    const std::string_view call = nominativo_per_adif(stored, b, come_registrato);
+    bool come_registrato = true;
+    std::string_view call;
+    if (come_e) {
+        std::memcpy(b, nominativo_registrato, sizeof b);
+        call = {b, stored.size()};
+    } else {
+        call = nominativo_per_adif(stored, b, come_registrato);
+    }
     if (!call.empty()) {
         // ASCII already, in a place of the field's size.
         p = lunghezza_breve(copia(p, "<CALL:"), call.size());

@@ -2,6 +2,7 @@
 
 #include "archive/qso_record.hpp"
 #include "archive/qso_rules.hpp"
+#include "exchange/adif_reader.hpp"
 #include "exchange/exchange_text.hpp"
 #include "exchange/qso_mapping.hpp"
 #include "platform/ascii.hpp"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace exchange {
@@ -96,9 +98,12 @@ static_assert([] {
 // comma) to kHz: the whole kHz, whether anything smaller follows, and
 // whether that rounds up; false when it is not a plain decimal number.
 bool khz_da_mhz(std::string_view s, long& khz, bool& resto, bool& in_su) {
-    const std::size_t punto = s.find_first_of(".,");
+    // The decimal point or comma, by a plain look at each byte (the
+    // library's search for either of two asks for each byte in turn).
+    const std::size_t punto = static_cast<std::size_t>(
+        std::find_if(s.begin(), s.end(), [](char c) { return c == '.' || c == ','; }) - s.begin());
     const std::string_view intera = s.substr(0, punto);
-    const std::string_view frazione = punto == std::string_view::npos ? std::string_view{} : s.substr(punto + 1);
+    const std::string_view frazione = punto == s.size() ? std::string_view{} : s.substr(punto + 1);
     if ((intera.empty() && frazione.empty()) || (!intera.empty() && !solo_cifre(intera)) ||
         (!frazione.empty() && !solo_cifre(frazione)) || intera.size() > 6)
         return false;
@@ -110,6 +115,14 @@ bool khz_da_mhz(std::string_view s, long& khz, bool& resto, bool& in_su) {
     return true;
 }
 
+// `testo` of the field's own width into the field `posto` of `record`: a
+// copy of a size known when compiled.
+template <int larghezza>
+void metti_intero(std::span<char> record, archive::campo posto, const char (&testo)[larghezza]) {
+    static_assert(larghezza > 0);
+    std::memcpy(record.data() + posto.inizio, testo, larghezza);
+}
+
 // `testo` into the field `posto` of `record`, cut to the field.
 void metti_nel_campo(std::span<char> record, archive::campo posto, std::string_view testo) {
     const auto campo_ =
@@ -119,9 +132,12 @@ void metti_nel_campo(std::span<char> record, archive::campo posto, std::string_v
 
 // A text field in its stored form; notes a cut and a character changed.
 void testo(std::string_view valore, std::span<char> record, archive::campo posto, qso_importato& q) {
-    if (da_esterno(valore, q.testo) > 0) q.adattato = true;
-    if (q.testo.size() > static_cast<std::size_t>(posto.larghezza)) q.tagliato = true;
-    metti_nel_campo(record, posto, q.testo);
+    // Text already in stored form goes straight into the record.
+    const bool come_e = gia_in_forma(valore);
+    if (!come_e && da_esterno(valore, q.testo) > 0) q.adattato = true;
+    const std::string_view t = come_e ? valore : std::string_view(q.testo);
+    if (t.size() > static_cast<std::size_t>(posto.larghezza)) q.tagliato = true;
+    metti_nel_campo(record, posto, t);
 }
 
 // The station a call sign of a file names, as the export renders CALL:
@@ -185,10 +201,28 @@ ora_del_file in_ora_locale(const campi_qso& c, const momento& utc) {
 
 campo campi_qso::di(std::string_view n) { return campo_di(n); }
 
+namespace {
+
+// The field of each of the reader's frequent names.
+constexpr auto campo_dei_frequenti = [] {
+    std::array<campo, std::size(nomi_frequenti)> t{};
+    for (std::size_t i = 0; i < t.size(); ++i) t[i] = campo_di(nomi_frequenti[i]);
+    return t;
+}();
+
+} // namespace
+
 void campi_qso::metti(std::string_view nome, std::string_view valore) {
     const campo c = di(nome);
     if (c == f_quanti || visti[c]) return;
     visti.set(c);
+    valori[c] = senza_blank(valore);
+}
+
+void campi_qso::metti_frequente(std::size_t noto, std::string_view valore) {
+    const campo c = campo_dei_frequenti[noto];
+    if (c == f_quanti || visti[c]) return;
+    visti[c] = true;
     valori[c] = senza_blank(valore);
 }
 
@@ -249,9 +283,9 @@ void da_adif(const campi_qso& c, paesi_import& paesi, std::span<std::string> per
     if (data.size() != 8 || !solo_cifre(data))
         return rifiuta("data non valida: " + std::string(data));
     std::string_view anno = data.substr(0, 4), mese = data.substr(4, 2), giorno = data.substr(6, 2);
-    if (!archive::data_gregoriana(numero(giorno), numero(mese), numero(anno)))
-        return rifiuta("data non valida: " + std::string(data));
-    if (!data_adif(numero(giorno), numero(mese), numero(anno)))
+    const int del_anno = numero(anno), del_mese = numero(mese), del_giorno = numero(giorno);
+    if (!archive::data_gregoriana(del_giorno, del_mese, del_anno)) return rifiuta("data non valida: " + std::string(data));
+    if (!data_adif(del_giorno, del_mese, del_anno))
         return rifiuta("data prima del 1930, dove le date ADIF non arrivano: " + std::string(data));
 
     const std::string_view ora = c[campi_qso::f_time_on];
@@ -264,8 +298,8 @@ void da_adif(const campi_qso& c, paesi_import& paesi, std::span<std::string> per
     cifre_momento locale;
     std::string_view ore = ora.substr(0, 2), minuti = ora.substr(2, 2);
     if (ora_locale) {
-        const momento utc{numero(anno),   numero(mese),   numero(giorno),
-                          numero(ore),    numero(minuti), ora.size() == 6 ? numero(ora.substr(4, 2)) : 0};
+        const momento utc{del_anno,    del_mese,       del_giorno,
+                          numero(ore), numero(minuti), ora.size() == 6 ? numero(ora.substr(4, 2)) : 0};
         const ora_del_file f = in_ora_locale(c, utc);
         const momento& l = f.locale;
         // A year of more than four digits (or before the form's) is no
@@ -323,14 +357,21 @@ void da_adif(const campi_qso& c, paesi_import& paesi, std::span<std::string> per
     const std::span<char> rec(uscita.data() + inizio, archive::lunghezza_record);
     const char data_del_record[] = {giorno[0], giorno[1], '/', mese[0], mese[1], '/',
                                     anno[0],   anno[1],   anno[2], anno[3]};
-    metti_nel_campo(rec, archive::data, {data_del_record, sizeof data_del_record});
+    static_assert(sizeof data_del_record == archive::data.larghezza);
+    metti_intero(rec, archive::data, data_del_record);
     const char ora_del_record[] = {ore[0], ore[1], ':', minuti[0], minuti[1]};
-    metti_nel_campo(rec, archive::ora, {ora_del_record, sizeof ora_del_record});
+    static_assert(sizeof ora_del_record == archive::ora.larghezza);
+    metti_intero(rec, archive::ora, ora_del_record);
     const auto frequenza = rec.subspan(static_cast<std::size_t>(archive::frequenza.inizio),
                                        static_cast<std::size_t>(archive::frequenza.larghezza));
     std::to_chars(frequenza.data(), frequenza.data() + frequenza.size(), khz);
-    metti_nel_campo(rec, archive::modo, modo);
-    metti_nel_campo(rec, archive::qsl, qsl);
+    // Every mode code and QSL state fills its field.
+    const char modo_del_record[] = {modo[0], modo[1], modo[2]};
+    static_assert(sizeof modo_del_record == archive::modo.larghezza);
+    metti_intero(rec, archive::modo, modo_del_record);
+    const char qsl_del_record[] = {qsl[0], qsl[1]};
+    static_assert(sizeof qsl_del_record == archive::qsl.larghezza);
+    metti_intero(rec, archive::qsl, qsl_del_record);
     testo(call, rec, archive::nominativo, q);
     if (rec[static_cast<std::size_t>(archive::nominativo.inizio)] == '_' && !nostro) {
         uscita.resize(inizio);

@@ -28,6 +28,8 @@ struct campi_qso {
     static campo di(std::string_view nome);
 
     void metti(std::string_view nome, std::string_view valore);
+    // The same of the field named nomi_frequenti[noto].
+    void metti_frequente(std::size_t noto, std::string_view valore);
     void svuota() { visti.reset(); in_caratteri = false; }
     // A field not in the record reads as empty.
     std::string_view operator[](campo c) const { return visti[c] ? valori[c] : std::string_view{}; }

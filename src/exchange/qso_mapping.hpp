@@ -64,10 +64,21 @@ inline std::string_view nominativo_per_adif(std::string_view cp437, nominativo_a
     // fold to a blank, as does a sign without a look-alike that has none,
     // and a blank is not kept (each character is written where the next
     // goes); an accented letter folds to its plain one.
+    const std::string_view testo = cp437.substr(0, sizeof fuori);
+    // Most call signs are ADIF's CALL already: a look at each character,
+    // and a copy.
+    const auto& invariati = byte_di_call_invariati();
+    bool come_e = true;
+    for (const char c : testo) come_e &= invariati[static_cast<unsigned char>(c)];
+    if (come_e) {
+        std::copy(testo.begin(), testo.end(), fuori);
+        come_registrato = true;
+        return {fuori, testo.size()};
+    }
     const auto& ascii = ascii_dei_byte();
     std::size_t k = 0;
     bool uguale = true;
-    for (const char c : cp437.substr(0, sizeof fuori)) {
+    for (const char c : testo) {
         const char a = ascii[static_cast<unsigned char>(c)];
         const bool tieni = a != ' ';
         const char m = maiuscola(a);

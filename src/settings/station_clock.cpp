@@ -153,11 +153,25 @@ int giorni_del_mese(int mese, int anno) {
 // The offset that turns every time of `m`'s day (local for per_locale,
 // UTC for per_utc), or nessuno.
 int scarto_del_giorno(const momento& m, std::array<int, 366> anno_del_fuso::*tabella) {
+    // A file's QSOs mostly follow one another in date order: the last
+    // day asked of each table is kept (the tables never change once made).
+    struct giorno_chiesto {
+        int anno = 0, mese = 0, giorno = 0, scarto = 0;
+    };
+    static giorno_chiesto per_locale, per_utc;
+    giorno_chiesto& ultimo = tabella == &anno_del_fuso::per_locale ? per_locale : per_utc;
+    if (ultimo.anno == m.anno && ultimo.mese == m.mese && ultimo.giorno == m.giorno) return ultimo.scarto;
     anno_del_fuso* a = anno_noto(m.anno);
     if (!a) return nessuno;
     fai_giorni(*a, m.anno);
-    const secondi k = giorno_di(da_calendario({m.anno, m.mese, m.giorno})) - a->primo_giorno;
-    return (a->*tabella)[static_cast<std::size_t>(k)];
+    // The day of the year: the days before the month, one more from March
+    // in a leap year.
+    static constexpr int prima_del_mese[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    const bool bisestile = m.anno % 4 == 0 && (m.anno % 100 != 0 || m.anno % 400 == 0);
+    if (m.mese < 1 || m.mese > 12 || m.giorno < 1 || m.giorno > 31) return nessuno;
+    const int k = prima_del_mese[m.mese - 1] + (bisestile && m.mese > 2) + m.giorno - 1;
+    ultimo = {m.anno, m.mese, m.giorno, (a->*tabella)[static_cast<std::size_t>(k)]};
+    return ultimo.scarto;
 }
 
 // `m` moved by `scarto` seconds (less than a day).

@@ -393,6 +393,38 @@ TEST_F(Scambio, UnQsoSenzaNominativoTornaIndietro) {
     EXPECT_EQ(file_archivio(nuovo), file_archivio(archivio));
 }
 
+// Two QSOs of one station in one minute on two frequencies, or in two
+// modes, are two QSOs, and so are two without a call sign: a round trip
+// brings every one back, and a second import of the same file adds
+// nothing.
+TEST_F(Scambio, DueQsoNelloStessoMinutoTornanoEntrambi) {
+    const std::vector<std::string> r = {record("05/03/1998", "14:07", "27155", "USB", "1AT1"),
+                                        record("05/03/1998", "14:07", "27205", "USB", "1AT1"),
+                                        record("05/03/1998", "14:07", "27205", "AM_", "1at_1"),
+                                        record("06/03/1998", "10:00", "27305", "FM_", ""),
+                                        record("06/03/1998", "10:00", "27405", "FM_", "")};
+    fs::remove_all(archivio);
+    fs::create_directories(archivio);
+    fs::copy_file(fs::path(QUIVO_DATA_DIR) / "country.lst", archivio / "country.lst");
+    scrivi_file(archivio / "1.cnt", file_di(r));
+    for (const char* formato : {"adi", "adx"}) {
+        SCOPED_TRACE(formato);
+        ASSERT_EQ(quivo(archivio, std::string("export --format ") + formato + " -o ../log").codice, 0);
+        fs::remove_all(nuovo);
+        fs::create_directories(nuovo);
+        fs::copy_file(fs::path(QUIVO_DATA_DIR) / "country.lst", nuovo / "country.lst");
+        const esito i = quivo(nuovo, "import ../log");
+        ASSERT_EQ(i.codice, 0) << i.errori;
+        EXPECT_EQ(conteggio(i.uscita, "Importati"), 5) << i.uscita;
+        EXPECT_EQ(conteggio(i.uscita, "Doppi"), 0) << i.uscita;
+        EXPECT_EQ(file_archivio(nuovo), file_archivio(archivio));
+        const esito ancora = quivo(nuovo, "import ../log");
+        EXPECT_EQ(conteggio(ancora.uscita, "Importati"), 0) << ancora.uscita;
+        EXPECT_EQ(conteggio(ancora.uscita, "Doppi"), 5) << ancora.uscita;
+        EXPECT_EQ(file_archivio(nuovo), file_archivio(archivio));
+    }
+}
+
 // Our stored call sign comes back while it still names the station CALL
 // names; once CALL was changed elsewhere, the new CALL wins, whether the
 // stored form was ASCII or not, in ADI and in ADX alike.
@@ -659,6 +691,18 @@ TEST_F(Orario, LeDateOltreIl9999) {
         EXPECT_EQ(e.uscita.find("0000-01-01"), std::string::npos) << e.uscita;
         EXPECT_NE(e.uscita.find("1AT2"), std::string::npos) << e.uscita;
     }
+    // And one that the turn takes back before ADIF's first year, named
+    // too (CSV takes it).
+    archivio_di(archivio, {record("01/01/1930", "00:30", "27155", "USB", "1AT4")});
+    const esito presto = quivo_con("locale", "Europe/Rome", archivio, "export");
+    const std::string prima_del_1930 =
+        "1.cnt, record 1: in UTC la data è il 31/12/1929, prima del 1930, dove le date ADIF non arrivano, non esportato";
+    EXPECT_EQ(presto.codice, 1) << presto.errori;
+    EXPECT_NE(presto.errori.find(prima_del_1930), std::string::npos) << presto.errori;
+    EXPECT_EQ(presto.uscita.find("1AT4"), std::string::npos) << presto.uscita;
+    const esito in_csv = quivo_con("locale", "Europe/Rome", archivio, "export --format csv");
+    EXPECT_EQ(in_csv.codice, 0) << in_csv.errori;
+    EXPECT_NE(in_csv.uscita.find(",1929-12-31,23:30,"), std::string::npos) << in_csv.uscita;
     scrivi_file(dir.percorso() / "tardi.adi",
                 "<CALL:4>1AT3<QSO_DATE:8>99991231<TIME_ON:4>2330<FREQ:6>27.155<MODE:2>AM<COUNTRY:6>Italia<EOR>");
     archivio_di(nuovo, {});
