@@ -2,7 +2,8 @@
 // and compares the archive files before and after, byte for byte.
 #pragma once
 
-#include <cstdlib>
+#include "support/required_tool.hpp"
+
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -10,15 +11,7 @@
 #include <string>
 #include <vector>
 
-// CI installs strace: there a missing one is a failure, elsewhere a skip.
-#define RICHIEDE_STRACE()                                                                          \
-    do {                                                                                           \
-        if (!robustezza::strace_presente()) {                                                      \
-            const char* ci = std::getenv("CI");                                                    \
-            if (ci && std::string(ci) == "true") FAIL() << "strace is not installed";              \
-            GTEST_SKIP() << "strace is not installed";                                             \
-        }                                                                                          \
-    } while (0)
+#define RICHIEDE_STRACE() RICHIEDE(robustezza::strace_presente(), "strace")
 
 namespace robustezza {
 
