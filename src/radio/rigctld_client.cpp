@@ -75,7 +75,7 @@ void collegamento_rigctld::chiedi() {
             return;
         }
         fase_ = fase::nome;
-        nome_trovato();
+        guarda_il_nome();
         return;
     }
     apri(0, ECONNREFUSED);
@@ -83,7 +83,7 @@ void collegamento_rigctld::chiedi() {
 
 // The lookup looked at: its addresses kept and the connection begun once
 // it has them.
-void collegamento_rigctld::nome_trovato() {
+void collegamento_rigctld::guarda_il_nome() {
     switch (nome_.guarda()) {
     case platform::ricerca_del_nome::stato::in_corso: return;
     case platform::ricerca_del_nome::stato::trovato: break;
@@ -256,7 +256,7 @@ bool collegamento_rigctld::avanza(int ms) {
         const auto resto = std::chrono::ceil<std::chrono::milliseconds>(limite - adesso).count();
         if (fase_ == fase::nome) {
             nome_.aspetta(std::chrono::milliseconds(resto));
-            nome_trovato();
+            guarda_il_nome();
             if (fase_ == fase::nome && orologio::now() >= fino && orologio::now() < scadenza_) break;
             continue;
         }

@@ -58,7 +58,7 @@ private:
     enum class fase { riposo, nome, connessione, invio, vfo, risposta };
     using orologio = std::chrono::steady_clock;
 
-    void nome_trovato();
+    void guarda_il_nome();
     void apri(std::size_t da, int ultimo_errore);
     void collegato_ora();
     void invia(std::string domanda, fase dopo);

@@ -115,8 +115,10 @@ esito_rete_muta prova_nella_rete_muta() {
     for (char** e = environ; *e; ++e) {
         const std::string v = *e;
         const std::string nome = v.substr(0, v.find('='));
-        // Nothing of the caller's tells the resolver otherwise.
-        if (nome != "RES_OPTIONS" && nome != "LOCALDOMAIN" && nome != "HOSTALIASES" && nome != variabile)
+        // Nothing of the caller's tells the resolver otherwise, and the one
+        // test runs whole (not a shard of it, as ctest's runs may ask).
+        if (nome != "RES_OPTIONS" && nome != "LOCALDOMAIN" && nome != "HOSTALIASES" && nome != variabile &&
+            !nome.starts_with("GTEST_"))
             variabili.push_back(v);
     }
     variabili.push_back(std::string(variabile) + "=1");
