@@ -11,7 +11,7 @@
 #include "exchange/log_writer.hpp"
 #include "exchange/qso_from_adif.hpp"
 #include "exchange/qso_mapping.hpp"
-#include "exchange/record_reading.hpp"
+#include "archive/record_reading.hpp"
 
 #include <cstdlib>
 #include <cstring>
@@ -64,17 +64,17 @@ inline void controlla_record(const exchange::campi_qso& r, exchange::formato_exp
     const std::string record(q.record);
     for (const char c : record) FUZZ_VERO(c != '\0' && !std::strchr(" \t\r\n\v\f", c));
     {
-        exchange::qso_letto l;
-        FUZZ_VERO(exchange::leggi_record(record, l));
+        archive::qso_letto l;
+        FUZZ_VERO(archive::leggi_record(record, l));
     }
     // ADI folds what is not ASCII; ADX carries it all.
     if (forma == exchange::formato_export::adi && !exchange::solo_ascii(record)) return;
     static const bool fuso = setenv("TZ", "Europe/Rome", 0) == 0;
     (void)fuso;
     for (const bool ora_locale : {false, true}) {
-        exchange::qso_letto l;
-        FUZZ_VERO(exchange::leggi_record(record, l));
-        if (ora_locale) FUZZ_VERO(exchange::in_utc(l));
+        archive::qso_letto l;
+        FUZZ_VERO(archive::leggi_record(record, l));
+        if (ora_locale) FUZZ_VERO(archive::in_utc(l));
         if (!exchange::data_per_adif(l)) continue;
 
         const int fd = ::open("ritorno.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -56,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
         // The QSOs that go out, in their order: date, time and frequency.
         std::vector<std::string> attesi;
         for (const std::string& t : token) {
-            exchange::qso_letto q;
-            if (!exchange::leggi_record(t, q) || !exchange::data_per_adif(q)) continue;
+            archive::qso_letto q;
+            if (!archive::leggi_record(t, q) || !exchange::data_per_adif(q)) continue;
             attesi.push_back(std::string(q.data_adif_anno) + std::string(q.data_adif_mese) +
                              std::string(q.data_adif_giorno) + " " + std::string(q.ore) + std::string(q.minuti) +
                              " " + std::string(q.khz.substr(0, 2)) + "." + std::string(q.khz.substr(2)));

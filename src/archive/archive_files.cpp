@@ -1,6 +1,7 @@
 #include "archive/archive_files.hpp"
 
 #include "archive/archive_lock.hpp"
+#include "platform/ascii.hpp"
 
 #include <climits>
 #include <dirent.h>
@@ -9,14 +10,7 @@
 namespace archive {
 namespace {
 
-char minuscola(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool uguale_senza_caso(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (minuscola(a[i]) != minuscola(b[i])) return false;
-    return true;
-}
+using platform::uguale_senza_caso;
 
 // The names other than the countries' files: the list, the sheet, the
 // lock, and the temporary copies of the rewrites (a QSO added, changed or
@@ -36,13 +30,9 @@ bool nome_dell_archivio(std::string_view n) {
     if (n.size() < 5 || !uguale_senza_caso(n.substr(n.size() - 4), ".cnt")) return false;
     // A country's number in decimal, from 1, without a leading zero.
     const std::string_view numero = n.substr(0, n.size() - 4);
-    if (numero[0] == '0' || numero.size() > 10) return false;
-    long long valore = 0;
-    for (const char c : numero) {
-        if (c < '0' || c > '9') return false;
-        valore = valore * 10 + (c - '0');
-    }
-    return valore <= INT_MAX;
+    if (numero[0] == '0') return false;
+    const long valore = platform::numero_di_cifre(numero, 10);
+    return valore >= 0 && valore <= INT_MAX;
 }
 
 std::string file_dell_archivio(const std::string& cartella, const std::string& nome, bool esiste, dev_t dispositivo,

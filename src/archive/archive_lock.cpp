@@ -1,6 +1,7 @@
 #include "archive/archive_lock.hpp"
 
 #include "archive/archive_names.hpp"
+#include "platform/ascii.hpp"
 
 #include <cerrno>
 #include <csignal>
@@ -78,10 +79,8 @@ titolare titolare_del_blocco() {
     const std::size_t fine_riga = s.find('\n');
     if (fine_riga != std::string::npos) s.resize(fine_riga + 1);
     const std::size_t spazio = s.find(' ');
-    if (!letto || !s.ends_with('\n') || spazio == 0 || spazio > 9 || spazio == std::string::npos ||
-        s.find_first_not_of("0123456789") != spazio)
-        return t;
-    const long pid = std::stol(s.substr(0, spazio));
+    if (!letto || !s.ends_with('\n') || spazio == std::string::npos) return t;
+    const long pid = platform::numero_di_cifre(std::string_view(s).substr(0, spazio), 9);
     // A record left by a program gone says nothing of who holds it now.
     if (pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)) return t;
     t.pid = pid;

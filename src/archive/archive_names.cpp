@@ -1,5 +1,7 @@
 #include "archive/archive_names.hpp"
 
+#include "platform/ascii.hpp"
+
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
@@ -10,12 +12,7 @@
 namespace archive {
 namespace {
 
-char minuscola(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string in_minuscolo(std::string s) {
-    for (char& c : s) c = minuscola(c);
-    return s;
-}
+using platform::in_minuscolo;
 
 bool ha_maiuscole(const char* s) {
     for (; *s; ++s)

@@ -1,5 +1,7 @@
 #include "archive/qso_record.hpp"
 
+#include "platform/ascii.hpp"
+
 #include <array>
 #include <climits>
 #include <cmath>
@@ -87,7 +89,7 @@ constexpr carattere_di_chiave per_chiave = [] {
     carattere_di_chiave t{};
     for (int c = 0; c < 256; ++c) {
         const char x = static_cast<char>(c);
-        t.maiuscolo[static_cast<std::size_t>(c)] = (x >= 'a' && x <= 'z') ? static_cast<char>(x - 'a' + 'A') : x;
+        t.maiuscolo[static_cast<std::size_t>(c)] = platform::maiuscola(x);
         t.tenuto[static_cast<std::size_t>(c)] = x != '_' && x != ' ';
     }
     return t;

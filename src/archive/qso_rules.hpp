@@ -13,6 +13,13 @@ constexpr bool data_valida(int giorno, int mese, int anno) {
     return giorno <= massimo;
 }
 
+// A date the form takes that was a day of the calendar: the form's leap
+// years include 1900 and 2100.
+constexpr bool data_gregoriana(int giorno, int mese, int anno) {
+    return data_valida(giorno, mese, anno) &&
+           (mese != 2 || giorno != 29 || (anno % 4 == 0 && (anno % 100 != 0 || anno % 400 == 0)));
+}
+
 constexpr bool ora_valida(int ore, int minuti) { return ore >= 0 && ore <= 23 && minuti >= 0 && minuti <= 59; }
 
 // The 11-metre band, 25000 to 29000.

@@ -5,6 +5,7 @@
 #include "archive/regular_file.hpp"
 #include "archive/token_reader.hpp"
 #include "archive/write_error.hpp"
+#include "platform/ascii.hpp"
 #include "platform/cp437.hpp"
 #include "platform/end_signals.hpp"
 
@@ -412,18 +413,16 @@ long pid_della_copia(std::string_view nome) {
     if (!nome.starts_with(inizio) || !nome.ends_with(".tmp")) return 0;
     const std::string_view resto = nome.substr(inizio.size());
     const std::size_t trattino = resto.find('-');
-    if (trattino == 0 || trattino == std::string_view::npos || trattino > 9 ||
-        resto.substr(0, trattino).find_first_not_of("0123456789") != std::string_view::npos)
-        return 0;
-    return std::strtol(std::string(resto.substr(0, trattino)).c_str(), nullptr, 10);
+    if (trattino == std::string_view::npos) return 0;
+    const long pid = platform::numero_di_cifre(resto.substr(0, trattino), 9);
+    return pid < 0 ? 0 : pid;
 }
 
 bool nome_ammesso(std::string_view n) {
     if (n == nome_manifesto || n == "country.lst" || n == "testo.qvo") return true;
     if (!n.ends_with(".cnt")) return false;
     const std::string_view numero = n.substr(0, n.size() - 4);
-    return !numero.empty() && numero.size() <= 9 && numero[0] != '0' &&
-           numero.find_first_not_of("0123456789") == std::string_view::npos;
+    return numero.size() <= 9 && platform::solo_cifre(numero) && numero[0] != '0';
 }
 
 std::string testo_del_manifesto(const manifesto& m) {

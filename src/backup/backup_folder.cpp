@@ -1,6 +1,7 @@
 #include "backup/backup_folder.hpp"
 
 #include "archive/regular_file.hpp"
+#include "platform/ascii.hpp"
 #include "settings/settings_file.hpp"
 
 #include <algorithm>
@@ -16,10 +17,7 @@ namespace backup {
 namespace {
 
 bool cifre(std::string_view s, std::size_t da, std::size_t n) {
-    if (s.size() < da + n) return false;
-    for (std::size_t i = da; i < da + n; ++i)
-        if (s[i] < '0' || s[i] > '9') return false;
-    return true;
+    return s.size() >= da + n && platform::solo_cifre(s.substr(da, n));
 }
 
 // The count after the time, for backups made in the same second: 0 for

@@ -3,6 +3,7 @@
 #include "archive/directory_sync.hpp"
 #include "archive/regular_file.hpp"
 #include "archive/safe_rewrite.hpp"
+#include "platform/ascii.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -20,8 +21,6 @@ namespace {
 
 constexpr std::string_view inizio_nascosta = ".quivo-restore-";
 
-char minuscola(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 std::string sopra(const std::string& cartella) {
     const std::size_t barra = cartella.rfind('/');
     return barra == std::string::npos ? "." : barra == 0 ? "/" : cartella.substr(0, barra);
@@ -31,8 +30,8 @@ std::string sopra(const std::string& cartella) {
 long pid_del_ripristino(std::string_view nome) {
     if (!nome.starts_with(inizio_nascosta)) return 0;
     nome.remove_prefix(inizio_nascosta.size());
-    if (nome.empty() || nome.size() > 9 || nome.find_first_not_of("0123456789") != std::string_view::npos) return 0;
-    return std::strtol(std::string(nome).c_str(), nullptr, 10);
+    const long pid = platform::numero_di_cifre(nome, 9);
+    return pid < 0 ? 0 : pid;
 }
 
 std::vector<std::string> voci(const std::string& cartella, int& errore) {
@@ -124,7 +123,7 @@ int esamina(const std::string& cartella, contenuto& c) {
     int errore = 0;
     c = contenuto::vuota;
     for (std::string n : voci(cartella, errore)) {
-        for (char& ch : n) ch = minuscola(ch);
+        n = platform::in_minuscolo(n);
         if (n == "country.lst") c = contenuto::archivio;
         else if (c == contenuto::vuota) c = contenuto::piena;
     }

@@ -4,7 +4,6 @@
 #include "backup/backup_folder.hpp"
 #include "backup/restore.hpp"
 #include "command/command_support.hpp"
-#include "exchange/exchange_commands.hpp"
 #include "exchange/export_output.hpp"
 #include "settings/settings_file.hpp"
 
@@ -18,13 +17,8 @@
 #include <vector>
 
 namespace cli {
-namespace {
 
-// The long options of both commands, in one place.
-constexpr const char* opzione_uscita = "--output";
-constexpr const char* opzione_elenco = "--list";
-
-constexpr const char* uso_backup =
+const char* const uso_backup =
     "uso: quivo backup [-o FILE] [--list]\n"
     "  Scrive un backup dell'archivio: un file .tar.gz con country.lst, i file .cnt,\n"
     "  testo.qvo e un manifesto (nomi, misure, SHA-256), riletto e controllato prima\n"
@@ -45,7 +39,7 @@ constexpr const char* uso_backup =
     "  6  errore di lettura o scrittura (nessun backup scritto)\n"
     "  7  memoria esaurita\n";
 
-constexpr const char* uso_restore =
+const char* const uso_restore =
     "uso: quivo restore FILE DIR\n"
     "  Rimette il backup FILE nella cartella DIR, che non deve esistere o dev'essere\n"
     "  vuota. Tutto il backup è controllato prima di scrivere: solo i nomi dei file\n"
@@ -58,6 +52,8 @@ constexpr const char* uso_restore =
     "  3  FILE mancante, danneggiato o non un backup di QUIVO\n"
     "  6  errore di lettura o scrittura (DIR resta com'era)\n"
     "  7  memoria esaurita\n";
+
+namespace {
 
 command::esito codice_di(backup::guasto g) {
     switch (g) {
@@ -149,34 +145,16 @@ uscita_scelta scegli_uscita(const std::string& uscita) {
 
 } // namespace
 
-bool backup_nell_archivio(std::span<const std::string> args) {
-    for (const auto& a : args)
-        if (a == opzione_elenco) return false;
-    return true;
-}
+bool backup_nell_archivio(const command::parole& p) { return !p.ha("list"); }
 
-command::errore esegui_backup(std::span<const std::string> args) {
-    std::string uscita;
-    bool elenco = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        bool mancante = false;
-        if (args[i] == "-h" || args[i] == "--help") {
-            std::fputs(uso_backup, stdout);
-            return command::esito::fatto;
-        }
-        if (args[i] == opzione_elenco) {
-            elenco = true;
-            continue;
-        }
-        if (!command::opzione(args, i, opzione_uscita, "-o", uscita, mancante))
-            return command::errore_di_uso("backup: argomento sconosciuto: " + args[i], uso_backup);
-        if (mancante) return command::errore_di_uso("backup: l'opzione -o vuole un file", uso_backup);
-        if (uscita == "-")
-            return command::errore_di_uso(
-                "backup: -o - non va bene: il backup va riletto prima di avere un nome, e lo standard output "
-                "non si rilegge; indica un file",
-                uso_backup);
-    }
+command::errore esegui_backup(const command::parole& p) {
+    const std::string uscita = p.valore("output");
+    const bool elenco = p.ha("list");
+    if (uscita == "-")
+        return command::errore_di_uso(
+            "backup: -o - non va bene: il backup va riletto prima di avere un nome, e lo standard output "
+            "non si rilegge; indica un file",
+            uso_backup);
     if (elenco && !uscita.empty())
         return command::errore_di_uso("backup: --list non scrive alcun backup, senza -o", uso_backup);
     if (elenco) return elenca();
@@ -211,25 +189,9 @@ command::errore esegui_backup(std::span<const std::string> args) {
     return command::esito::fatto;
 }
 
-command::errore esegui_restore(std::span<const std::string> args) {
-    std::vector<std::string> posti;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "-h" || args[i] == "--help") {
-            std::fputs(uso_restore, stdout);
-            return command::esito::fatto;
-        }
-        if (args[i] == "--") {
-            posti.insert(posti.end(), args.begin() + static_cast<long>(i) + 1, args.end());
-            break;
-        }
-        if (args[i].starts_with("-") && args[i] != "-")
-            return command::errore_di_uso("restore: opzione sconosciuta: " + args[i], uso_restore);
-        posti.push_back(args[i]);
-    }
-    if (posti.size() != 2)
-        return command::errore_di_uso(posti.size() < 2 ? "restore: vuole il backup e la cartella"
-                                                        : "restore: troppi argomenti",
-                                       uso_restore);
+command::errore esegui_restore(const command::parole& p) {
+    const std::vector<std::string>& posti = p.argomenti();
+    if (posti.size() != 2) return command::errore_di_uso("restore: vuole il backup e la cartella", uso_restore);
     if (posti[0].empty() || posti[1].empty())
         return command::errore_di_uso(posti[0].empty() ? "restore: il nome del backup è vuoto"
                                                         : "restore: il nome della cartella è vuoto",

@@ -16,6 +16,7 @@
 #include "settings/settings_file.hpp"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,27 +29,15 @@
 namespace cli {
 namespace {
 
-std::string archivio_della_corsa;
-std::string archivio_nuovo;
-
-int errore_uso(const char* formato, const std::string& cosa) {
-    std::fprintf(stderr, "quivo: ");
-    std::fprintf(stderr, formato, cosa.c_str());
-    std::fprintf(stderr, " (quivo --help per l'uso)\n");
-    return command::numero(command::esito::uso);
-}
+// What this run's command line asks: the program's own options, the
+// sub-command and its words.
+riga_di_comando corsa;
 
 // The one place a command's error is said.
 int riferisci(const command::errore& e) {
     if (!e.testo.empty()) command::messaggio(e.testo);
     if (e.uso) std::fputs(e.uso, stderr);
     return command::numero(e.codice);
-}
-
-const sottocomando* trova(std::string_view nome) {
-    for (const auto& s : sottocomandi())
-        if (s.nome == nome) return &s;
-    return nullptr;
 }
 
 // What --help and --version print must reach its reader: a full disk or a
@@ -141,9 +130,6 @@ void occupa_i_descrittori_standard() {
     }
 }
 
-// The exit code when memory runs out: the sub-command's, once it runs.
-command::esito codice_senza_memoria = command::esito::non_riuscito;
-
 // With no memory left nothing may allocate here.
 [[noreturn]] void memoria_esaurita() {
     exchange::togli_copia_temporanea();
@@ -151,106 +137,104 @@ command::esito codice_senza_memoria = command::esito::non_riuscito;
     if (::write(STDERR_FILENO, testo, sizeof testo - 1) < 0) {
         // Nowhere left to say it.
     }
-    ::_exit(command::numero(codice_senza_memoria));
-}
-
-// A command of a room below the kit's reach (radio/, cluster/) returns a
-// bare exit code of the table; it has said what went wrong itself.
-template <int (*esegui)(argomenti)>
-command::errore senza_kit(argomenti args) {
-    return static_cast<command::esito>(esegui(args));
+    // The sub-command's code, once it is named.
+    ::_exit(command::numero(corsa.comando ? corsa.comando->senza_memoria : command::esito::non_riuscito));
 }
 
 // The import, with the backup taken before it writes.
-command::errore importa(argomenti args) {
-    return exchange::esegui_import(args, cartella_dei_dati(), [] { return backup::backup_automatico(true); });
+command::errore importa(const command::parole& p) {
+    return exchange::esegui_import(p, cartella_dei_dati(), [] { return backup::backup_automatico(true); });
 }
+
+// Each command's options (-h/--help is every command's): the long name,
+// the short one, what the value is for an option that takes one.
+using command::opzione;
+constexpr opzione opzioni_export[] = {
+    {"format", 0, "un formato"}, {"country", 0, "un numero"}, {"digital", 0, "un modo"}, {"output", 'o', "un file"}};
+constexpr opzione opzioni_import[] = {{"country", 0, "un numero"}, {"mappa", 0, "un file"}, {"dry-run"}};
+constexpr opzione opzioni_report[] = {
+    {"dal", 0, "una data"}, {"al", 0, "una data"}, {"anno", 0, "un anno"}, {"output", 'o', "un file"}};
+constexpr opzione opzioni_labels[] = {{"layout", 0, "un foglio"},
+                                      {"start", 0, "un numero"},
+                                      {"country", 0, "un numero"},
+                                      {"mark-sent"},
+                                      {"output", 'o', "un file"}};
+constexpr opzione opzioni_pdf[] = {{"output", 'o', "un file"}, {"paper", 0, "una carta"}};
+constexpr opzione opzioni_backup[] = {{"output", 'o', "un file"}, {"list"}};
+constexpr opzione opzioni_cluster[] = {{"tutte"}};
+// As many other words as there may be.
+constexpr std::size_t quanti_si_vuole = SIZE_MAX;
 
 } // namespace
 
 std::span<const sottocomando> sottocomandi() {
+    using command::esito;
     // The sub-commands join this table as they are written.
     static const sottocomando tabella[] = {
-        {"init", esegui_init, false, "[DIRECTORY]  crea un archivio con la lista dei paesi di QUIVO",
-         command::esito::non_riuscito, command::esito::non_riuscito, "--help"},
+        {"init", esegui_init, false, "[DIRECTORY]  crea un archivio con la lista dei paesi di QUIVO", esito::non_riuscito,
+         esito::non_riuscito, {{}, 1, uso_init}},
         {"export", exchange::esegui_export, true,
-         "[--format F] [--country N] [--digital MODO] [-o FILE]  esporta i QSO", command::esito::senza_archivio,
-         command::esito::senza_memoria, "--format= --country= --digital= -o= --output= --help"},
+         "[--format F] [--country N] [--digital MODO] [-o FILE]  esporta i QSO", esito::senza_archivio,
+         esito::senza_memoria, {opzioni_export, 0, exchange::uso_export}},
         {"import", importa, true, "[--country N] [--mappa FILE] [--dry-run] FILE...  importa QSO da ADIF",
-         command::esito::senza_archivio, command::esito::senza_memoria, "--country= --mappa= --dry-run --help"},
+         esito::senza_archivio, esito::senza_memoria, {opzioni_import, quanti_si_vuole, exchange::uso_import}},
         {"report", report::esegui_report, true, "[OPZIONE]...  scrive il rapporto HTML dell'archivio, con i grafici",
-         command::esito::senza_archivio, command::esito::senza_memoria, "--dal= --al= --anno= -o= --output= --help"},
+         esito::senza_archivio, esito::senza_memoria, {opzioni_report, 0, report::uso_report}},
         {"labels", paper::esegui_labels, true, "[OPZIONE]...  etichette in PDF per i QSO con la QSL -- non richiesta",
-         command::esito::senza_archivio, command::esito::senza_memoria,
-         "--layout= --start= --country= --mark-sent -o= --output= --help"},
+         esito::senza_archivio, esito::senza_memoria, {opzioni_labels, 0, paper::uso_labels}},
         {"pdf", paper::esegui_pdf, true, "[FILE|-] [-o FILE] [--paper a4|letter]  le stampe in PDF",
-         command::esito::senza_archivio, command::esito::senza_memoria, "-o= --output= --paper= --help"},
+         esito::senza_archivio, esito::senza_memoria, {opzioni_pdf, 1, paper::uso_pdf}},
         {"backup", esegui_backup, true, "[-o FILE] [--list]  salva una copia dell'archivio (.tar.gz)",
-         command::esito::senza_archivio, command::esito::senza_memoria, "-o= --output= --list --help"},
+         esito::senza_archivio, esito::senza_memoria, {opzioni_backup, 0, uso_backup}},
         {"restore", esegui_restore, false, "FILE DIR  rimette un backup in una cartella nuova o vuota",
-         command::esito::errore_file, command::esito::senza_memoria, "--help"},
-        {"radio", senza_kit<radio::esegui_radio>, false,
-         "chiede alla radio frequenza e modo, attraverso rigctld di Hamlib", command::esito::uso,
-         command::esito::senza_memoria, "--help"},
-        {"cluster", senza_kit<cluster::esegui_cluster>, true,
-         "[--tutte]  gli spot del DX cluster con ciò che ne sa l'archivio", command::esito::senza_archivio,
-         command::esito::senza_memoria, "--tutte --help"},
+         esito::errore_file, esito::senza_memoria, {{}, 2, uso_restore}},
+        {"radio", radio::esegui_radio, false, "chiede alla radio frequenza e modo, attraverso rigctld di Hamlib",
+         esito::uso, esito::senza_memoria, {{}, 0, radio::uso_radio}},
+        {"cluster", cluster::esegui_cluster, true, "[--tutte]  gli spot del DX cluster con ciò che ne sa l'archivio",
+         esito::senza_archivio, esito::senza_memoria, {opzioni_cluster, 0, cluster::uso_cluster}},
     };
     return tabella;
 }
 
-const std::string& archivio_indicato() { return archivio_della_corsa; }
-const std::string& archivio_creato() { return archivio_nuovo; }
+const command::modello& modello_del_programma() {
+    static constexpr opzione opzioni[] = {{"archive", 'C', "una directory"}, {"version", 'V'}};
+    // The options end at the sub-command: the rest are its words.
+    static const command::modello m{opzioni, quanti_si_vuole, nullptr, true};
+    return m;
+}
+
+command::errore leggi_la_riga_di_comando(std::span<const std::string> parole, riga_di_comando& r) {
+    r = {};
+    // The program's usage is the whole of --help: pointed to, not printed.
+    auto con_l_uso = [](command::errore e) {
+        e.testo += " (quivo --help per l'uso)";
+        return e;
+    };
+    command::parole programma;
+    if (command::errore e = command::leggi_parole("", modello_del_programma(), parole, programma)) return con_l_uso(e);
+    r.archivio = programma.valore("archive");
+    r.aiuto = programma.aiuto();
+    r.versione = programma.ha("version");
+    const std::vector<std::string>& resto = programma.argomenti();
+    if (resto.empty() || r.aiuto || r.versione) return {};
+    for (const auto& s : sottocomandi())
+        if (s.nome == resto.front()) r.comando = &s;
+    if (!r.comando) return con_l_uso({command::esito::uso, "comando sconosciuto: " + resto.front()});
+    return command::leggi_parole(r.comando->nome, r.comando->parole, std::span(resto).subspan(1), r.suoi);
+}
+
+const std::string& archivio_indicato() { return corsa.archivio; }
 
 int principale(int argc, char** argv, programma_interattivo interattivo) {
     occupa_i_descrittori_standard();
     // The screen program puts its own in place once it takes the terminal.
     std::set_new_handler(memoria_esaurita);
-    std::vector<std::string> parole(argv + (argc > 0 ? 1 : 0), argv + argc);
-    if (const std::string perche = command::completa_opzioni(parole, opzioni_del_programma, true);
-        !perche.empty())
-        return errore_uso("%s", perche);
-    std::string archivio;
-    std::size_t i = 0;
-    for (; i < parole.size(); ++i) {
-        const std::string& p = parole[i];
-        if (p == "-C" || p == "--archive") {
-            if (i + 1 == parole.size()) return errore_uso("l'opzione %s vuole una directory", p);
-            archivio = parole[++i];
-        } else if (p.starts_with("--archive=")) {
-            archivio = p.substr(std::strlen("--archive="));
-        } else if (p.size() > 2 && p.starts_with("-C")) {
-            archivio = p.substr(2);
-        } else if (p == "-h" || p == "--help") {
-            return aiuto();
-        } else if (p == "-V" || p == "--version") {
-            return versione();
-        } else if (p == "--") {
-            ++i;
-            break;
-        } else if (p.starts_with("-") && p != "-") {
-            return errore_uso("opzione sconosciuta: %s", p);
-        } else {
-            break;
-        }
-        if (p.starts_with("-C") || p.starts_with("--archive")) {
-            if (archivio.empty()) return errore_uso("l'opzione %s vuole una directory", p);
-        }
-    }
-
-    const sottocomando* s = nullptr;
-    std::vector<std::string> suoi;
-    if (i < parole.size()) {
-        s = trova(parole[i]);
-        if (!s) return errore_uso("comando sconosciuto: %s", parole[i]);
-        suoi.assign(parole.begin() + static_cast<long>(i) + 1, parole.end());
-        if (const std::string perche = command::completa_opzioni(suoi, s->opzioni); !perche.empty()) {
-            const std::string nome(s->nome);
-            std::fprintf(stderr, "quivo: %s: %s (quivo %s --help per l'uso)\n", nome.c_str(), perche.c_str(),
-                         nome.c_str());
-            return command::numero(command::esito::uso);
-        }
-    }
+    const std::vector<std::string> parole(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (const command::errore e = leggi_la_riga_di_comando(parole, corsa)) return riferisci(e);
+    if (corsa.aiuto) return aiuto();
+    if (corsa.versione) return versione();
+    const sottocomando* s = corsa.comando;
+    const std::string& archivio = corsa.archivio;
 
     // The settings file counts for the program and for every command: one
     // it can't understand stops the run before anything is touched.
@@ -263,14 +247,18 @@ int principale(int argc, char** argv, programma_interattivo interattivo) {
         settings::imposta(l.valori);
     }
 
+    // A command's help needs no archive.
+    if (s && corsa.suoi.aiuto()) {
+        std::fputs(s->parole.uso, stdout);
+        return fine_della_stampa();
+    }
+
     // As make -C and git -C: the directory is entered before anything else.
-    archivio_della_corsa = archivio;
     if (!archivio.empty() && !entra(archivio)) return s ? command::numero(s->senza_archivio) : 1;
 
-    std::string se_manca_la_lista;
-    archivio_nuovo.clear();
+    std::string se_manca_la_lista, archivio_nuovo;
     // Listing the backups works on no archive.
-    const bool nel_archivio = !s || (s->nel_archivio && (s->esegui != esegui_backup || backup_nell_archivio(suoi)));
+    const bool nel_archivio = !s || (s->nel_archivio && (s->esegui != esegui_backup || backup_nell_archivio(corsa.suoi)));
     if (nel_archivio && !ha_lista_dei_paesi(".")) {
         if (!archivio.empty()) {
             se_manca_la_lista = "Crea l'archivio con: quivo init " + archivio;
@@ -296,11 +284,10 @@ int principale(int argc, char** argv, programma_interattivo interattivo) {
         rifiuta_la_cartella_dei_dati(archivio.empty() ? std::filesystem::current_path(ec).string() : archivio);
         return command::numero(command::esito::non_riuscito);
     }
-    if (!s) return interattivo(se_manca_la_lista);
-    codice_senza_memoria = s->senza_memoria;
+    if (!s) return interattivo(se_manca_la_lista, archivio_nuovo);
     // The lock file says who holds the archive.
     archive::imposta_titolare("quivo " + std::string(s->nome));
-    return riferisci(s->esegui(suoi));
+    return riferisci(s->esegui(corsa.suoi));
 }
 
 } // namespace cli

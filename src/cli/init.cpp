@@ -53,6 +53,17 @@ int copia_nuovo(const std::string& da, const std::string& a) {
 
 } // namespace
 
+const char* const uso_init = "Uso: quivo init [DIRECTORY]\n"
+                             "Crea un archivio in DIRECTORY (senza, nella directory di -C o in\n"
+                             "$XDG_DATA_HOME/quivo) con la lista dei paesi di QUIVO; una directory\n"
+                             "che ha già una lista dei paesi resta com'è.\n"
+                             "  -h, --help  mostra questo aiuto\n"
+                             "Codici di uscita:\n"
+                             "  0  archivio creato\n"
+                             "  1  la directory ha già una lista dei paesi, o non si è potuto creare\n"
+                             "     l'archivio (memoria esaurita compresa)\n"
+                             "  2  comando errato\n";
+
 std::string lista_installata() {
     const std::string dati = cartella_dei_dati();
     return dati.empty() ? dati : dati + "/country.lst";
@@ -92,35 +103,8 @@ int crea_archivio(const std::string& cartella, const std::string& nome) {
     return e;
 }
 
-command::errore esegui_init(argomenti args) {
-    std::string cartella;
-    bool solo_nomi = false;
-    for (const auto& a : args) {
-        if (!solo_nomi && (a == "-h" || a == "--help")) {
-            std::printf("Uso: quivo init [DIRECTORY]\n"
-                        "Crea un archivio in DIRECTORY (senza, nella directory di -C o in\n"
-                        "$XDG_DATA_HOME/quivo) con la lista dei paesi di QUIVO; una directory\n"
-                        "che ha già una lista dei paesi resta com'è.\n"
-                        "  -h, --help  mostra questo aiuto\n"
-                        "Codici di uscita:\n"
-                        "  0  archivio creato\n"
-                        "  1  la directory ha già una lista dei paesi, o non si è potuto creare\n"
-                        "     l'archivio (memoria esaurita compresa)\n"
-                        "  2  comando errato\n");
-            return std::fflush(stdout) == 0 ? command::esito::fatto : command::esito::non_riuscito;
-        }
-        if (!solo_nomi && a == "--") {
-            solo_nomi = true;
-        } else if (!solo_nomi && a.starts_with("-") && a != "-") {
-            std::fprintf(stderr, "quivo init: opzione sconosciuta: %s\n", a.c_str());
-            return command::esito::uso;
-        } else if (!cartella.empty()) {
-            std::fprintf(stderr, "quivo init: una sola directory, per favore\n");
-            return command::esito::uso;
-        } else {
-            cartella = a;
-        }
-    }
+command::errore esegui_init(const command::parole& p) {
+    std::string cartella = p.argomenti().empty() ? std::string() : p.argomenti().front();
     // With -C the directory has been entered already; messages name it as typed.
     std::string nome = cartella;
     if (cartella.empty()) {

@@ -22,6 +22,9 @@ int crea_archivio(const std::string& cartella, const std::string& nome);
 // The refusal of the data folder as an archive, on standard error.
 void rifiuta_la_cartella_dei_dati(const std::string& nome);
 
-command::errore esegui_init(argomenti args);
+// Its usage, for --help and after a word it can't take.
+extern const char* const uso_init;
+
+command::errore esegui_init(const command::parole& p);
 
 } // namespace cli

@@ -1,5 +1,7 @@
 #include "cluster/cluster_client.hpp"
 
+#include "platform/ascii.hpp"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -38,9 +40,7 @@ bool chiede_il_nominativo(std::string_view riga) {
     auto finisce = [&riga](std::string_view fine) {
         if (riga.size() < fine.size()) return false;
         for (std::size_t i = 0; i < fine.size(); ++i) {
-            char c = riga[riga.size() - fine.size() + i];
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-            if (c != fine[i]) return false;
+            if (platform::minuscola(riga[riga.size() - fine.size() + i]) != fine[i]) return false;
         }
         return true;
     };

@@ -6,7 +6,6 @@
 #include "cluster/verdict_index.hpp"
 #include "settings/settings_file.hpp"
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -17,9 +16,8 @@
 #include <unistd.h>
 
 namespace cluster {
-namespace {
 
-constexpr const char* uso_cluster =
+const char* const uso_cluster =
     "uso: quivo cluster [--tutte]\n"
     "  Si collega al nodo DX cluster di quivo.conf (cluster = HOST[:PORTA], porta\n"
     "  7300 se non è data), entra con il nominativo di quivo.conf e scrive una\n"
@@ -36,6 +34,8 @@ constexpr const char* uso_cluster =
     "  4   nessun archivio qui (manca country.lst)\n"
     "  7   memoria esaurita\n"
     "  8   nessun cluster in quivo.conf\n";
+
+namespace {
 
 volatile std::sig_atomic_t fermato = 0;
 extern "C" void ferma(int) { fermato = 1; }
@@ -115,38 +115,19 @@ std::string riga_del_spot(const spot& s, const verdetto& v, bool colore) {
     return riga + sgr + giudizio + (*sgr ? "\x1b[0m" : "");
 }
 
-int esegui_cluster(std::span<const std::string> args) {
-    bool tutte = false;
-    for (const auto& a : args) {
-        if (a == "-h" || a == "--help") {
-            std::fputs(uso_cluster, stdout);
-            if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-                std::fprintf(stderr, "quivo: cluster: errore di scrittura: %s\n", std::strerror(errno));
-                return 1;
-            }
-            return esito_fine;
-        }
-        if (a == "--tutte") {
-            tutte = true;
-            continue;
-        }
-        std::fprintf(stderr, "quivo: cluster: argomento sconosciuto: %s\n%s", a.c_str(), uso_cluster);
-        return esito_uso;
-    }
+command::errore esegui_cluster(const command::parole& opzioni) {
+    const bool tutte = opzioni.ha("tutte");
     const settings::impostazioni& imp = settings::correnti();
-    if (!imp.cluster) {
-        std::fputs("quivo: cluster: nessun cluster in quivo.conf; aggiungi le righe\n"
-                   "  nominativo = IL_TUO_NOMINATIVO\n"
-                   "  cluster = HOST[:PORTA]\n"
-                   "con l'indirizzo di un nodo DX cluster degli 11 metri (porta 7300 se non è data)\n",
-                   stderr);
-        return esito_non_impostato;
-    }
+    if (!imp.cluster)
+        return {command::esito::non_impostato, "cluster: nessun cluster in quivo.conf; aggiungi le righe\n"
+                                               "  nominativo = IL_TUO_NOMINATIVO\n"
+                                               "  cluster = HOST[:PORTA]\n"
+                                               "con l'indirizzo di un nodo DX cluster degli 11 metri (porta "
+                                               "7300 se non è data)"};
     archivio_letto archivio;
-    if (!archivio.leggi()) {
-        std::fputs("quivo: cluster: nessun archivio qui (manca country.lst); crealo con quivo init\n", stderr);
-        return esito_senza_archivio;
-    }
+    if (!archivio.leggi())
+        return {command::esito::senza_archivio,
+                "cluster: nessun archivio qui (manca country.lst); crealo con quivo init"};
     // A file that fails half way leaves some counts short: said, and the
     // spots still shown.
     if (!archivio.indice->completo())
@@ -191,7 +172,7 @@ int esegui_cluster(std::span<const std::string> args) {
     }
     ::sigaction(SIGINT, &prima_int, nullptr);
     ::sigaction(SIGTERM, &prima_term, nullptr);
-    return esito_fine;
+    return command::esito::fatto;
 }
 
 } // namespace cluster

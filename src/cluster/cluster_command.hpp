@@ -4,19 +4,18 @@
 
 #include "cluster/spot.hpp"
 #include "cluster/verdict_index.hpp"
+#include "command/command_error.hpp"
+#include "command/command_options.hpp"
 
-#include <span>
 #include <string>
 
 namespace cluster {
 
-// The exit codes, as every command of the program numbers them.
-inline constexpr int esito_fine = 0;            // ended by Ctrl-C (or SIGTERM)
-inline constexpr int esito_uso = 2;             // a command line we can't make sense of
-inline constexpr int esito_senza_archivio = 4;  // no country.lst here
-inline constexpr int esito_non_impostato = 8;   // no cluster in quivo.conf
+// Its usage, for --help and after a word it can't take.
+extern const char* const uso_cluster;
 
-int esegui_cluster(std::span<const std::string> args);
+// Ends with Ctrl-C (or SIGTERM), all done.
+command::errore esegui_cluster(const command::parole& p);
 
 // The line printed for a spot: time, frequency, call, spotter, comment,
 // verdict; the verdict in colour when `colore`.

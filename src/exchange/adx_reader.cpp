@@ -35,11 +35,7 @@ private:
     std::size_t usati_ = 0;
 };
 
-std::string in_maiuscolo(std::string_view s) {
-    std::string m(s);
-    for (char& c : m) c = maiuscola(c);
-    return m;
-}
+using platform::in_maiuscolo;
 
 bool spazio(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 

@@ -1,6 +1,7 @@
 #include "exchange/archive_export.hpp"
 
 #include "archive/country_list.hpp"
+#include "archive/record_reading.hpp"
 #include "archive/token_reader.hpp"
 #include "command/command_support.hpp"
 
@@ -13,8 +14,8 @@ conti_export esporta_paesi(scrittore_log& w, const std::vector<std::string>& nom
     conti_export c;
     const bool date_adif = w.formato() != formato_export::csv, ora_locale = w.ora_locale();
     // ADI takes the texts from the record itself.
-    const auto leggi = w.formato() == formato_export::adi ? controlla_record : leggi_record;
-    qso_letto q;
+    const auto leggi = w.formato() == formato_export::adi ? archive::controlla_record : archive::leggi_record;
+    archive::qso_letto q;
     for (int n = primo; n <= ultimo; ++n) {
         const std::string file = archive::nome_del_file(n);
         const std::string_view nome = nomi[static_cast<std::size_t>(n - 1)];

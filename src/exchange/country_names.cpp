@@ -1,6 +1,8 @@
 #include "exchange/country_names.hpp"
 
+#include "archive/stored_text.hpp"
 #include "command/command_support.hpp"
+#include "platform/ascii.hpp"
 #include "exchange/exchange_text.hpp"
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <unistd.h>
 
 namespace exchange {
+using archive::nome_leggibile;
 namespace {
 
 // The bounds of the two files: the table is about 20 KB, a map a few
@@ -29,10 +32,6 @@ std::string_view senza_spazi(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
     return s;
-}
-
-bool cifre(std::string_view s) {
-    return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
 // A small text file whole, at most `massimo` bytes: empty, or why not.
@@ -198,7 +197,7 @@ std::string leggi_mappa_da(std::string_view testo, const std::string& nome, int 
                    ")";
         std::string chiave;
         int e = 0;
-        if (cifre(chi)) {
+        if (platform::solo_cifre(chi)) {
             if (!(e = command::numero_paese(chi, entita_massima))) return "\"" + std::string(chi) + "\" non è un'entità DXCC";
             chiave = "#" + std::to_string(e);
         } else if ((chiave = chiave_nome(chi)).empty()) {
@@ -290,7 +289,8 @@ void trova(const paesi_import& paesi, std::string_view intl, std::string_view co
             }
     if (scelto && scelto->paese) return trovato(scelto->paese, modo_paese::nome);
     // The number where no name is known.
-    const int entita = cifre(dxcc) && dxcc.size() < 6 ? std::stoi(std::string(dxcc)) : 0;
+    const long per_cifre = platform::numero_di_cifre(dxcc, 5);
+    const int entita = per_cifre < 0 ? 0 : static_cast<int>(per_cifre);
     const indice_paesi::meta* per_numero = scelto ? nullptr : x.per_entita(entita);
     if (per_numero && per_numero->paese) return trovato(per_numero->paese, modo_paese::dxcc);
 

@@ -78,19 +78,6 @@ constexpr std::array<char, 256> tabella_ascii() {
     return t;
 }
 
-constexpr std::array<sequenza_utf8, 256> tabella_utf8() {
-    std::array<sequenza_utf8, 256> t{};
-    for (int b = 0; b < 256; ++b) {
-        auto& s = t[static_cast<std::size_t>(b)];
-        const char32_t u = b == '_' ? U' ' : b >= 32 && b < 127 ? static_cast<char32_t>(b) : platform::glifi[static_cast<std::size_t>(b)];
-        // Every glyph is in the Basic Multilingual Plane: three bytes at most.
-        char c[4]{};
-        s.lunghezza = static_cast<std::uint8_t>(platform::codifica_utf8(u, c));
-        for (std::size_t k = 0; k < 3; ++k) s.byte[k] = c[k];
-    }
-    return t;
-}
-
 constexpr auto ascii = tabella_ascii();
 
 // Printable ASCII, and the same but for the blank and '_'.
@@ -100,7 +87,6 @@ constexpr std::array<bool, 256> tabella_di(bool con_blank) {
     return t;
 }
 constexpr auto stampabili = tabella_di(true), semplici = tabella_di(false);
-constexpr auto utf8 = tabella_utf8();
 
 bool utf8_valido(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
@@ -124,20 +110,6 @@ bool utf8_valido(std::string_view s) {
 } // namespace
 
 const std::array<char, 256>& ascii_dei_byte() { return ascii; }
-const std::array<sequenza_utf8, 256>& utf8_dei_byte() { return utf8; }
-
-void in_utf8(std::string_view cp437, std::string& fuori) {
-    for (const char c : cp437) {
-        const sequenza_utf8& s = utf8[static_cast<unsigned char>(c)];
-        fuori.append(s.byte, s.lunghezza);
-    }
-}
-
-std::string nome_leggibile(std::string_view cp437) {
-    std::string s;
-    in_utf8(cp437, s);
-    return s;
-}
 
 void in_ascii(std::string_view cp437, std::string& fuori) {
     for (const char c : cp437) fuori += ascii[static_cast<unsigned char>(c)];

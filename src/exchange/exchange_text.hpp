@@ -2,25 +2,21 @@
 // logbooks (ASCII in ADI, UTF-8 in ADX and CSV).
 #pragma once
 
+#include "platform/ascii.hpp"
+
 #include <array>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace exchange {
 
-// Each code page 437 byte ('_' a blank) as folded ASCII and as UTF-8:
-// the tables behind in_ascii and in_utf8, for writers that fill their
-// own buffers.
-struct sequenza_utf8 {
-    char byte[3];
-    std::uint8_t lunghezza;
-};
+// Each code page 437 byte ('_' a blank) as folded ASCII: the table
+// behind in_ascii, for writers that fill their own buffers (the UTF-8 one
+// is archive::utf8_dei_byte).
 const std::array<char, 256>& ascii_dei_byte();
-const std::array<sequenza_utf8, 256>& utf8_dei_byte();
 
 // ASCII letters to upper case, the rest as it is.
-constexpr char maiuscola(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+using platform::maiuscola;
 // `s` in any case is `maiuscolo` (upper case).
 constexpr bool uguale_a(std::string_view s, std::string_view maiuscolo) {
     if (s.size() != maiuscolo.size()) return false;
@@ -36,24 +32,11 @@ constexpr std::string_view senza_blank(std::string_view s) {
     return s;
 }
 
-// A stored field as it was typed: '_' back to blanks, the fillers at the
-// end dropped. Every byte is looked at, with no branch on what it is: a
-// field's text is of any length, and a loop that stops at its end would
-// guess wrong about as often as not.
-inline std::string_view senza_riempitivi(std::string_view campo) {
-    std::size_t fine = 0;
-    for (std::size_t i = 0; i < campo.size(); ++i) fine = campo[i] != '_' ? i + 1 : fine;
-    return campo.substr(0, fine);
-}
-
-// Code page 437 text (blanks or '_') to UTF-8, each '_' a blank.
-void in_utf8(std::string_view cp437, std::string& fuori);
-// The same folded to printable ASCII: accented letters lose the accent
-// (è -> e), what has no ASCII look-alike becomes '?'.
+// Code page 437 text (blanks or '_') folded to printable ASCII: accented
+// letters lose the accent (è -> e), what has no ASCII look-alike becomes
+// '?'.
 void in_ascii(std::string_view cp437, std::string& fuori);
 bool solo_ascii(std::string_view cp437);
-// A country's name for the terminal: UTF-8, blanks for '_'.
-std::string nome_leggibile(std::string_view cp437);
 
 // Text from another logbook to code page 437 in stored form: blanks as
 // '_', no blank at either end, control characters as blanks. Text that is

@@ -7,8 +7,9 @@
 #include "command/command_support.hpp"
 #include "exchange/export_output.hpp"
 #include "exchange/log_writer.hpp"
-#include "exchange/station_clock.hpp"
+#include "platform/ascii.hpp"
 #include "settings/settings_file.hpp"
+#include "settings/station_clock.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -18,9 +19,8 @@
 #include <unistd.h>
 
 namespace exchange {
-namespace {
 
-constexpr const char* uso_export =
+const char* const uso_export =
     "uso: quivo export [--format F] [--country N] [--digital MODO] [-o FILE]\n"
     "  Scrive i QSO dell'archivio (o di un solo country) in FILE o sullo standard\n"
     "  output.\n"
@@ -43,6 +43,8 @@ constexpr const char* uso_export =
     "  6  errore di lettura o scrittura (FILE resta com'era)\n"
     "  7  memoria esaurita (FILE resta com'era)\n";
 
+namespace {
+
 command::errore errore_uso(const std::string& testo) { return command::errore_di_uso(testo, uso_export); }
 
 std::string adesso_utc() {
@@ -56,21 +58,9 @@ std::string adesso_utc() {
 
 } // namespace
 
-command::errore esegui_export(std::span<const std::string> args) {
-    std::string formato = "adi", paese, digitale = "PKT", uscita;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        bool mancante = false;
-        if (args[i] == "-h" || args[i] == "--help") {
-            std::fputs(uso_export, stdout);
-            return command::esito::fatto;
-        }
-        if (!command::opzione(args, i, "--format", "", formato, mancante) &&
-            !command::opzione(args, i, "--country", "", paese, mancante) &&
-            !command::opzione(args, i, "--digital", "", digitale, mancante) &&
-            !command::opzione(args, i, "--output", "-o", uscita, mancante))
-            return errore_uso("export: argomento sconosciuto: " + args[i]);
-        if (mancante) return errore_uso("export: l'opzione " + args[i].substr(0, args[i].find('=')) + " vuole un valore");
-    }
+command::errore esegui_export(const command::parole& p) {
+    const std::string formato = p.valore("format", "adi"), paese = p.valore("country"), uscita = p.valore("output");
+    std::string digitale = p.valore("digital", "PKT");
     formato_export f;
     if (formato == "adi") f = formato_export::adi;
     else if (formato == "adx") f = formato_export::adx;
@@ -78,12 +68,11 @@ command::errore esegui_export(std::span<const std::string> args) {
     else return errore_uso("export: formato sconosciuto: " + formato + " (adi, adx o csv)");
     if (!modo_digitale_adif(digitale))
         return errore_uso("export: " + digitale + " non è un modo digitale ADIF (per esempio PKT, RTTY, PSK, FT8)");
-    for (char& c : digitale)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    digitale = platform::in_maiuscolo(digitale);
 
     // Times in local time that the C library would take for UTC.
     const bool ora_locale = settings::correnti().orario == settings::orologio::locale;
-    if (const std::string fuso = ora_locale ? fuso_sconosciuto(std::getenv("TZ")) : std::string(); !fuso.empty()) {
+    if (const std::string fuso = ora_locale ? settings::fuso_sconosciuto(std::getenv("TZ")) : std::string(); !fuso.empty()) {
         return {command::esito::uso, fuso + "; nulla è stato esportato"};
     }
 

@@ -6,17 +6,17 @@
 #include "command/command_support.hpp"
 #include "exchange/country_names.hpp"
 #include "exchange/log_import.hpp"
-#include "exchange/station_clock.hpp"
+#include "platform/ascii.hpp"
 #include "settings/settings_file.hpp"
+#include "settings/station_clock.hpp"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
 namespace exchange {
-namespace {
 
-constexpr const char* uso_import =
+const char* const uso_import =
     "uso: quivo import [--country N] [--mappa FILE] [--dry-run] FILE...\n"
     "  Aggiunge all'archivio i QSO degli 11 metri di file ADIF (ADI o ADX,\n"
     "  riconosciuti dal contenuto; - per lo standard input; una pipe o un\n"
@@ -44,41 +44,24 @@ constexpr const char* uso_import =
     "  6  errore di lettura o scrittura\n"
     "  7  memoria esaurita\n";
 
+namespace {
+
 command::errore errore_uso(const std::string& testo) { return command::errore_di_uso(testo, uso_import); }
 
 } // namespace
 
-command::errore esegui_import(std::span<const std::string> args, const std::string& cartella_dei_dati,
+command::errore esegui_import(const command::parole& p, const std::string& cartella_dei_dati,
                               backup_prima_di_scrivere backup) {
-    std::string paese, mappa;
-    bool prova = false;
-    std::vector<std::string> file;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        bool mancante = false;
-        const std::string& a = args[i];
-        if (a == "-h" || a == "--help") {
-            std::fputs(uso_import, stdout);
-            return command::esito::fatto;
-        }
-        if (a == "--") {
-            file.insert(file.end(), args.begin() + static_cast<long>(i) + 1, args.end());
-            break;
-        }
-        if (a == "--dry-run") prova = true;
-        else if (command::opzione(args, i, "--country", "", paese, mancante)) {
-            if (mancante) return errore_uso("import: l'opzione --country vuole un numero");
-        } else if (command::opzione(args, i, "--mappa", "", mappa, mancante)) {
-            if (mancante) return errore_uso("import: l'opzione --mappa vuole un file");
-        } else if (a.starts_with("-") && a != "-") return errore_uso("import: opzione sconosciuta: " + a);
-        else file.push_back(a);
-    }
+    const std::string paese = p.valore("country"), mappa = p.valore("mappa");
+    const bool prova = p.ha("dry-run");
+    const std::vector<std::string>& file = p.argomenti();
     // Before the files: "--country log.adi" took the file for the number.
-    if (!paese.empty() && paese.find_first_not_of("0123456789") != std::string::npos)
+    if (!paese.empty() && !platform::solo_cifre(paese))
         return errore_uso("import: --country vuole il numero di un country, non " + paese);
     if (file.empty()) return errore_uso("import: manca il file da importare");
     // Times in local time that the C library would take for UTC.
     const bool ora_locale = settings::correnti().orario == settings::orologio::locale;
-    if (const std::string fuso = ora_locale ? fuso_sconosciuto(std::getenv("TZ")) : std::string(); !fuso.empty()) {
+    if (const std::string fuso = ora_locale ? settings::fuso_sconosciuto(std::getenv("TZ")) : std::string(); !fuso.empty()) {
         return {command::esito::uso, fuso + "; nulla è stato importato"};
     }
 

@@ -4,6 +4,7 @@
 #include "archive/country_list.hpp"
 #include "archive/qso_record.hpp"
 #include "archive/safe_rewrite.hpp"
+#include "archive/stored_text.hpp"
 #include "archive/token_reader.hpp"
 #include "archive/write_error.hpp"
 #include "command/command_support.hpp"
@@ -22,6 +23,7 @@
 #include <unistd.h>
 
 namespace exchange {
+using archive::nome_leggibile;
 namespace {
 
 // The same temporary name as a QSO typed at the form: the import appends

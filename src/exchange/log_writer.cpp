@@ -1,10 +1,11 @@
 #include "exchange/log_writer.hpp"
 
 #include "archive/qso_record.hpp"
+#include "archive/stored_text.hpp"
 #include "exchange/adif_modes.hpp"
 #include "exchange/exchange_text.hpp"
 #include "exchange/qso_mapping.hpp"
-#include "exchange/station_clock.hpp"
+#include "settings/station_clock.hpp"
 
 #include <cerrno>
 #include <charconv>
@@ -13,13 +14,14 @@
 #include <utility>
 
 namespace exchange {
+using archive::qso_letto;
 namespace {
 
 // The buffer goes out once it holds this much.
 constexpr std::size_t blocco = 256 * 1024;
 
 const auto& ascii = ascii_dei_byte();
-const auto& utf8 = utf8_dei_byte();
+const auto& utf8 = archive::utf8_dei_byte();
 
 void metti_numero(testo_log& f, long n) {
     // A field's length, mostly.
@@ -147,7 +149,7 @@ char* copia_breve(char* p, const std::array<char, misura>& byte, std::size_t n, 
 }
 
 // The header's line on the clock, when the archive's is local.
-std::string riga_del_fuso() { return "Data e ora in UTC, dall'ora locale della stazione (" + nome_del_fuso() + ")"; }
+std::string riga_del_fuso() { return "Data e ora in UTC, dall'ora locale della stazione (" + settings::nome_del_fuso() + ")"; }
 
 // A text of a fixed-size place.
 template <typename B> void metti_breve(B& b, const std::string& s) {

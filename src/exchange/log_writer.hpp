@@ -2,7 +2,7 @@
 // to the writer's buffer, which goes to the output in large blocks.
 #pragma once
 
-#include "exchange/record_reading.hpp"
+#include "exchange/qso_mapping.hpp"
 
 #include <algorithm>
 #include <array>
@@ -69,12 +69,12 @@ public:
     void inizio(testo_log& fuori, std::string_view adesso) const;
     // False when the QSO went out without a call sign (its Qrz empty, as
     // the form allows): ADIF's CALL is missing then.
-    bool qso(testo_log& fuori, const qso_letto& q, int numero_paese, std::string_view nome_paese);
+    bool qso(testo_log& fuori, const archive::qso_letto& q, int numero_paese, std::string_view nome_paese);
     void fine(testo_log& fuori) const;
 
 private:
     // ADI, the form most exports take: the record's text in one pass.
-    bool qso_adi(testo_log& f, const qso_letto& q) const;
+    bool qso_adi(testo_log& f, const archive::qso_letto& q) const;
     enum class testo_come { ascii, utf8 };
     // Text as the form wants it: folded to ASCII or in UTF-8, escaped in
     // XML, quotes doubled in CSV.
@@ -119,7 +119,7 @@ public:
     bool ora_locale() const { return forma_.ora_locale(); }
     void inizio(std::string_view adesso);
     // False when it went out without a call sign, as forma_log::qso().
-    bool qso(const qso_letto& q, int numero_paese, std::string_view nome_paese);
+    bool qso(const archive::qso_letto& q, int numero_paese, std::string_view nome_paese);
     void fine();
     // 0, or the errno of the first write that failed (nothing is written
     // after it).

@@ -4,7 +4,8 @@
 #include "archive/qso_rules.hpp"
 #include "exchange/exchange_text.hpp"
 #include "exchange/qso_mapping.hpp"
-#include "exchange/station_clock.hpp"
+#include "platform/ascii.hpp"
+#include "settings/station_clock.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -12,22 +13,19 @@
 #include <string>
 
 namespace exchange {
+using settings::cifre_momento;
+using settings::da_locale_a_utc;
+using settings::da_utc_a_locale;
+using settings::in_cifre;
+using settings::momento;
 namespace {
 
 using campo = campi_qso::campo;
 
-bool cifre(std::string_view s) {
-    if (s.empty()) return false;
-    for (const char c : s)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
+using platform::solo_cifre;
 
-int numero(std::string_view s) {
-    int n = 0;
-    for (const char c : s) n = n * 10 + (c - '0');
-    return n;
-}
+// A field's digits, checked before (at most eight).
+int numero(std::string_view s) { return static_cast<int>(platform::numero_di_cifre(s, 8)); }
 
 // The field a name is: by its length, then by compares that the compiler
 // makes of the length known.
@@ -101,8 +99,8 @@ bool khz_da_mhz(std::string_view s, long& khz, bool& resto, bool& in_su) {
     const std::size_t punto = s.find_first_of(".,");
     const std::string_view intera = s.substr(0, punto);
     const std::string_view frazione = punto == std::string_view::npos ? std::string_view{} : s.substr(punto + 1);
-    if ((intera.empty() && frazione.empty()) || (!intera.empty() && !cifre(intera)) ||
-        (!frazione.empty() && !cifre(frazione)) || intera.size() > 6)
+    if ((intera.empty() && frazione.empty()) || (!intera.empty() && !solo_cifre(intera)) ||
+        (!frazione.empty() && !solo_cifre(frazione)) || intera.size() > 6)
         return false;
     khz = 0;
     for (const char c : intera) khz = khz * 10 + (c - '0');
@@ -166,10 +164,10 @@ ora_del_file in_ora_locale(const campi_qso& c, const momento& utc) {
     ora_del_file f;
     momento prima, seconda;
     const std::string_view d = c[campi_qso::f_data_locale], o = c[campi_qso::f_ora_locale];
-    if (d.size() == 8 && cifre(d) && o.size() == 4 && cifre(o)) {
+    if (d.size() == 8 && solo_cifre(d) && o.size() == 4 && solo_cifre(o)) {
         f.locale = {numero(d.substr(0, 4)), numero(d.substr(4, 2)), numero(d.substr(6, 2)),
                     numero(o.substr(0, 2)), numero(o.substr(2, 2)), 0};
-        if (data_gregoriana(f.locale.giorno, f.locale.mese, f.locale.anno) &&
+        if (archive::data_gregoriana(f.locale.giorno, f.locale.mese, f.locale.anno) &&
             archive::ora_valida(f.locale.ore, f.locale.minuti)) {
             const bool esiste = da_locale_a_utc(f.locale, prima, &seconda);
             f.ripetuta = f.dall_archivio = !(seconda == prima);
@@ -248,17 +246,17 @@ void da_adif(const campi_qso& c, paesi_import& paesi, std::span<std::string> per
     if (data.empty()) return rifiuta("manca la data");
     // Only what an export can give back: a day of the calendar, and one
     // that ADIF's dates reach.
-    if (data.size() != 8 || !cifre(data))
+    if (data.size() != 8 || !solo_cifre(data))
         return rifiuta("data non valida: " + std::string(data));
     std::string_view anno = data.substr(0, 4), mese = data.substr(4, 2), giorno = data.substr(6, 2);
-    if (!data_gregoriana(numero(giorno), numero(mese), numero(anno)))
+    if (!archive::data_gregoriana(numero(giorno), numero(mese), numero(anno)))
         return rifiuta("data non valida: " + std::string(data));
     if (!data_adif(numero(giorno), numero(mese), numero(anno)))
         return rifiuta("data prima del 1930, dove le date ADIF non arrivano: " + std::string(data));
 
     const std::string_view ora = c[campi_qso::f_time_on];
     if (ora.empty()) return rifiuta("manca l'ora");
-    if ((ora.size() != 4 && ora.size() != 6) || !cifre(ora) ||
+    if ((ora.size() != 4 && ora.size() != 6) || !solo_cifre(ora) ||
         !archive::ora_valida(numero(ora.substr(0, 2)), numero(ora.substr(2, 2))) ||
         (ora.size() == 6 && numero(ora.substr(4, 2)) > 59))
         return rifiuta("ora non valida: " + std::string(ora));

@@ -1,10 +1,16 @@
 // The QSO record to and from the fields of ADIF: the one place that knows
-// which field carries what.
+// which field carries what, and how a record read (archive::qso_letto)
+// goes out in ADIF.
 #pragma once
 
+#include "archive/qso_record.hpp"
 #include "archive/qso_rules.hpp"
+#include "archive/record_reading.hpp"
+#include "exchange/exchange_text.hpp"
 
+#include <string>
 #include <string_view>
+#include <utility>
 
 namespace exchange {
 
@@ -20,13 +26,6 @@ inline constexpr std::string_view campo_call = "APP_QUIVO_CALL";
 inline constexpr std::string_view campo_data_locale = "APP_QUIVO_LOCAL_DATE";
 inline constexpr std::string_view campo_ora_locale = "APP_QUIVO_LOCAL_TIME";
 
-// A date the form takes that was a day of the calendar: the form's leap
-// years include 1900 and 2100.
-inline bool data_gregoriana(int giorno, int mese, int anno) {
-    return archive::data_valida(giorno, mese, anno) &&
-           (mese != 2 || giorno != 29 || (anno % 4 == 0 && (anno % 100 != 0 || anno % 400 == 0)));
-}
-
 // The years of the form's date field: from 1900 (archive::data_valida),
 // four digits.
 inline bool anno_del_modulo(int anno) { return anno >= 1900 && anno <= 9999; }
@@ -34,7 +33,50 @@ inline bool anno_del_modulo(int anno) { return anno >= 1900 && anno <= 9999; }
 // A date of ADIF, which begins in 1930: what an export can write, and so
 // all that an import takes.
 inline bool data_adif(int giorno, int mese, int anno) {
-    return anno >= 1930 && anno <= 9999 && data_gregoriana(giorno, mese, anno);
+    return anno >= 1930 && anno <= 9999 && archive::data_gregoriana(giorno, mese, anno);
+}
+
+// ADIF's dates begin in 1930 and know the Gregorian leap years only: a
+// QSO of 29/02/1900 (the form takes it) or of 1925 has no ADIF date.
+inline bool data_per_adif(const archive::qso_letto& q) { return data_adif(q.quando.giorno, q.quando.mese, q.quando.anno); }
+
+// Why a QSO read goes out without a date, or empty when it has one: in
+// ADIF (`adif`) one of ADIF's, in CSV one the form takes. With
+// `ora_locale` the date is the UTC one, in_utc() done here: a local time
+// may turn into a year past 9999 (or before 1900), which has none.
+std::string perche_senza_data(archive::qso_letto& q, bool adif, bool ora_locale);
+
+// ADIF's MODE and SUBMODE of a stored mode (the DIG one is `digitale`).
+struct modo_adif_di {
+    std::string_view modo, sottomodo;
+};
+modo_adif_di modo_per_adif(std::string_view modo, std::string_view digitale);
+// QSL_SENT and QSL_RCVD.
+std::pair<char, char> qsl_per_adif(std::string_view qsl);
+
+// ADIF's CALL of a stored call sign (as qso_letto has it): the station
+// as archive::chiave_nominativo names it (capitals, no blank or '_'),
+// folded to ASCII, written into `fuori`; `come_registrato` when that is
+// the stored text byte for byte.
+using nominativo_adif = char[archive::nominativo.larghezza];
+inline std::string_view nominativo_per_adif(std::string_view cp437, nominativo_adif& fuori, bool& come_registrato) {
+    // In one pass, with no branch on what a character is: '_' and a blank
+    // fold to a blank, as does a sign without a look-alike that has none,
+    // and a blank is not kept (each character is written where the next
+    // goes); an accented letter folds to its plain one.
+    const auto& ascii = ascii_dei_byte();
+    std::size_t k = 0;
+    bool uguale = true;
+    for (const char c : cp437.substr(0, sizeof fuori)) {
+        const char a = ascii[static_cast<unsigned char>(c)];
+        const bool tieni = a != ' ';
+        const char m = maiuscola(a);
+        fuori[k] = m;
+        uguale &= tieni & (m == c);
+        k += tieni;
+    }
+    come_registrato = uguale;
+    return {fuori, k};
 }
 
 } // namespace exchange

@@ -1,5 +1,7 @@
 #include "paper/label_layouts.hpp"
 
+#include "platform/ascii.hpp"
+
 namespace paper {
 namespace {
 
@@ -9,8 +11,7 @@ constexpr double pollice = 72;
 constexpr bool stesso_nome(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        const char x = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 'a' + 'A') : a[i];
-        if (x != b[i]) return false;
+        if (platform::maiuscola(a[i]) != b[i]) return false;
     }
     return true;
 }

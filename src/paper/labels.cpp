@@ -4,12 +4,12 @@
 
 #include "archive/country_list.hpp"
 #include "archive/qso_record.hpp"
+#include "archive/record_reading.hpp"
 #include "archive/regular_file.hpp"
 #include "archive/safe_rewrite.hpp"
+#include "archive/stored_text.hpp"
 #include "archive/token_reader.hpp"
 #include "command/command_support.hpp"
-#include "exchange/exchange_text.hpp"
-#include "exchange/record_reading.hpp"
 #include "settings/settings_file.hpp"
 
 #include <algorithm>
@@ -123,7 +123,7 @@ long leggi(int fd, char* p, std::size_t n) {
 } // namespace
 
 std::string nominativo_leggibile(std::string_view campo) {
-    return exchange::nome_leggibile(exchange::senza_riempitivi(campo));
+    return archive::nome_leggibile(archive::senza_riempitivi(campo));
 }
 
 std::string riga_del_qso(std::string_view r, bool ora_locale) {
@@ -135,9 +135,9 @@ std::string riga_del_qso(std::string_view r, bool ora_locale) {
     std::string dopo;
     // The other station logs in UTC: the time the export sends, turned as
     // the export turns it.
-    exchange::qso_letto q;
-    if (ora_locale && exchange::leggi_record(r, q)) {
-        if (exchange::in_utc(q))
+    archive::qso_letto q;
+    if (ora_locale && archive::leggi_record(r, q)) {
+        if (archive::in_utc(q))
             quando = std::string(q.data_adif_anno) + "-" + std::string(q.data_adif_mese) + "-" +
                      std::string(q.data_adif_giorno) + " " + std::string(q.ore) + ":" + std::string(q.minuti) +
                      (q.secondi.empty() ? "" : ":" + std::string(q.secondi));
@@ -162,8 +162,8 @@ lettura_stazioni stazioni_da_etichettare(int primo, int ultimo) {
         std::map<std::string, std::size_t> per_chiave; // index in l.stazioni
         std::string_view t;
         for (int posizione = 1; f.prossimo(t); ++posizione) {
-            exchange::qso_letto q;
-            if (!exchange::leggi_record(t, q)) continue;
+            archive::qso_letto q;
+            if (!archive::leggi_record(t, q)) continue;
             const std::string chiave = archive::chiave_nominativo(archive::parte(t, archive::nominativo.inizio,
                                                                                  archive::nominativo.larghezza));
             if (q.qsl != da_spedire()) continue;

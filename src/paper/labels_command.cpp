@@ -2,26 +2,22 @@
 #include "paper/paper_commands.hpp"
 
 #include "archive/archive_lock.hpp"
+#include "archive/stored_text.hpp"
 #include "archive/write_error.hpp"
 #include "command/command_support.hpp"
-#include "exchange/exchange_text.hpp"
-#include "exchange/station_clock.hpp"
+#include "platform/ascii.hpp"
 #include "paper/labels.hpp"
 #include "paper/paper_output.hpp"
 #include "settings/settings_file.hpp"
+#include "settings/station_clock.hpp"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
 namespace paper {
-namespace {
 
-// The command's long options, in one place.
-constexpr std::string_view opzione_layout = "--layout", opzione_start = "--start", opzione_country = "--country",
-                           opzione_spedite = "--mark-sent", opzione_output = "--output";
-
-constexpr const char* uso_labels =
+const char* const uso_labels =
     "uso: quivo labels [--layout NOME] [--start N] [--country N] [--mark-sent]\n"
     "                  [-o FILE]\n"
     "  Etichette per i QSO con la QSL \"--\" (non richiesta): una per nominativo e\n"
@@ -47,12 +43,13 @@ constexpr const char* uso_labels =
     "  6  errore di lettura o scrittura (un PDF non scritto non segna nulla)\n"
     "  7  memoria esaurita\n";
 
+namespace {
+
 command::errore errore_uso(const std::string& testo) { return command::errore_di_uso(testo, uso_labels); }
 
 // A whole number from 0 up, or -1.
 int numero(const std::string& s) {
-    if (s.empty() || s.size() > 6 || s.find_first_not_of("0123456789") != std::string::npos) return -1;
-    return std::stoi(s);
+    return static_cast<int>(platform::numero_di_cifre(s, 6));
 }
 
 std::string elenco_fogli() {
@@ -63,26 +60,10 @@ std::string elenco_fogli() {
 
 } // namespace
 
-command::errore esegui_labels(std::span<const std::string> args) {
-    std::string layout, inizio, paese, uscita;
-    bool segna = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        bool mancante = false;
-        if (args[i] == "-h" || args[i] == "--help") {
-            std::fputs(uso_labels, stdout);
-            return command::esito::fatto;
-        }
-        if (args[i] == opzione_spedite) {
-            segna = true;
-            continue;
-        }
-        if (!command::opzione(args, i, opzione_layout, "", layout, mancante) &&
-            !command::opzione(args, i, opzione_start, "", inizio, mancante) &&
-            !command::opzione(args, i, opzione_country, "", paese, mancante) &&
-            !command::opzione(args, i, opzione_output, "-o", uscita, mancante))
-            return errore_uso("labels: argomento sconosciuto: " + args[i]);
-        if (mancante) return errore_uso("labels: l'opzione " + args[i].substr(0, args[i].find('=')) + " vuole un valore");
-    }
+command::errore esegui_labels(const command::parole& p) {
+    const std::string layout = p.valore("layout"), inizio = p.valore("start"), paese = p.valore("country");
+    std::string uscita = p.valore("output");
+    const bool segna = p.ha("mark-sent");
     const foglio_etichette* foglio = layout.empty() ? &fogli_etichette().front() : foglio_di_nome(layout);
     if (!foglio) return errore_uso("labels: foglio sconosciuto: " + layout + " (" + elenco_fogli() + ")");
     int saltate = 0;
@@ -94,7 +75,7 @@ command::errore esegui_labels(std::span<const std::string> args) {
     // The dates on the labels go out in UTC: from local time only with a
     // zone the system knows.
     if (settings::correnti().orario == settings::orologio::locale)
-        if (const std::string fuso = exchange::fuso_sconosciuto(std::getenv("TZ")); !fuso.empty())
+        if (const std::string fuso = settings::fuso_sconosciuto(std::getenv("TZ")); !fuso.empty())
             return {command::esito::uso, fuso + "; nessuna etichetta è stata scritta"};
 
     std::vector<std::string> nomi;
@@ -142,7 +123,7 @@ command::errore esegui_labels(std::span<const std::string> args) {
     int errore = 0;
     std::string file;
     if (const int falliti = segna_spedite(l.stazioni, errore, file)) {
-        return {command::esito::errore_file, exchange::nome_leggibile(archive::messaggio_errore(errore, file)) +
+        return {command::esito::errore_file, archive::nome_leggibile(archive::messaggio_errore(errore, file)) +
                             (falliti > 1 ? " (e altri " + std::to_string(falliti - 1) + ")" : std::string()) +
                             "; i suoi QSO restano \"--\""};
     }

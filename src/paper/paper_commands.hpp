@@ -1,15 +1,18 @@
 // `quivo labels` and `quivo pdf`: run in the archive directory, with
-// their own arguments; each returns its exit code and what went wrong.
+// their words as their rows read them; each returns its exit code and what
+// went wrong.
 #pragma once
 
 #include "command/command_error.hpp"
-
-#include <span>
-#include <string>
+#include "command/command_options.hpp"
 
 namespace paper {
 
-command::errore esegui_labels(std::span<const std::string> args);
-command::errore esegui_pdf(std::span<const std::string> args);
+// Their usage, for --help and after a word they can't take.
+extern const char* const uso_labels;
+extern const char* const uso_pdf;
+
+command::errore esegui_labels(const command::parole& p);
+command::errore esegui_pdf(const command::parole& p);
 
 } // namespace paper

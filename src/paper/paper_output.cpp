@@ -3,7 +3,6 @@
 #include "archive/directory_sync.hpp"
 #include "archive/safe_rewrite.hpp"
 #include "command/command_support.hpp"
-#include "exchange/exchange_commands.hpp"
 #include "exchange/export_output.hpp"
 
 #include <cerrno>

@@ -3,7 +3,6 @@
 
 #include "archive/regular_file.hpp"
 #include "command/command_support.hpp"
-#include "exchange/exchange_commands.hpp"
 #include "exchange/log_import.hpp"
 #include "paper/paper_output.hpp"
 #include "paper/paper_size.hpp"
@@ -16,14 +15,8 @@
 #include <unistd.h>
 
 namespace paper {
-namespace {
 
-// The command's long options, in one place.
-constexpr std::string_view opzione_carta = "--paper", opzione_output = "--output";
-
-constexpr const char* porta = "lpt1.prn";
-
-constexpr const char* uso_pdf =
+const char* const uso_pdf =
     "uso: quivo pdf [FILE|-] [-o FILE] [--paper a4|letter]\n"
     "  Le stampe come le riceve la porta della stampante (lpt1.prn dell'archivio se\n"
     "  FILE non è dato; - per lo standard input) in un PDF: 80 colonne, una pagina\n"
@@ -42,6 +35,10 @@ constexpr const char* uso_pdf =
     "  4  archivio mancante (la DIRECTORY di -C non c'è)\n"
     "  6  errore di lettura o scrittura\n"
     "  7  memoria esaurita\n";
+
+namespace {
+
+constexpr const char* porta = "lpt1.prn";
 
 command::errore errore_uso(const std::string& testo) { return command::errore_di_uso(testo, uso_pdf); }
 
@@ -78,26 +75,11 @@ std::string nome_pdf(const std::string& file) {
 
 } // namespace
 
-command::errore esegui_pdf(std::span<const std::string> args) {
-    std::string carta, uscita, ingresso;
-    bool dato = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        bool mancante = false;
-        const std::string& a = args[i];
-        if (a == "-h" || a == "--help") {
-            std::fputs(uso_pdf, stdout);
-            return command::esito::fatto;
-        }
-        if (command::opzione(args, i, opzione_carta, "", carta, mancante) ||
-            command::opzione(args, i, opzione_output, "-o", uscita, mancante)) {
-            if (mancante) return errore_uso("pdf: l'opzione " + a.substr(0, a.find('=')) + " vuole un valore");
-            continue;
-        }
-        if (a.starts_with("-") && a != "-") return errore_uso("pdf: opzione sconosciuta: " + a);
-        if (dato) return errore_uso("pdf: un file solo per volta: " + a);
-        ingresso = a;
-        dato = true;
-    }
+command::errore esegui_pdf(const command::parole& p) {
+    const std::string carta = p.valore("paper");
+    std::string uscita = p.valore("output");
+    const bool dato = !p.argomenti().empty();
+    const std::string ingresso = dato ? p.argomenti().front() : std::string();
     formato_pagina formato = carta_predefinita();
     if (carta == "a4" || carta == "A4") formato = pagina_a4;
     else if (carta == "letter" || carta == "Letter") formato = pagina_letter;

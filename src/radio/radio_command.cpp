@@ -10,9 +10,8 @@
 #include <cstdio>
 
 namespace radio {
-namespace {
 
-constexpr const char* uso_radio =
+const char* const uso_radio =
     "uso: quivo radio\n"
     "  Chiede alla radio la frequenza e il modo, come li prende il modulo dei QSO,\n"
     "  attraverso il rigctld di Hamlib indicato in quivo.conf (radio = rigctld\n"
@@ -28,54 +27,34 @@ constexpr const char* uso_radio =
     "  10  rigctld non dà la frequenza: nessuna risposta in tempo, un errore di\n"
     "      Hamlib, la radio spenta, una risposta incomprensibile\n";
 
-int esito_di(guasto g) {
+namespace {
+
+command::esito esito_di(guasto g) {
     switch (g) {
-    case guasto::nessuno: return esito_letta;
+    case guasto::nessuno: return command::esito::fatto;
     case guasto::indirizzo:
     case guasto::rifiutata:
-    case guasto::chiusa: return esito_nessun_demone;
+    case guasto::chiusa: return command::esito::nessun_demone;
     case guasto::muta:
     case guasto::errore_hamlib:
     case guasto::senza_frequenza:
     case guasto::incomprensibile: break;
     }
-    return esito_senza_frequenza;
-}
-
-// What --help prints must reach its reader.
-int scritto(int codice) {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "quivo: radio: errore di scrittura (errno %d)\n", errno);
-        return codice == esito_letta ? 1 : codice;
-    }
-    return codice;
+    return command::esito::senza_frequenza;
 }
 
 } // namespace
 
-int esegui_radio(std::span<const std::string> args) {
-    for (const auto& a : args) {
-        if (a == "-h" || a == "--help") {
-            std::fputs(uso_radio, stdout);
-            return scritto(esito_letta);
-        }
-        std::fprintf(stderr, "quivo: radio: argomento sconosciuto: %s\n%s", a.c_str(), uso_radio);
-        return esito_uso;
-    }
-    if (!impostata()) {
-        std::fputs("quivo: radio: nessuna radio in quivo.conf; aggiungi la riga\n"
-                   "  radio = rigctld\n"
-                   "per il rigctld di questo computer (localhost:4532), o radio = rigctld HOST:PORTA\n",
-                   stderr);
-        return esito_non_impostata;
-    }
+command::errore esegui_radio(const command::parole&) {
+    if (!impostata())
+        return {command::esito::non_impostato, "radio: nessuna radio in quivo.conf; aggiungi la riga\n"
+                                               "  radio = rigctld\n"
+                                               "per il rigctld di questo computer (localhost:4532), o radio = "
+                                               "rigctld HOST:PORTA"};
     lettura l;
     const bool letta = leggi_la_radio(l);
     const std::string demone = descrizione();
-    if (!letta) {
-        std::fprintf(stderr, "quivo: radio: %s: %s\n", demone.c_str(), perche(l).c_str());
-        return esito_di(l.esito);
-    }
+    if (!letta) return {esito_di(l.esito), "radio: " + demone + ": " + perche(l)};
     const unsigned long long k = khz(l.hz);
     std::printf("Frequenza: %llu kHz (%llu Hz)%s\n", k, l.hz,
                 archive::frequenza_valida(static_cast<unsigned long>(k > 1'000'000 ? 1'000'000 : k))
@@ -86,7 +65,10 @@ int esegui_radio(std::span<const std::string> args) {
         std::printf("Modo:      %s, %d nel modulo\n", l.modo.c_str(), cifra);
     else std::printf("Modo:      %s, senza cifra nel modulo: si batte a mano\n", l.modo.c_str());
     std::printf("Da:        %s\n", demone.c_str());
-    return scritto(esito_letta);
+    // What it says must reach its reader.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        return {command::esito::non_riuscito, "radio: errore di scrittura: " + command::causa(errno)};
+    return command::esito::fatto;
 }
 
 } // namespace radio

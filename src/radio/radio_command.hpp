@@ -2,17 +2,14 @@
 // quivo.conf names; a quick check while setting the station up.
 #pragma once
 
-#include <span>
-#include <string>
+#include "command/command_error.hpp"
+#include "command/command_options.hpp"
 
 namespace radio {
 
-inline constexpr int esito_letta = 0;         // the radio gave its frequency
-inline constexpr int esito_uso = 2;           // a command line we can't make sense of
-inline constexpr int esito_non_impostata = 8; // no radio in quivo.conf
-inline constexpr int esito_nessun_demone = 9; // no rigctld at that address
-inline constexpr int esito_senza_frequenza = 10; // rigctld there, but no frequency from it
+// Its usage, for --help and after a word it can't take.
+extern const char* const uso_radio;
 
-int esegui_radio(std::span<const std::string> args);
+command::errore esegui_radio(const command::parole& p);
 
 } // namespace radio

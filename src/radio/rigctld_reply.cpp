@@ -1,5 +1,7 @@
 #include "radio/rigctld_reply.hpp"
 
+#include "platform/ascii.hpp"
+
 #include <charconv>
 
 namespace radio {
@@ -25,11 +27,11 @@ bool frequenza(std::string_view s, unsigned long long& hz) {
     const std::string_view interi = s.substr(0, punto);
     if (punto != std::string_view::npos) {
         const std::string_view decimali = s.substr(punto + 1);
-        if (decimali.empty() || decimali.find_first_not_of("0123456789") != std::string_view::npos) return false;
+        if (!platform::solo_cifre(decimali)) return false;
     }
-    if (interi.empty() || interi.size() > 12 || interi.find_first_not_of("0123456789") != std::string_view::npos)
-        return false;
-    std::from_chars(interi.data(), interi.data() + interi.size(), hz);
+    const long n = platform::numero_di_cifre(interi, 12);
+    if (n < 0) return false;
+    hz = static_cast<unsigned long long>(n);
     return true;
 }
 

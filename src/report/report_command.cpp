@@ -4,7 +4,6 @@
 #include "archive/country_list.hpp"
 #include "archive/safe_rewrite.hpp"
 #include "command/command_support.hpp"
-#include "exchange/exchange_commands.hpp"
 #include "exchange/export_output.hpp"
 #include "report/report_figures.hpp"
 #include "report/report_html.hpp"
@@ -23,7 +22,9 @@ namespace {
 // of HTML on the terminal would help nobody.
 constexpr const char* file_predefinito = "quivo-report.html";
 
-constexpr const char* uso_report =
+} // namespace
+
+const char* const uso_report =
     "uso: quivo report [--dal DATA] [--al DATA] [--anno AAAA] [-o FILE]\n"
     "  Scrive il rapporto dell'archivio: una pagina HTML con i totali, i grafici e\n"
     "  la tabella dei paesi, tutta in un file (si apre senza rete, si stampa).\n"
@@ -41,6 +42,8 @@ constexpr const char* uso_report =
     "  4  archivio mancante\n"
     "  6  errore di lettura o scrittura (FILE resta com'era)\n"
     "  7  memoria esaurita (FILE resta com'era)\n";
+
+namespace {
 
 command::errore errore_uso(const std::string& testo) { return command::errore_di_uso(testo, uso_report); }
 
@@ -76,22 +79,10 @@ std::string adesso() {
 
 } // namespace
 
-command::errore esegui_report(std::span<const std::string> args) {
+command::errore esegui_report(const command::parole& p) {
     using namespace exchange;
-    std::string uscita, dal, al, anno;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        bool mancante = false;
-        if (args[i] == "-h" || args[i] == "--help") {
-            std::fputs(uso_report, stdout);
-            return command::esito::fatto;
-        }
-        if (!command::opzione(args, i, "--output", "-o", uscita, mancante) &&
-            !command::opzione(args, i, "--dal", "", dal, mancante) && !command::opzione(args, i, "--al", "", al, mancante) &&
-            !command::opzione(args, i, "--anno", "", anno, mancante))
-            return errore_uso("report: argomento sconosciuto: " + args[i]);
-        if (mancante) return errore_uso("report: l'opzione " + args[i].substr(0, args[i].find('=')) + " vuole un valore");
-    }
-    if (uscita.empty()) uscita = file_predefinito;
+    const std::string uscita = p.valore("output", file_predefinito), dal = p.valore("dal"), al = p.valore("al"),
+                      anno = p.valore("anno");
     periodo solo;
     std::string detto;
     if (!anno.empty()) {

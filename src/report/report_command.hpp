@@ -1,14 +1,15 @@
-// `quivo report`: run in the archive directory with its own arguments;
-// returns its exit code and what went wrong.
+// `quivo report`: run in the archive directory with its words as its row
+// reads them; returns its exit code and what went wrong.
 #pragma once
 
 #include "command/command_error.hpp"
-
-#include <span>
-#include <string>
+#include "command/command_options.hpp"
 
 namespace report {
 
-command::errore esegui_report(std::span<const std::string> args);
+// Its usage, for --help and after a word it can't take.
+extern const char* const uso_report;
+
+command::errore esegui_report(const command::parole& p);
 
 } // namespace report

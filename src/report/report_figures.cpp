@@ -2,8 +2,8 @@
 
 #include "archive/archive_names.hpp"
 #include "archive/country_list.hpp"
+#include "archive/record_reading.hpp"
 #include "archive/token_reader.hpp"
-#include "exchange/record_reading.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -68,11 +68,11 @@ struct paese_in_lettura {
 
 // A date and time as one number that orders as archive::chiave_qso does
 // (yyyymmddhhmm): one comparison a record, not five.
-std::int64_t in_minuti(const exchange::momento& m) {
+std::int64_t in_minuti(const settings::momento& m) {
     return (((std::int64_t{m.anno} * 100 + m.mese) * 100 + m.giorno) * 100 + m.ore) * 100 + m.minuti;
 }
 std::int64_t in_minuti(const archive::chiave_qso& k) {
-    return in_minuti(exchange::momento{k.anno, k.mese, k.giorno, k.ora, k.minuto, 0});
+    return in_minuti(settings::momento{k.anno, k.mese, k.giorno, k.ora, k.minuto, 0});
 }
 archive::chiave_qso da_minuti(std::int64_t v) {
     return {static_cast<int>(v / 100000000), static_cast<int>(v / 1000000 % 100), static_cast<int>(v / 10000 % 100),
@@ -98,7 +98,7 @@ void da_inseguire(std::span<const chiave_fissa> campi, cifre_paese& c) {
 void leggi_paese(archive::lettore_token& f, paese_in_lettura& pl, parziale& p) {
     cifre_paese& c = *pl.c;
     std::string_view t;
-    exchange::qso_letto q;
+    archive::qso_letto q;
     const bool limitato = pl.solo->limitato();
     const std::int64_t dal = in_minuti(pl.solo->dal), al = in_minuti(pl.solo->al);
     const std::size_t primo_campo = p.da_contare.size();
@@ -110,7 +110,7 @@ void leggi_paese(archive::lettore_token& f, paese_in_lettura& pl, parziale& p) {
     while (f.prossimo(t)) {
         // The country list's status, from every token.
         if (!limitato) c.stato = std::max(c.stato, archive::confermato(t) ? 2 : 1);
-        if (!exchange::controlla_record(t, q)) {
+        if (!archive::controlla_record(t, q)) {
             ++c.scartati;
             continue;
         }

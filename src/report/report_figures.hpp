@@ -2,7 +2,7 @@
 // one pass over every country's file, with nothing of HTML in them.
 //
 // The QSO figures count only the records the exchange takes for QSOs
-// (exchange::controlla_record); the others are counted apart, as bad records.
+// (archive::controlla_record); the others are counted apart, as bad records.
 // The countries worked and confirmed of the totals are the country list's
 // own statuses, which every token of a file decides, bad ones too.
 #pragma once

@@ -1,6 +1,6 @@
 #include "report/report_html.hpp"
 
-#include "exchange/exchange_text.hpp"
+#include "archive/stored_text.hpp"
 #include "report/report_channels.hpp"
 
 #include <algorithm>
@@ -44,8 +44,8 @@ void testo(std::string& h, std::string_view s) {
 // Stored text (code page 437, '_' for blanks) as UTF-8, cut to `massimo`
 // characters with an ellipsis.
 std::string leggibile(std::string_view cp437, std::size_t massimo = std::string_view::npos) {
-    if (cp437.size() <= massimo) return exchange::nome_leggibile(cp437);
-    return exchange::nome_leggibile(cp437.substr(0, massimo - 1)) + "\u2026";
+    if (cp437.size() <= massimo) return archive::nome_leggibile(cp437);
+    return archive::nome_leggibile(cp437.substr(0, massimo - 1)) + "\u2026";
 }
 
 // 1234567 as Italian writes it: 1.234.567.

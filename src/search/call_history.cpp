@@ -3,11 +3,12 @@
 #include "archive/country_list.hpp"
 #include "archive/qso_record.hpp"
 #include "archive/token_reader.hpp"
+#include "platform/ascii.hpp"
 
 namespace search {
 namespace {
 
-char maiuscola(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+using platform::maiuscola;
 
 // The station of the record's call sign field (13 characters at most)
 // is the one of `chiave`. Most records differ in their first character:

@@ -27,8 +27,8 @@ struct visto {
 };
 visto ultimo;
 
-int interattivo_finto(std::string_view se_manca_la_lista) {
-    ultimo = {true, fs::current_path(), std::string(se_manca_la_lista), cli::archivio_creato()};
+int interattivo_finto(std::string_view se_manca_la_lista, std::string_view archivio_creato) {
+    ultimo = {true, fs::current_path(), std::string(se_manca_la_lista), std::string(archivio_creato)};
     return 0;
 }
 
@@ -264,6 +264,14 @@ std::map<std::string, std::string> codici_di_uscita(const std::string& aiuto) {
     return codici;
 }
 
+// The long options of a row's table, --help with them.
+std::vector<std::string> opzioni_lunghe(const command::modello& m) {
+    std::vector<std::string> nomi;
+    for (const auto& o : m.opzioni) nomi.push_back("--" + std::string(o.lunga));
+    nomi.push_back("--help");
+    return nomi;
+}
+
 // The long options a text names ("--format", "--dry-run"), in order.
 std::vector<std::string> opzioni_lunghe(std::string_view testo) {
     std::vector<std::string> nomi;
@@ -479,12 +487,12 @@ TEST(AiutoDellaRigaDiComando, OgniCodiceDiUscitaEQuelloCheUnaCorsaRestituisce) {
 // Every help fits 80 columns, and every long option it lists takes its
 // prefixes: the option lines name exactly the options of the command's table.
 TEST(AiutoDellaRigaDiComando, OttantaColonneEOgniOpzioneNellaTabella) {
-    auto lunghe = [](std::string_view testo) {
-        const std::vector<std::string> nomi = opzioni_lunghe(testo);
+    auto lunghe = [](const auto& testo_o_modello) {
+        const std::vector<std::string> nomi = opzioni_lunghe(testo_o_modello);
         return std::set<std::string>(nomi.begin(), nomi.end());
     };
-    std::vector<std::pair<std::string, std::string_view>> comandi = {{"", cli::opzioni_del_programma}};
-    for (const auto& s : cli::sottocomandi()) comandi.emplace_back(std::string(s.nome), s.opzioni);
+    std::vector<std::pair<std::string, const command::modello*>> comandi = {{"", &cli::modello_del_programma()}};
+    for (const auto& s : cli::sottocomandi()) comandi.emplace_back(std::string(s.nome), &s.parole);
     for (const auto& [comando, tabella] : comandi) {
         SCOPED_TRACE(comando);
         const std::string aiuto = aiuto_di(comando);
@@ -498,7 +506,7 @@ TEST(AiutoDellaRigaDiComando, OttantaColonneEOgniOpzioneNellaTabella) {
             EXPECT_LE(colonne, 80) << riga;
             if (riga.starts_with("  -")) righe_di_opzioni += riga.substr(0, riga.find("  ", 2)) + "\n";
         }
-        EXPECT_EQ(lunghe(righe_di_opzioni), lunghe(tabella)) << righe_di_opzioni;
+        EXPECT_EQ(lunghe(std::string_view(righe_di_opzioni)), lunghe(*tabella)) << righe_di_opzioni;
         EXPECT_NE(aiuto.find("Codici di uscita:\n"), std::string::npos);
     }
 }
@@ -519,43 +527,7 @@ TEST(AiutoDellaRigaDiComando, OgniCodiceElencatoENellaTabella) {
     }
 }
 
-TEST(OpzioniAbbreviate, OgniParolaComeLaPrendeGetoptLong) {
-    constexpr std::string_view programma = cli::opzioni_del_programma;
-    constexpr std::string_view export_ = "--format= --country= --digital= -o= --output= --help";
-    const struct {
-        std::string_view nomi;
-        std::vector<std::string> parole, diventano;
-        const char* errore;
-        bool fino_al_comando = false;
-    } casi[] = {
-        {programma, {"--hel"}, {"--help"}, ""},
-        {programma, {"--a", "DIR"}, {"--archive", "DIR"}, ""},
-        {programma, {"--arch=DIR"}, {"--archive=DIR"}, ""},
-        {programma, {"--arch", "--hel"}, {"--archive", "--hel"}, "", true},
-        {programma, {"--v", "export", "--hel"}, {"--version", "export", "--hel"}, "", true},
-        {programma, {"-", "--hel"}, {"-", "--hel"}, "", true},
-        {programma, {"-C", "--vers", "--vers"}, {"-C", "--vers", "--version"}, "", true},
-        {programma, {"--colori", "--", "--hel"}, {"--colori", "--", "--hel"}, ""},
-        {export_, {"--form", "csv", "--count=5", "--dig", "RTTY", "--out", "f"},
-         {"--format", "csv", "--country=5", "--digital", "RTTY", "--output", "f"}, ""},
-        {export_, {"--form=csv", "-o", "--form", "--he"}, {"--format=csv", "-o", "--form", "--help"}, ""},
-        {export_, {"--formato", "--=x", "-of", "--"}, {"--formato", "--=x", "-of", "--"}, ""},
-        {"--xa --xb", {"--x"}, {}, "l'opzione --x è ambigua: --xa, --xb"},
-        {"--xa= --xb", {"--xa=1", "--x=2"}, {}, "l'opzione --x è ambigua: --xa, --xb"},
-        {"--dry --dry-run", {"--dry", "--dry-"}, {"--dry", "--dry-run"}, ""},
-        {"--dry --dry-run", {"--dr"}, {}, "l'opzione --dr è ambigua: --dry, --dry-run"},
-    };
-    for (const auto& c : casi) {
-        std::vector<std::string> parole = c.parole;
-        SCOPED_TRACE(::testing::PrintToString(c.parole));
-        EXPECT_EQ(command::completa_opzioni(parole, c.nomi, c.fino_al_comando), c.errore);
-        if (!*c.errore) {
-            EXPECT_EQ(parole, c.diventano);
-        }
-    }
-}
-
-// The same through the command line, for the program and for commands.
+// Abbreviations through the command line, for the program and for commands.
 TEST(OpzioniAbbreviate, ValgonoPerIlProgrammaEPerOgniComando) {
     prova::cartella_temporanea t;
     const fs::path d = t.percorso();
@@ -590,12 +562,13 @@ TEST(OpzioniAbbreviate, ValgonoPerIlProgrammaEPerOgniComando) {
 
     // Every long option of every table: its shortest prefix does what its
     // whole name does, and a prefix two of them share is refused.
-    std::vector<std::pair<std::vector<std::string>, std::string_view>> comandi = {{{}, cli::opzioni_del_programma}};
+    std::vector<std::pair<std::vector<std::string>, const command::modello*>> comandi = {
+        {{}, &cli::modello_del_programma()}};
     // A command that writes a file is given one: its default name is in
     // the directory the test binary started in.
     for (const auto& s : cli::sottocomandi()) {
-        comandi.push_back({{"-C", a, std::string(s.nome)}, s.opzioni});
-        if (s.opzioni.find("-o=") != std::string_view::npos)
+        comandi.push_back({{"-C", a, std::string(s.nome)}, &s.parole});
+        if (std::any_of(s.parole.opzioni.begin(), s.parole.opzioni.end(), [](const auto& o) { return o.corta == 'o'; }))
             comandi.back().first.insert(comandi.back().first.end(), {"-o", (d / "uscita").string()});
     }
     // Each run starts from the same archive: an option may change it
@@ -603,7 +576,7 @@ TEST(OpzioniAbbreviate, ValgonoPerIlProgrammaEPerOgniComando) {
     fs::copy(a, d / "com'era", fs::copy_options::recursive);
     for (const auto& comando : comandi) {
         const std::vector<std::string>& prima = comando.first;
-        const std::vector<std::string> nomi = opzioni_lunghe(comando.second);
+        const std::vector<std::string> nomi = opzioni_lunghe(*comando.second);
         auto con = [&](const std::string& parola) {
             fs::remove_all(a);
             fs::copy(d / "com'era", a, fs::copy_options::recursive);
@@ -630,6 +603,30 @@ TEST(OpzioniAbbreviate, ValgonoPerIlProgrammaEPerOgniComando) {
             }
         }
     }
+}
+
+// A word no command takes gets the one message everywhere, then the
+// command's usage, exit code 2, before any archive is looked for.
+TEST(OpzioniSbagliate, OgniComandoLeRifiutaAlloStessoModo) {
+    prova::cartella_temporanea t;
+    const std::string manca = (t.percorso() / "manca").string();
+    for (const auto& s : cli::sottocomandi()) {
+        const std::string nome(s.nome);
+        SCOPED_TRACE(nome);
+        const std::string uso = aiuto_di(nome);
+        ASSERT_FALSE(uso.empty());
+        for (const std::string parola : {"--sconosciuta", "-Z", "--sconosciuta=1"}) {
+            const corsa r = esegui_e_cattura({"-C", manca, nome, parola});
+            EXPECT_EQ(r.codice, 2);
+            EXPECT_EQ(r.uscita, "");
+            EXPECT_EQ(r.errori, "quivo: " + nome + ": opzione sconosciuta: " + parola.substr(0, parola.find('=')) +
+                                    "\n" + uso);
+        }
+    }
+    const corsa r = esegui_e_cattura({"--sconosciuta", "export"});
+    EXPECT_EQ(r.codice, 2);
+    EXPECT_EQ(r.errori, "quivo: opzione sconosciuta: --sconosciuta (quivo --help per l'uso)\n");
+    EXPECT_FALSE(fs::exists(manca));
 }
 
 } // namespace

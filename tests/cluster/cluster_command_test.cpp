@@ -130,7 +130,7 @@ TEST_F(ComandoCluster, ConTutteAncheFuoriBanda) {
 TEST_F(ComandoCluster, SenzaImpostazioneOSenzaNominativo) {
     int stato = 0;
     std::string uscita = esegui_comando({QUIVO_BINARY, "cluster"}, &stato);
-    EXPECT_EQ(WEXITSTATUS(stato), cluster::esito_non_impostato);
+    EXPECT_EQ(WEXITSTATUS(stato), command::numero(command::esito::non_impostato));
     EXPECT_EQ(uscita, "");
     scrivi_file(conf, "cluster = nodo.example.org\n");
     uscita = esegui_comando({QUIVO_BINARY, "cluster"}, &stato);

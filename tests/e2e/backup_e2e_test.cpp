@@ -218,7 +218,7 @@ TEST_F(BackupE2E, ComandiBackupElencoERipristino) {
                           caso{"restore copia.tar.gz", 2, "vuole il backup e la cartella"},
                           caso{"restore copia.tar.gz ''", 2, "il nome della cartella è vuoto"},
                           caso{"restore '' nuova", 2, "il nome del backup è vuoto"},
-                          caso{"backup --bah", 2, "argomento sconosciuto"}}) {
+                          caso{"backup --bah", 2, "opzione sconosciuta: --bah"}}) {
         const prova::esito r = quivo(c.argomenti, dir.percorso());
         EXPECT_EQ(r.codice, c.codice) << c.argomenti << "\n" << r.errori;
         EXPECT_NE(r.errori.find(c.messaggio), std::string::npos) << c.argomenti << "\n" << r.errori;

@@ -79,21 +79,32 @@ TEST_F(RigaDiComando, AiutoEVersioneSenzaSchermo) {
     EXPECT_TRUE(init.uscita.starts_with("Uso: quivo init [DIRECTORY]\n")) << init.uscita;
     EXPECT_FALSE(prova::esiste(dati));
     // A full disk is a failure, not a silent success, told in the program's words.
-    for (const char* opzione : {"--help", "--version"}) {
-        const esito pieno = quivo({opzione}, QUIVO_BINARY, ">/dev/full");
-        EXPECT_EQ(pieno.codice, 1) << opzione;
-        EXPECT_EQ(pieno.errori, "quivo: errore di scrittura: disco pieno\n") << opzione;
+    for (const std::vector<std::string>& parole : {std::vector<std::string>{"--help"}, {"--version"}, {"init", "--help"},
+                                                   {"export", "--help"}, {"radio", "-h"}}) {
+        const esito pieno = quivo(parole, QUIVO_BINARY, ">/dev/full");
+        EXPECT_EQ(pieno.codice, 1) << parole.back();
+        EXPECT_EQ(pieno.errori, "quivo: errore di scrittura: disco pieno\n") << parole.back();
     }
 }
 
 TEST_F(RigaDiComando, OpzioneSconosciutaUnaRigaSuStderrECodice2) {
     for (const std::vector<std::string>& parole :
-         {std::vector<std::string>{"--colori"}, {"-x"}, {"-C"}, {"pippo"}, {"init", "-f"}, {"init", "a", "b"}}) {
+         {std::vector<std::string>{"--colori"}, {"-x"}, {"-C"}, {"pippo"}}) {
         const esito e = quivo(parole);
         EXPECT_EQ(e.codice, 2) << parole[0];
         EXPECT_EQ(e.uscita, "");
         ASSERT_FALSE(e.errori.empty()) << parole[0];
         EXPECT_EQ(e.errori.find('\n'), e.errori.size() - 1) << e.errori;
+    }
+    // A command's wrong word: the line, then the command's usage.
+    const std::string uso_init = quivo({"init", "--help"}).uscita;
+    for (const auto& [parole, riga] :
+         {std::pair<std::vector<std::string>, std::string>{{"init", "-f"}, "quivo: init: opzione sconosciuta: -f\n"},
+          {{"init", "a", "b"}, "quivo: init: argomento di troppo: b\n"}}) {
+        const esito e = quivo(parole);
+        EXPECT_EQ(e.codice, 2) << parole[1];
+        EXPECT_EQ(e.uscita, "");
+        EXPECT_EQ(e.errori, riga + uso_init);
     }
     // On a terminal the screen is left as it was: the one line and nothing
     // else (tmux may scroll the top row away as it notes the end).

@@ -7,6 +7,7 @@
 #include "support/required_tool.hpp"
 #include "exchange/country_names.hpp"
 #include "exchange/exchange_text.hpp"
+#include "archive/stored_text.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ per_paese nominativi(const fs::path& archivio) {
         std::istringstream righe(leggi_file(e.path()));
         for (std::string r; righe >> r && r != "#FINE";)
             v[std::stoi(n)].emplace_back(
-                exchange::senza_riempitivi(std::string_view(r).substr(archive::nominativo.inizio, archive::nominativo.larghezza)));
+                archive::senza_riempitivi(std::string_view(r).substr(archive::nominativo.inizio, archive::nominativo.larghezza)));
     }
     return v;
 }

@@ -343,13 +343,12 @@ TEST_F(ImportDifficile, UnFileGrandeComeTantiPiccoli) {
 // with the same result.
 TEST_F(ImportDifficile, UnPaeseGrandeGiudicatoAParti) {
     const auto data_di = [](int i) {
-        // Room for any three ints, so that nothing can be cut.
-        char d[sizeof "-2147483648/-2147483648/-2147483648"];
+        char d[32];
         std::snprintf(d, sizeof d, "%02d/%02d/%04d", 1 + i % 28, 1 + i / 28 % 12, 1990 + i / (28 * 12));
         return std::string(d);
     };
     const auto ora_di = [](int i) {
-        char o[sizeof "-2147483648:-2147483648"];
+        char o[8];
         std::snprintf(o, sizeof o, "%02d:%02d", i / 60 % 24, i % 60);
         return std::string(o);
     };

@@ -18,8 +18,8 @@ std::string scritto(exchange::formato_export forma, std::string_view nome, std::
     prova::cartella_temporanea dir;
     const std::string r = archive::costruisci_record("05/03/1998", "14:07", "27155", "DIG", archive::campo_di_testo("AB_1", 13),
                                                  archive::campo_di_testo(nome, 12), archive::campo_di_testo(qth, 13), "Ok");
-    exchange::qso_letto q;
-    EXPECT_TRUE(exchange::leggi_record(r, q));
+    archive::qso_letto q;
+    EXPECT_TRUE(archive::leggi_record(r, q));
     const int fd = ::open("log", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     exchange::scrittore_log w(fd, forma, "PKT");
     w.inizio("20240101 000000");
@@ -80,8 +80,8 @@ TEST(ScritturaLog, NominativoInMaiuscoleSenzaBlank) {
         const std::string r = archive::costruisci_record("05/03/1998", "14:07", "27155", "USB",
                                                          archive::campo_di_testo(c.stored, 13),
                                                          archive::campo_di_testo("", 12), archive::campo_di_testo("", 13), "--");
-        exchange::qso_letto q;
-        ASSERT_TRUE(exchange::leggi_record(r, q));
+        archive::qso_letto q;
+        ASSERT_TRUE(archive::leggi_record(r, q));
         for (const auto forma : {exchange::formato_export::adi, exchange::formato_export::adx, exchange::formato_export::csv}) {
             exchange::forma_log f(forma, "PKT");
             exchange::testo_log t;
@@ -175,9 +175,9 @@ TEST(ScritturaLog, UnaPassataComeQsoPerQso) {
         std::vector<std::string> avvisi_attesi;
         long esportati = 0;
         for (const record_scritto& r : tutti) {
-            exchange::qso_letto q;
+            archive::qso_letto q;
             if (r.tipo == 0 || (r.tipo == 2 && !adif)) {
-                ASSERT_TRUE(exchange::leggi_record(r.testo, q)) << r.testo;
+                ASSERT_TRUE(archive::leggi_record(r.testo, q)) << r.testo;
                 f.qso(atteso, q, r.paese, nomi[static_cast<std::size_t>(r.paese - 1)]);
                 ++esportati;
                 continue;

@@ -1,9 +1,10 @@
 #include "exchange/exchange_text.hpp"
 #include "exchange/qso_from_adif.hpp"
 #include "exchange/qso_mapping.hpp"
-#include "exchange/record_reading.hpp"
 
 #include "archive/qso_record.hpp"
+#include "archive/record_reading.hpp"
+#include "archive/stored_text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -219,8 +220,8 @@ TEST(DaAdif, LeDateAdifSonoQuelleDellExport) {
     };
     for (const auto& [data, adif] : casi) {
         const std::string r = rec(data.substr(6, 2) + "/" + data.substr(4, 2) + "/" + data.substr(0, 4), "27155", "USB");
-        exchange::qso_letto l;
-        const bool del_modulo = exchange::leggi_record(r, l);
+        archive::qso_letto l;
+        const bool del_modulo = archive::leggi_record(r, l);
         // The form takes 29/02/1999 no more than the import does.
         if (!del_modulo) {
             EXPECT_FALSE(adif) << data;
@@ -255,10 +256,10 @@ TEST(TestoDiScambio, PiegaturaEUtf8) {
     exchange::in_ascii("M\x8Ario_C\x85_\x81\x9C\xF8\xDB", s);
     EXPECT_EQ(s, "Merio Ca uLo?");
     s.clear();
-    exchange::in_utf8("M\x8Ario_\xF8\xDB", s);
+    archive::in_utf8("M\x8Ario_\xF8\xDB", s);
     EXPECT_EQ(s, "Mèrio °█");
-    EXPECT_EQ(exchange::senza_riempitivi("AB_12______"), "AB_12");
-    EXPECT_EQ(exchange::senza_riempitivi("_____"), "");
+    EXPECT_EQ(archive::senza_riempitivi("AB_12______"), "AB_12");
+    EXPECT_EQ(archive::senza_riempitivi("_____"), "");
     EXPECT_EQ(exchange::chiave_paese_cp437("Citt\x85_del_Vaticano"), exchange::chiave_paese_cp437("CITTA DELVATICANO"));
 }
 

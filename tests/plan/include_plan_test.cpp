@@ -124,6 +124,24 @@ TEST(PianoDellaCasa, OgniInclusioneDiSrcSegueIlPiano) {
     EXPECT_GT(e.inclusioni, 100); // the scan did read the sources
 }
 
+// The labels, the PDFs, the report and the backups read the archive
+// through the archive and share the command kit: of the exchange they may
+// use at most the export's output file and the limit of a streamed file,
+// until the one writer of a command's output takes their place.
+TEST(PianoDellaCasa, CartaResocontoEBackupNonEntranoNelloScambio) {
+    esito e;
+    const auto piano = leggi_piano(fs::path(QUIVO_SOURCE_DIR) / "src" / "rooms.txt", "src/rooms.txt", e);
+    ASSERT_EQ(elenco(e.errori), "");
+    const std::set<std::string> ancora = {"exchange/export_output.hpp", "exchange/log_import.hpp"};
+    std::string fuori;
+    for (const char* stanza : {"paper", "report", "backup"}) {
+        ASSERT_TRUE(piano.contains(stanza)) << stanza;
+        for (const auto& u : piano.at(stanza).usate)
+            if (u == "exchange" || (u.starts_with("exchange/") && !ancora.contains(u))) fuori += std::string(stanza) + ": " + u + "\n";
+    }
+    EXPECT_EQ(fuori, "");
+}
+
 void scrivi(const fs::path& p, const std::string& testo) {
     fs::create_directories(p.parent_path());
     prova::scrivi_file(p, testo);

@@ -30,6 +30,8 @@ constexpr variabile variabili[] = {
     // caller's server.
     {"TMUX", nullptr},
     {"TMUX_PANE", nullptr},
+    // The caller's would change where a command's options may stand.
+    {"POSIXLY_CORRECT", nullptr},
 };
 
 // XDG_RUNTIME_DIR in the home while a socket's path fits there with room

@@ -1,4 +1,4 @@
-#include "exchange/station_clock.hpp"
+#include "settings/station_clock.hpp"
 
 #include "support/temp_dir.hpp"
 
@@ -17,13 +17,13 @@ TEST(FusoOrario, RegolePosix) {
     for (const char* buona : {"CET-1CEST,M3.5.0,M10.5.0/3", "UTC0", "EST5EDT", "CET-1CEST", "<+03>-3",
                               "<-0330>3:30", "NZST-12NZDT,M9.5.0,M4.1.0/3", "EST5EDT,J60/2,300/-1:30",
                               "AAA+24BBB,M12.5.6/167,M1.1.0", "IST-5:30"}) {
-        EXPECT_TRUE(exchange::regola_posix(buona)) << buona;
+        EXPECT_TRUE(settings::regola_posix(buona)) << buona;
     }
     for (const char* cattiva : {"Foo/Bar", "Europe/Rome", "XYZ", "AB1", "UTC", "CET-1CEST,M3.5.0", "CET-25",
                                 "CET-1:60", "CET-1CEST,M13.5.0,M10.5.0", "CET-1CEST,M3.6.0,M10.5.0",
                                 "CET-1CEST,M3.5.7,M10.5.0", "CET-1CEST,J0,J365", "CET-1CEST,0,366",
                                 "CET-1CEST,M3.5.0/168,M10.5.0", "<+3>-3", "<+03-3", "CET-1 ", "CET-1CEST,M3.5.0,M10.5.0,"}) {
-        EXPECT_FALSE(exchange::regola_posix(cattiva)) << cattiva;
+        EXPECT_FALSE(settings::regola_posix(cattiva)) << cattiva;
     }
 }
 
@@ -42,15 +42,15 @@ TEST(FusoOrario, UnFusoSconosciutoENominato) {
     const std::string intero = (fusi / "Mia" / "Zona").string(), finto = ":" + (fusi / "Finta").string();
     for (const char* nota : {"Mia/Zona", ":Mia/Zona", intero.c_str(), "", ":", "CET-1CEST,M3.5.0,M10.5.0/3",
                              ":CET-1"}) {
-        EXPECT_EQ(exchange::fuso_sconosciuto(nota), "") << nota;
+        EXPECT_EQ(settings::fuso_sconosciuto(nota), "") << nota;
     }
     // Europe/Rome is not in this TZDIR: the C library would not find it.
     for (const char* ignota : {"Foo/Bar", "Europe/Rome", "Finta", "Cartella", "Mia", finto.c_str()}) {
-        const std::string perche = exchange::fuso_sconosciuto(ignota);
+        const std::string perche = settings::fuso_sconosciuto(ignota);
         EXPECT_NE(perche.find(std::string("TZ=") + ignota + ": il fuso orario non è noto al sistema"), std::string::npos)
             << ignota << ": " << perche;
     }
-    EXPECT_NE(exchange::fuso_sconosciuto("Foo/Bar").find("non c'è in " + fusi.string()), std::string::npos);
+    EXPECT_NE(settings::fuso_sconosciuto("Foo/Bar").find("non c'è in " + fusi.string()), std::string::npos);
     if (di_prima) ::setenv("TZDIR", di_prima->c_str(), 1);
     else ::unsetenv("TZDIR");
 }

@@ -1,4 +1,4 @@
-#include "exchange/station_clock.hpp"
+#include "settings/station_clock.hpp"
 
 #include <algorithm>
 #include <array>
@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-namespace exchange {
+namespace settings {
 namespace {
 
 using secondi = std::int64_t;
@@ -370,4 +370,4 @@ std::string fuso_sconosciuto(const char* tz) {
            " e non è una regola POSIX come CET-1CEST,M3.5.0,M10.5.0/3)";
 }
 
-} // namespace exchange
+} // namespace settings

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace exchange {
+namespace settings {
 
 // A moment of the calendar, to the second, in no zone.
 struct momento {
@@ -43,4 +43,4 @@ std::string fuso_sconosciuto(const char* tz);
 // A rule of POSIX's own, such as CET-1CEST,M3.5.0,M10.5.0/3.
 bool regola_posix(std::string_view tz);
 
-} // namespace exchange
+} // namespace settings

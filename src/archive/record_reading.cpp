@@ -1,20 +1,17 @@
-#include "exchange/record_reading.hpp"
+#include "archive/record_reading.hpp"
 
 #include "archive/qso_record.hpp"
 #include "archive/qso_rules.hpp"
-#include "exchange/exchange_text.hpp"
-#include "exchange/qso_mapping.hpp"
-#include "exchange/station_clock.hpp"
+#include "archive/stored_text.hpp"
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 
-namespace exchange {
+namespace archive {
 namespace {
 
 // A field of a whole record (every field lies within its length).
-std::string_view campo(std::string_view record, archive::campo c) {
+std::string_view pezzo(std::string_view record, archive::campo c) {
     return {record.data() + c.inizio, static_cast<std::size_t>(c.larghezza)};
 }
 
@@ -41,8 +38,6 @@ const std::array<codice_e_cifra, 256> codici_dei_modi = [] {
     return t;
 }();
 
-const auto& ascii = ascii_dei_byte();
-
 } // namespace
 
 bool controlla_record(std::string_view r, qso_letto& q) {
@@ -60,7 +55,7 @@ bool controlla_record(std::string_view r, qso_letto& q) {
     if (!buono || !archive::data_valida(giorno, mese, anno) || !archive::ora_valida(ore, minuti) ||
         !archive::frequenza_valida(static_cast<unsigned long>(khz)))
         return false;
-    q.modo = campo(r, archive::modo);
+    q.modo = pezzo(r, archive::modo);
     const codice_e_cifra& m = codici_dei_modi[static_cast<unsigned char>(q.modo[0])];
     if (q.modo != m.codice) return false;
     q.cifra_modo = m.cifra;
@@ -69,8 +64,8 @@ bool controlla_record(std::string_view r, qso_letto& q) {
     q.data_adif_anno = {d + 6, 4};
     q.ore = {o, 2};
     q.minuti = {o + 3, 2};
-    q.khz = campo(r, archive::frequenza);
-    q.qsl = campo(r, archive::qsl);
+    q.khz = pezzo(r, archive::frequenza);
+    q.qsl = pezzo(r, archive::qsl);
     q.secondi = q.data_locale = q.ora_locale = {};
     q.record = r;
     q.ora_ripetuta = false;
@@ -80,17 +75,17 @@ bool controlla_record(std::string_view r, qso_letto& q) {
 
 bool leggi_record(std::string_view r, qso_letto& q) {
     if (!controlla_record(r, q)) return false;
-    q.nominativo = senza_riempitivi(campo(r, archive::nominativo));
-    q.nome = senza_riempitivi(campo(r, archive::nome));
-    q.qth = senza_riempitivi(campo(r, archive::qth));
+    q.nominativo = senza_riempitivi(pezzo(r, archive::nominativo));
+    q.nome = senza_riempitivi(pezzo(r, archive::nome));
+    q.qth = senza_riempitivi(pezzo(r, archive::qth));
     return true;
 }
 
 bool in_utc(qso_letto& q) {
-    const momento& locale = q.quando;
+    const settings::momento& locale = q.quando;
     if (!data_gregoriana(locale.giorno, locale.mese, locale.anno)) return false;
-    momento u, seconda;
-    const bool esiste = da_locale_a_utc(locale, u, &seconda);
+    settings::momento u, seconda;
+    const bool esiste = settings::da_locale_a_utc(locale, u, &seconda);
     q.ora_ripetuta = !(seconda == u);
     char* c = q.utc_;
     // Mostly the same day: its digits as stored. A UTC past 9999 has no
@@ -107,7 +102,7 @@ bool in_utc(qso_letto& q) {
         due(c + 10, u.minuti);
         due(c + 12, u.secondi);
     } else {
-        in_cifre(u, q.utc_);
+        settings::in_cifre(u, q.utc_);
     }
     // The stored date and time go with a UTC that does not read back as
     // them (the clocks jumped over them) or stands for either of two (the
@@ -129,38 +124,4 @@ bool in_utc(qso_letto& q) {
     return true;
 }
 
-std::string perche_senza_data(qso_letto& q, bool adif, bool ora_locale) {
-    constexpr const char* non_adif =
-        "la data non esiste in ADIF (prima del 1930 o 29 febbraio di un anno non bisestile)";
-    if (ora_locale && !in_utc(q))
-        return adif ? non_adif
-                    : "la data non esiste nel calendario (29 febbraio di un anno non bisestile) e non ha un'ora UTC";
-    const momento& m = q.quando;
-    if (!anno_del_modulo(m.anno)) {
-        char d[32];
-        std::snprintf(d, sizeof d, "%02d/%02d/%d", m.giorno, m.mese, m.anno);
-        return std::string("in UTC la data è il ") + d +
-               (m.anno > 9999 ? ", oltre l'anno 9999" : ", prima dell'anno 1900") + ", dove le date non arrivano";
-    }
-    return adif && !data_per_adif(q) ? non_adif : "";
-}
-
-modo_adif_di modo_per_adif(std::string_view modo, std::string_view digitale) {
-    // The stored codes differ in their first character.
-    switch (modo.empty() ? 'D' : modo[0]) {
-    case 'U': return {"SSB", "USB"};
-    case 'L': return {"SSB", "LSB"};
-    case 'A': return {"AM", {}};
-    case 'F': return {"FM", {}};
-    case 'C': return {"CW", {}};
-    default: return {digitale, {}};
-    }
-}
-
-std::pair<char, char> qsl_per_adif(std::string_view qsl) {
-    if (qsl == "Ok") return {'Y', 'Y'};
-    if (qsl == "Sn") return {'Y', 'N'};
-    return {'N', 'N'};
-}
-
-} // namespace exchange
+} // namespace archive
