@@ -5,7 +5,8 @@
 // that goes out and comes back unchanged.
 #include "exchange_fuzz_check.hpp"
 
-#include <algorithm>
+#include "support/trickled_text.hpp"
+
 #include <string>
 #include <vector>
 
@@ -23,19 +24,6 @@ struct testi_dei_record final : exchange::record_in_costruzione {
         attuale.clear();
     }
     void scarta() override { attuale.clear(); }
-};
-
-// The input handed out at most `passo` bytes a read.
-struct a_sorsi final : exchange::sorgente_testo {
-    a_sorsi(std::string_view t, std::size_t p) : resto(t), passo(p) {}
-    long leggi(char* dove, std::size_t quanti, std::string&) override {
-        const std::size_t n = std::min({quanti, passo, resto.size()});
-        resto.copy(dove, n);
-        resto.remove_prefix(n);
-        return static_cast<long>(n);
-    }
-    std::string_view resto;
-    std::size_t passo;
 };
 
 } // namespace
@@ -61,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
     FUZZ_VERO(exchange::leggi_adif(testo, tutti).errore == intera.errore);
     for (const std::size_t misura : {std::size_t{1}, std::size_t{7}, std::size_t{64}}) {
         testi_dei_record a_pezzi;
-        a_sorsi s(testo, 1 + n % 5);
+        prova::a_sorsi s(testo, 1 + n % 5);
         FUZZ_VERO(exchange::leggi_adif(s, a_pezzi, misura).errore == intera.errore);
         FUZZ_VERO(a_pezzi.record == tutti.record);
     }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -56,13 +57,6 @@ client_cluster::client_cluster(settings::nodo_cluster nodo, std::string nominati
 }
 
 client_cluster::~client_cluster() {
-    if (in_risoluzione_) {
-        gaicb* r = &richiesta_;
-        // A lookup still running can't be left to write into a freed object.
-        if (gai_cancel(r) == EAI_NOTCANCELED) gai_suspend(&r, 1, nullptr);
-    }
-    if (richiesta_.ar_result) freeaddrinfo(richiesta_.ar_result);
-    if (numerici_) freeaddrinfo(numerici_);
     if (fd_ >= 0) ::close(fd_);
 }
 
@@ -97,36 +91,19 @@ unsigned client_cluster::ms_al_tentativo() const { return fase_ == fase::in_paus
 
 void client_cluster::avvia() {
     ++tentativi_;
-    if (richiesta_.ar_result) freeaddrinfo(richiesta_.ar_result);
-    if (numerici_) freeaddrinfo(numerici_);
-    numerici_ = nullptr;
-    richiesta_ = {};
-    suggerimenti_ = {};
-    suggerimenti_.ai_family = AF_UNSPEC;
-    suggerimenti_.ai_socktype = SOCK_STREAM;
-    porta_ = std::to_string(nodo_.porta);
     stato_ = "mi collego a " + nodo();
-    // An address needs no lookup, and is read at once.
-    addrinfo numerico = suggerimenti_;
-    numerico.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
-    if (::getaddrinfo(nodo_.host.c_str(), porta_.c_str(), &numerico, &numerici_) == 0) {
-        prossimo_ = numerici_;
-        prova_indirizzo();
-        return;
-    }
-    numerici_ = nullptr;
-    richiesta_.ar_name = nodo_.host.c_str();
-    richiesta_.ar_service = porta_.c_str();
-    richiesta_.ar_request = &suggerimenti_;
-    gaicb* r = &richiesta_;
     prossimo_ = nullptr;
-    fase_ = fase::risolve;
-    scadenza_ = orologio::now() + std::chrono::milliseconds(tempi_.risoluzione_ms);
-    if (getaddrinfo_a(GAI_NOWAIT, &r, 1, nullptr) != 0) {
+    if (!nome_.avvia(nodo_.host, nodo_.porta, std::chrono::milliseconds(tempi_.risoluzione_ms))) {
         chiudi("non riesco a cercare il nome");
         return;
     }
-    in_risoluzione_ = true;
+    fase_ = fase::risolve;
+    scadenza_ = nome_.scadenza();
+    // An address is read at once.
+    if (nome_.guarda() == platform::ricerca_del_nome::stato::trovato) {
+        prossimo_ = nome_.indirizzi();
+        prova_indirizzo();
+    }
 }
 
 // The next address of the lookup: a non-blocking connect, finished when
@@ -219,25 +196,22 @@ unsigned client_cluster::turno(std::vector<spot>& arrivati) {
         if (ora < scadenza_) return ms_fino_a(scadenza_);
         avvia();
         return fase_ == fase::risolve ? 10 : ms_fino_a(scadenza_);
-    case fase::risolve: {
-        const int e = gai_error(&richiesta_);
-        if (e == EAI_INPROGRESS) {
-            if (ora < scadenza_) return std::min(ms_fino_a(scadenza_), 20U);
-            gaicb* r = &richiesta_;
-            if (gai_cancel(r) == EAI_NOTCANCELED) return 20; // ends soon; asked again
-            in_risoluzione_ = false;
+    case fase::risolve:
+        switch (nome_.guarda()) {
+        case platform::ricerca_del_nome::stato::in_corso: return std::min(ms_fino_a(scadenza_), 20U);
+        case platform::ricerca_del_nome::stato::trovato:
+            prossimo_ = nome_.indirizzi();
+            prova_indirizzo();
+            break;
+        case platform::ricerca_del_nome::stato::scaduto:
             chiudi("il nome " + nodo_.host + " non si trova in tempo");
-            return ms_fino_a(scadenza_);
-        }
-        in_risoluzione_ = false;
-        if (e != 0 || !richiesta_.ar_result) {
+            break;
+        case platform::ricerca_del_nome::stato::nessuna:
+        case platform::ricerca_del_nome::stato::non_trovato:
             chiudi("il nome " + nodo_.host + " non si trova");
-            return ms_fino_a(scadenza_);
+            break;
         }
-        prossimo_ = richiesta_.ar_result;
-        prova_indirizzo();
         return ms_fino_a(scadenza_);
-    }
     case fase::si_collega: {
         pollfd p{fd_, POLLOUT, 0};
         if (::poll(&p, 1, 0) == 1) {

@@ -9,11 +9,11 @@
 
 #include "cluster/spot.hpp"
 #include "cluster/telnet_stream.hpp"
+#include "platform/name_lookup.hpp"
 #include "settings/settings_file.hpp"
 
 #include <chrono>
 #include <deque>
-#include <netdb.h>
 #include <string>
 #include <vector>
 
@@ -83,13 +83,8 @@ private:
     orologio::time_point scadenza_{};  // of the phase
     orologio::time_point collegato_{}; // when the connection was made
     orologio::time_point ultimo_byte_{};
-    // The name lookup, done by the C library without waiting on it.
-    gaicb richiesta_{};
-    addrinfo suggerimenti_{};
-    std::string porta_;
-    addrinfo* numerici_ = nullptr; // an address given as such
-    const addrinfo* prossimo_ = nullptr;
-    bool in_risoluzione_ = false;
+    platform::ricerca_del_nome nome_;
+    const addrinfo* prossimo_ = nullptr; // of the addresses found, the next to try
     flusso_telnet flusso_;
     std::string uscita_;
     std::deque<spot> recenti_;

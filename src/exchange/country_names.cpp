@@ -246,24 +246,6 @@ const indice_paesi::meta* indice_paesi::per_entita(int codice) const {
     return i == entita_.end() ? nullptr : &i->second;
 }
 
-void paesi_import::aggiungi_conteggi(const paesi_import& altro) {
-    for (int m = 0; m < static_cast<int>(modo_paese::quanti); ++m) per_modo[m] += altro.per_modo[m];
-    altri_non_collocati += altro.altri_non_collocati;
-    for (const auto& [k, v] : altro.non_collocati) {
-        if (const auto i = non_collocati.find(k); i != non_collocati.end()) i->second.qso += v.qso;
-        else if (non_collocati.size() < non_collocati_al_massimo) non_collocati.emplace(k, v);
-        else altri_non_collocati += v.qso;
-    }
-}
-
-paesi_import paesi_import::senza_conteggi() const {
-    paesi_import p;
-    p.chiavi = chiavi;
-    p.riserva = riserva;
-    p.indice = indice;
-    return p;
-}
-
 namespace {
 
 // What the fields of a QSO give, into `u`.

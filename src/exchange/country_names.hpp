@@ -108,10 +108,6 @@ struct paesi_import {
     long per_modo[static_cast<int>(modo_paese::quanti)] = {};
     std::map<std::string, non_collocato> non_collocati;
     long altri_non_collocati = 0;
-    // Adds another reader's counts (of a later part of the files).
-    void aggiungi_conteggi(const paesi_import& altro);
-    // A copy for another reader, which counts from nothing.
-    paesi_import senza_conteggi() const;
 
     // The last QSO's names and numbers, and what they gave: a file names
     // the same few countries over and over.

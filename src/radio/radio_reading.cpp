@@ -9,7 +9,8 @@ namespace radio {
 std::string perche(const lettura& l) {
     switch (l.esito) {
     case guasto::nessuno: return {};
-    case guasto::indirizzo: return "nome dell'host sconosciuto";
+    case guasto::indirizzo:
+        return l.errore == ETIMEDOUT ? "nome dell'host non trovato in tempo" : "nome dell'host sconosciuto";
     case guasto::rifiutata:
         switch (l.errore) {
         case ECONNREFUSED: return "connessione rifiutata: nessun rigctld su quella porta";

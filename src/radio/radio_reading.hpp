@@ -9,7 +9,7 @@ namespace radio {
 // Why a question got no frequency.
 enum class guasto {
     nessuno,
-    indirizzo,       // the host's name could not be resolved
+    indirizzo,       // the host's name not found (errore ETIMEDOUT: not in time)
     rifiutata,       // no rigctld there: the connection was refused or could not be made
     chiusa,          // the daemon closed the connection before its whole answer
     muta,            // no whole answer within the time of an answer

@@ -68,31 +68,40 @@ void collegamento_rigctld::chiedi() {
         return;
     }
     if (indirizzi_.empty()) {
-        // The name is resolved once a run, by the C library: a number or
-        // a name of /etc/hosts at once, a name of the network with its
-        // resolver's own time-out.
-        addrinfo aiuto{};
-        aiuto.ai_family = AF_UNSPEC;
-        aiuto.ai_socktype = SOCK_STREAM;
-        aiuto.ai_flags = AI_NUMERICSERV;
-        addrinfo* trovati = nullptr;
-        const int e = ::getaddrinfo(host_.c_str(), std::to_string(porta_).c_str(), &aiuto, &trovati);
-        if (e != 0 || !trovati) {
+        // Found once a run; a lookup that a question before left under
+        // way is the one taken up.
+        if (nome_.guarda() != platform::ricerca_del_nome::stato::in_corso &&
+            !nome_.avvia(host_, porta_, std::chrono::milliseconds(tempo_del_nome_ms))) {
             fallisci(guasto::indirizzo);
             return;
         }
-        for (const addrinfo* a = trovati; a; a = a->ai_next) {
-            if (a->ai_addrlen > sizeof(sockaddr_storage)) continue;
-            sockaddr_storage s{};
-            std::memcpy(&s, a->ai_addr, a->ai_addrlen);
-            indirizzi_.push_back(s);
-            lunghezze_.push_back(a->ai_addrlen);
-        }
-        ::freeaddrinfo(trovati);
-        if (indirizzi_.empty()) {
-            fallisci(guasto::indirizzo);
-            return;
-        }
+        fase_ = fase::nome;
+        guarda_il_nome();
+        return;
+    }
+    apri(0, ECONNREFUSED);
+}
+
+// The lookup looked at: its addresses kept and the connection begun once
+// it has them.
+void collegamento_rigctld::guarda_il_nome() {
+    switch (nome_.guarda()) {
+    case platform::ricerca_del_nome::stato::in_corso: return;
+    case platform::ricerca_del_nome::stato::trovato: break;
+    case platform::ricerca_del_nome::stato::scaduto: fallisci(guasto::indirizzo, ETIMEDOUT); return;
+    case platform::ricerca_del_nome::stato::nessuna:
+    case platform::ricerca_del_nome::stato::non_trovato: fallisci(guasto::indirizzo); return;
+    }
+    for (const addrinfo* a = nome_.indirizzi(); a; a = a->ai_next) {
+        if (a->ai_addrlen > sizeof(sockaddr_storage)) continue;
+        sockaddr_storage s{};
+        std::memcpy(&s, a->ai_addr, a->ai_addrlen);
+        indirizzi_.push_back(s);
+        lunghezze_.push_back(a->ai_addrlen);
+    }
+    if (indirizzi_.empty()) {
+        fallisci(guasto::indirizzo);
+        return;
     }
     apri(0, ECONNREFUSED);
 }
@@ -237,12 +246,19 @@ bool collegamento_rigctld::avanza(int ms) {
     while (fase_ != fase::riposo) {
         const auto adesso = orologio::now();
         if (adesso >= scadenza_) {
-            fallisci(guasto::muta);
+            // A name not found yet: its lookup goes on for the next question.
+            fallisci(fase_ == fase::nome ? guasto::indirizzo : guasto::muta, fase_ == fase::nome ? ETIMEDOUT : 0);
             break;
         }
         const auto limite = std::min(fino, scadenza_);
         // Rounded up, so that the wait never ends just before its time.
         const auto resto = std::chrono::ceil<std::chrono::milliseconds>(limite - adesso).count();
+        if (fase_ == fase::nome) {
+            nome_.aspetta(std::chrono::milliseconds(resto));
+            guarda_il_nome();
+            if (fase_ == fase::nome && orologio::now() >= fino && orologio::now() < scadenza_) break;
+            continue;
+        }
         pollfd p{fd_, static_cast<short>(fase_ == fase::connessione || fase_ == fase::invio ? POLLOUT : POLLIN), 0};
         const int r = ::poll(&p, 1, static_cast<int>(std::max<long long>(resto, 0)));
         if (r < 0 && errno == EINTR) continue;

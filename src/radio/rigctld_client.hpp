@@ -5,6 +5,7 @@
 // beside their key wait, and only ENTER waits for its answer.
 #pragma once
 
+#include "platform/name_lookup.hpp"
 #include "radio/radio_reading.hpp"
 
 #include <chrono>
@@ -23,6 +24,11 @@ namespace radio {
 // radio is not answering at all (rigctld's own time-outs for a radio that
 // does not answer are of a second or more, its retries on top).
 inline constexpr int tempo_di_risposta_ms = 250;
+// The longest the host's name may take to look up. A question does not
+// wait for it past its own deadline, but the lookup goes on beside the
+// next questions: a name server slower than an answer still gets its name
+// found, one that says nothing in a resolver's whole time-out is given up.
+inline constexpr int tempo_del_nome_ms = 5'000;
 
 class collegamento_rigctld {
 public:
@@ -32,8 +38,8 @@ public:
     collegamento_rigctld& operator=(const collegamento_rigctld&) = delete;
 
     // Starts a question of the frequency and the mode, connecting first
-    // when there is no connection; nothing when one is under way. Never
-    // waits (but for the name of a host, resolved at the first question).
+    // (the host's name looked up first) when there is no connection;
+    // nothing when one is under way. Never waits.
     void chiedi();
     bool in_corso() const { return fase_ != fase::riposo; }
     // Moves the question on, waiting for the daemon at most `ms` (0: not
@@ -49,9 +55,10 @@ public:
     bool collegato() const { return fd_ >= 0; }
 
 private:
-    enum class fase { riposo, connessione, invio, vfo, risposta };
+    enum class fase { riposo, nome, connessione, invio, vfo, risposta };
     using orologio = std::chrono::steady_clock;
 
+    void guarda_il_nome();
     void apri(std::size_t da, int ultimo_errore);
     void collegato_ora();
     void invia(std::string domanda, fase dopo);
@@ -68,7 +75,8 @@ private:
     fase fase_ = fase::riposo;
     fase dopo_invio_ = fase::riposo;
     orologio::time_point scadenza_{};
-    // The host's addresses, resolved once; the one that answered last.
+    // The host's addresses, found once; the one that answered last.
+    platform::ricerca_del_nome nome_;
     std::vector<sockaddr_storage> indirizzi_;
     std::vector<socklen_t> lunghezze_;
     std::size_t indirizzo_ = 0, preferito_ = 0;

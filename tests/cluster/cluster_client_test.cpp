@@ -3,6 +3,7 @@
 #include "cluster/cluster_client.hpp"
 
 #include "support/cluster_node.hpp"
+#include "support/silent_nameserver.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -163,6 +164,37 @@ TEST_F(ClientCluster, UnNodoSpentoERiprovatoFinoAlTetto) {
     EXPECT_NE(c.stato().find(": connessione rifiutata; riprovo fra 1 s"), std::string::npos) << c.stato();
     EXPECT_EQ(c.pausa_ms(), 400U);
     EXPECT_FALSE(c.dentro());
+}
+
+// A node whose name the name server never answers for: given up at the
+// lookup's deadline and tried again after the pause, no turn waiting, and
+// the client's end never waits for a lookup under way.
+TEST_F(ClientCluster, UnNomeSenzaRispostaELasciatoInTempo) {
+    NELLA_RETE_MUTA();
+    cluster::tempi_cluster tempi = veloci();
+    tempi.risoluzione_ms = 300;
+    cluster::client_cluster c({nome_muto, 7300}, "1AT001", tempi);
+    std::vector<cluster::spot> spot;
+    const auto t0 = steady_clock::now();
+    auto piu_lungo = steady_clock::duration::zero();
+    while (steady_clock::now() - t0 < milliseconds(2'000) && c.stato().find("riprovo") == std::string::npos) {
+        const auto t = steady_clock::now();
+        const unsigned attesa = c.turno(spot);
+        piu_lungo = std::max(piu_lungo, steady_clock::now() - t);
+        ::poll(nullptr, 0, static_cast<int>(std::min(attesa, 50U)));
+    }
+    const auto quanto = steady_clock::now() - t0;
+    EXPECT_LT(piu_lungo, milliseconds(20)) << "a turn waited";
+    EXPECT_EQ(c.stato(), std::string(nome_muto) + ":7300: il nome " + nome_muto + " non si trova in tempo; riprovo fra 1 s");
+    EXPECT_GE(quanto, milliseconds(300));
+    EXPECT_LT(quanto, milliseconds(450));
+    EXPECT_GT(domande_al_server_muto(), 0);
+    const auto t1 = steady_clock::now();
+    {
+        cluster::client_cluster d({nome_muto, 7300}, "1AT001", tempi);
+        d.turno(spot);
+    }
+    EXPECT_LT(steady_clock::now() - t1, milliseconds(50));
 }
 
 TEST_F(ClientCluster, SoloGliUltimiSpotRestano) {

@@ -69,8 +69,8 @@ protected:
     // A QSO for country 2, typed and confirmed.
     void un_qso(sessione_tmux& t) {
         ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
-        t.tasti({"Down", "F4"});
-        ASSERT_TRUE(t.aspetta("Legenda")) << t.schermo();
+        t.tasti({"Down"});
+        ASSERT_TRUE(prova::apri_il_modulo(t));
         prova::digita_qso(t, "0", "AB 12", "XY", "Roma", "1");
         ASSERT_TRUE(t.aspetta("E = Confermi e ritorni ai prefissi")) << t.schermo();
         t.testo("e");

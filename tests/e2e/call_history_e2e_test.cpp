@@ -21,12 +21,8 @@ TEST(E2EStoria, NominativoMinuscoloGiaCollegatoAltrove) {
         prova::file_archivio({"12/05/2025_17:40_27205_USB___1AT_123_______MARIO________ROMA___________Ok"}));
     sessione_tmux t(dir.percorso(), QUIVO_BINARY);
     ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
-    t.tasti({"F4"});
-    ASSERT_TRUE(t.aspetta("Legenda")) << t.schermo();
-    for (const char* campo : {"5", "3", "1998", "14", "7", "27155"}) {
-        t.testo(campo);
-        t.tasti({"Enter"});
-    }
+    ASSERT_TRUE(prova::apri_il_modulo(t));
+    prova::digita_data_ora_frequenza(t);
     t.testo("0");
     t.testo("1at123");
     EXPECT_EQ(t.riga(20).find("collegato"), std::string::npos) << t.schermo();

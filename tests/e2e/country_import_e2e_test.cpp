@@ -4,6 +4,7 @@
 // changed, the trial's report of what could not be placed. And the
 // shipped table against tcadif's names of the ADIF entities.
 #include "e2e/exchange_support.hpp"
+#include "support/required_tool.hpp"
 #include "exchange/country_names.hpp"
 #include "exchange/exchange_text.hpp"
 #include "archive/stored_text.hpp"
@@ -283,10 +284,7 @@ TEST_F(PaesiDaAltriLogbook, LAiutoDiceComeSiTrovaIlCountry) {
         EXPECT_NE(e.uscita.find(riga), std::string::npos) << riga << e.uscita;
 }
 
-bool in_ci() {
-    const char* ci = std::getenv("CI");
-    return ci && std::string(ci) == "true";
-}
+using prova::in_ci;
 
 // Every entity code of the shipped table names, among its row's names,
 // the entity as tcadif (ADIF's own list of entities) names it.

@@ -53,8 +53,7 @@ TEST(E2ENomiDOS, AvvioNuovoQsoRiordinoEModificaTengonoINomiMaiuscoli) {
     EXPECT_NE(t.riga(9).find("Non confermato"), std::string::npos) << t.schermo();
 
     // A new QSO is appended to 1.CNT.
-    t.tasti({"F4"});
-    ASSERT_TRUE(t.aspetta("Legenda")) << t.schermo();
+    ASSERT_TRUE(prova::apri_il_modulo(t));
     prova::digita_qso(t, "0", "AB 12", "XY", "ZZ ZZ", "0");
     ASSERT_TRUE(t.aspetta("E = Confermi e ritorni ai prefissi")) << t.schermo();
     t.testo("e");
@@ -70,12 +69,7 @@ TEST(E2ENomiDOS, AvvioNuovoQsoRiordinoEModificaTengonoINomiMaiuscoli) {
     EXPECT_EQ(prova::leggi_file(d / "1.CNT"), prova::file_archivio({nuovo, vecchio, recente}));
 
     // The card of its first QSO arrives: an edit, and the country is confirmed.
-    t.tasti({"Enter"});
-    ASSERT_TRUE(t.aspetta("QSO totali: 3")) << t.schermo();
-    t.testo("e");
-    ASSERT_TRUE(t.aspetta("per selezionare il QSO")) << t.schermo();
-    t.tasti({"Enter"});
-    ASSERT_TRUE(t.aspetta("per scegliere il campo da modificare")) << t.schermo();
+    ASSERT_TRUE(prova::apri_il_primo_qso(t, 3));
     for (int i = 0; i < 7; ++i) t.tasti({"Down"});
     ASSERT_TRUE(t.aspetta("►Qsl◄")) << t.schermo();
     t.tasti({"Enter"});

@@ -152,8 +152,7 @@ TEST(E2EModifica, UnEventoTipico) {
     ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
 
     // 1-3: F4, the eight fields, E.
-    t.tasti({"F4"});
-    ASSERT_TRUE(t.aspetta("Legenda")) << t.schermo();
+    ASSERT_TRUE(prova::apri_il_modulo(t));
     prova::digita_qso(t, "0", "AB 12", "XY", "ZZ ZZ", "0");
     ASSERT_TRUE(t.aspetta("E = Confermi e ritorni ai prefissi")) << t.schermo();
     t.testo("e");
@@ -163,12 +162,7 @@ TEST(E2EModifica, UnEventoTipico) {
     EXPECT_EQ(prova::leggi_file(file), spedita);
 
     // 4: the card arrives. ENTER, e, ENTER, down to Qsl, ENTER, 1.
-    t.tasti({"Enter"});
-    ASSERT_TRUE(t.aspetta("QSO totali: 1")) << t.schermo();
-    t.testo("e");
-    ASSERT_TRUE(t.aspetta("per selezionare il QSO")) << t.schermo();
-    t.tasti({"Enter"});
-    ASSERT_TRUE(t.aspetta("per scegliere il campo da modificare")) << t.schermo();
+    ASSERT_TRUE(prova::apri_il_primo_qso(t, 1));
     EXPECT_NE(t.riga(11).find("Data◄█05/03/1998"), std::string::npos) << t.schermo();
     EXPECT_NE(t.riga(14).find("Mode██0█"), std::string::npos) << t.schermo();
     EXPECT_NE(t.riga(18).find("Qsl███0█"), std::string::npos) << t.schermo();

@@ -2,6 +2,7 @@
 // round trips, the independent readers (tcadif for ADI, xmllint for
 // ADX), the files of other logbooks, the exit codes.
 #include "e2e/exchange_support.hpp"
+#include "support/required_tool.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -33,10 +34,7 @@ const fs::path& fixture = prova::fixture_scambio;
 // make test installs the npm readers here, beside the build.
 const fs::path moduli_node = fs::path(QUIVO_TOOLS_DIR) / "node_modules";
 
-bool in_ci() {
-    const char* ci = std::getenv("CI");
-    return ci && std::string(ci) == "true";
-}
+using prova::in_ci;
 
 // Whether tcadif can run; in CI it must.
 bool c_e_tcadif() {

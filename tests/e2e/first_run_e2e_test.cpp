@@ -2,6 +2,7 @@
 // the archive and says where; the program's own data folder is never an
 // archive; the station's clock fills the date and time of a QSO.
 #include "support/temp_dir.hpp"
+#include "qso_typing.hpp"
 #include "support/tmux_session.hpp"
 
 #include <gtest/gtest.h>
@@ -119,8 +120,7 @@ TEST(OrologioE2E, DataEOraDellaStazioneNelModuloENellEditor) {
         const std::string prima = adesso(tz, utc);
 
         // A new QSO: ENTER, ENTER, then the rest typed.
-        t.tasti({"F4"});
-        ASSERT_TRUE(t.aspetta("Legenda")) << t.schermo();
+        ASSERT_TRUE(prova::apri_il_modulo(t));
         t.tasti({"Enter", "Enter"});
         t.testo("27155");
         t.tasti({"Enter"});
@@ -135,12 +135,7 @@ TEST(OrologioE2E, DataEOraDellaStazioneNelModuloENellEditor) {
         ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
 
         // The editor: the date field chosen and ENTER, then the time.
-        t.tasti({"Enter"});
-        ASSERT_TRUE(t.aspetta("QSO totali: 2")) << t.schermo();
-        t.testo("e");
-        ASSERT_TRUE(t.aspetta("per selezionare il QSO")) << t.schermo();
-        t.tasti({"Enter"});
-        ASSERT_TRUE(t.aspetta("per scegliere il campo da modificare")) << t.schermo();
+        ASSERT_TRUE(prova::apri_il_primo_qso(t, 2));
         t.tasti({"Enter", "Enter"});
         aspetta_file(file, [&](const std::string& s) { return !s.starts_with("01/01/2001"); });
         ASSERT_TRUE(t.aspetta("per scegliere il campo da modificare")) << t.schermo();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "e2e/exchange_support.hpp"
+#include "support/required_tool.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,24 +15,15 @@
 
 namespace prova {
 
-inline bool in_ci() {
-    const char* ci = std::getenv("CI");
-    return ci && std::string(ci) == "true";
-}
-
 inline bool comando_presente(const std::string& nome) {
     return std::system(("command -v " + nome + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 // Skips the test without poppler-utils, except in CI, where it fails.
 #define RICHIEDE_POPPLER()                                                                               \
-    do {                                                                                                 \
-        if (!prova::comando_presente("pdftotext") || !prova::comando_presente("pdfinfo") ||             \
-            !prova::comando_presente("pdffonts")) {                                                      \
-            if (prova::in_ci()) FAIL() << "poppler-utils is missing (pdftotext, pdfinfo, pdffonts)";   \
-            GTEST_SKIP() << "poppler-utils is not installed";                                           \
-        }                                                                                                \
-    } while (0)
+    RICHIEDE(prova::comando_presente("pdftotext") && prova::comando_presente("pdfinfo") &&               \
+                 prova::comando_presente("pdffonts"),                                                    \
+             "poppler-utils (pdftotext, pdfinfo, pdffonts)")
 
 // A tool's output about a PDF.
 inline std::string strumento(const std::string& riga, const std::filesystem::path& appunti) {

@@ -5,6 +5,7 @@
 #include "support/sanitizer.hpp"
 #include "support/cups_scheduler.hpp"
 #include "support/temp_dir.hpp"
+#include "qso_typing.hpp"
 #include "support/tmux_session.hpp"
 
 #include <gtest/gtest.h>
@@ -139,12 +140,7 @@ TEST(StampaPdf, NullaDaStampareENomiSbagliati) {
 // The QSL card of a QSO, printed from the editor with F1.
 void stampa_la_qsl(prova::sessione_tmux& t) {
     ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
-    t.tasti({"Enter"});
-    ASSERT_TRUE(t.aspetta("QSO totali: 1")) << t.schermo();
-    t.testo("e");
-    ASSERT_TRUE(t.aspetta("per selezionare il QSO")) << t.schermo();
-    t.tasti({"Enter"});
-    ASSERT_TRUE(t.aspetta("per scegliere il campo da modificare")) << t.schermo();
+    ASSERT_TRUE(prova::apri_il_primo_qso(t, 1));
     t.tasti({"F1"});
     ASSERT_TRUE(t.aspetta("Quando sei pronto premi INVIO.")) << t.schermo();
     t.tasti({"Enter"});

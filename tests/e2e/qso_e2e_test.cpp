@@ -15,8 +15,8 @@ TEST(E2EQso, NuovoQsoBattutoPoiVistoNellePagine) {
     prova::scrivi_file(dir.percorso() / "country.lst", prova::lista_di(3));
     sessione_tmux t(dir.percorso(), QUIVO_BINARY);
     ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
-    t.tasti({"Down", "F4"});
-    ASSERT_TRUE(t.aspetta("Legenda")) << t.schermo();
+    t.tasti({"Down"});
+    ASSERT_TRUE(prova::apri_il_modulo(t));
     EXPECT_NE(t.riga(7).find("Country : Paese 2"), std::string::npos) << t.schermo();
     prova::digita_qso(t, "0", "AB 12", "XY", "Però è", "1");
     ASSERT_TRUE(t.aspetta("E = Confermi e ritorni ai prefissi")) << t.schermo();

@@ -2,6 +2,7 @@
 // and the page loaded by a real browser (headless Chromium), with its
 // charts in the browser's DOM.
 #include "e2e/exchange_support.hpp"
+#include "support/required_tool.hpp"
 #include "support/hermetic_home.hpp"
 #include "support/temp_dir.hpp"
 
@@ -23,10 +24,7 @@ using prova::leggi_file;
 using prova::record;
 using prova::scrivi_file;
 
-bool in_ci() {
-    const char* ci = std::getenv("CI");
-    return ci && std::string(ci) == "true";
-}
+using prova::in_ci;
 
 const std::string quivo = QUIVO_BINARY;
 const char* const chromium = "/usr/bin/chromium";

@@ -3,6 +3,7 @@
 #include "program_pid.hpp"
 #include "support/sanitizer.hpp"
 #include "support/temp_dir.hpp"
+#include "qso_typing.hpp"
 #include "support/tmux_session.hpp"
 
 #include <gtest/gtest.h>
@@ -127,8 +128,7 @@ void Robustezza::ogni_segnale(std::initializer_list<segnale_di_prova> casi) {
             // No core files of the crash signals in the archive.
             sessione_tmux t(dir.percorso(), con_resoconto("ulimit -c 0; "));
             ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
-            t.tasti({"F4"});
-            ASSERT_TRUE(t.aspetta("Legenda")) << t.schermo();
+            ASSERT_TRUE(prova::apri_il_modulo(t));
             ASSERT_TRUE(t.aspetta_formato("#{cursor_flag}", "1"));
             if (k.tasto) {
                 t.tasti({k.tasto});
@@ -197,12 +197,8 @@ TEST_F(Robustezza, UnSegnaleDiFineScartaITastiBattutiInAnticipo) {
         {
             sessione_tmux t(dir.percorso(), con_resoconto());
             ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
-            t.tasti({"F4"});
-            ASSERT_TRUE(t.aspetta("Legenda")) << t.schermo();
-            for (const char* campo : {"5", "3", "1998", "14", "7", "27155"}) {
-                t.testo(campo);
-                t.tasti({"Enter"});
-            }
+            ASSERT_TRUE(prova::apri_il_modulo(t));
+            prova::digita_data_ora_frequenza(t);
             t.testo("xxxxxxxx0");
             t.testo("1-AT 9\rUgo\rPisa\r0e");
             ASSERT_TRUE(t.aspetta("Errore nel campo MODO")) << t.schermo();
@@ -307,8 +303,7 @@ TEST_F(Robustezza, CtrlZSospendeERidisegnaAlRitorno) {
     t.testo(QUIVO_BINARY);
     t.tasti({"Enter"});
     ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
-    t.tasti({"F4"});
-    ASSERT_TRUE(t.aspetta("Legenda")) << t.schermo();
+    ASSERT_TRUE(prova::apri_il_modulo(t));
     const std::string tty = t.formato("#{pane_tty}");
 
     t.tasti({"C-z"});

@@ -57,8 +57,7 @@ TEST_P(CursoreE2E, VisibileAOgniCampoDiTestoNascostoAltrove) {
     EXPECT_TRUE(t.aspetta_formato(cursore, "0")) << "the list";
 
     // The new QSO form, then its closing menu.
-    t.tasti({"F4"});
-    ASSERT_TRUE(t.aspetta("Legenda")) << t.schermo();
+    ASSERT_TRUE(prova::apri_il_modulo(t));
     EXPECT_TRUE(t.aspetta_formato(cursore, "1")) << "the F4 form";
     prova::digita_qso(t, "0", "1-AT 9", "Ugo", "Pisa", "0");
     ASSERT_TRUE(t.aspetta("E = Confermi e ritorni ai prefissi")) << t.schermo();
@@ -341,8 +340,7 @@ TEST_F(TerminaleE2E, IlTempoSospesoNonContaNellaPausa) {
     t.testo(QUIVO_BINARY);
     t.tasti({"Enter"});
     ASSERT_TRUE(t.aspetta("Exit to DOS")) << t.schermo();
-    t.tasti({"F4"});
-    ASSERT_TRUE(t.aspetta("Legenda")) << t.schermo();
+    ASSERT_TRUE(prova::apri_il_modulo(t));
     for (const char* campo : {"31", "2", "1998"}) {
         t.testo(campo);
         t.tasti({"Enter"});

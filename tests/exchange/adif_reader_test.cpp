@@ -1,6 +1,8 @@
 #include "exchange/adif_reader.hpp"
 #include "exchange/exchange_text.hpp"
 
+#include "support/trickled_text.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,24 +42,11 @@ letto leggi(std::string_view testo) {
     return l;
 }
 
-// A text handed out at most `passo` bytes a read, as a pipe may.
-struct a_sorsi final : exchange::sorgente_testo {
-    a_sorsi(std::string_view t, std::size_t p) : resto(t), passo(p) {}
-    long leggi(char* dove, std::size_t quanti, std::string&) override {
-        const std::size_t n = std::min({quanti, passo, resto.size()});
-        resto.copy(dove, n);
-        resto.remove_prefix(n);
-        return static_cast<long>(n);
-    }
-    std::string_view resto;
-    std::size_t passo;
-};
-
 // The same text through a buffer of `misura` bytes to start with.
 letto leggi_con(std::string_view testo, std::size_t misura, std::size_t passo) {
     letto l;
     raccolta r(l);
-    a_sorsi s(testo, passo);
+    prova::a_sorsi s(testo, passo);
     l.esito = exchange::leggi_adif(s, r, misura);
     return l;
 }

@@ -238,7 +238,7 @@ TEST(PaeseDelQso, ListaCambiataDallOperatore) {
 }
 
 // What could not be placed, by the name or number it gave, counted over
-// every QSO; the same QSOs read in two parts count the same.
+// every QSO.
 TEST(PaeseDelQso, NonCollocatiContati) {
     exchange::tabella_dei_nomi t;
     ASSERT_EQ(leggi_tabella_da(tabella_di_prova, "t.txt", t), "");
@@ -246,23 +246,17 @@ TEST(PaeseDelQso, NonCollocatiContati) {
                                            {"", "", "", "999"},           {"", "Italy", "", ""},
                                            {"", "Reunion I.", "", "453"}, {"", "", "", ""},
                                            {"", "", "", "999"}};
-    auto tutto = paesi_di(lista_spedita, &t, nullptr);
-    auto prima = paesi_di(lista_spedita, &t, nullptr);
-    auto dopo = prima.senza_conteggi();
-    for (std::size_t i = 0; i < qso.size(); ++i) {
+    auto p = paesi_di(lista_spedita, &t, nullptr);
+    for (const qso_di_prova& q : qso) {
         std::string motivo;
-        exchange::paese_del_qso(tutto, qso[i].intl, qso[i].country, qso[i].numero, qso[i].dxcc, motivo);
-        exchange::paese_del_qso(i < 3 ? prima : dopo, qso[i].intl, qso[i].country, qso[i].numero, qso[i].dxcc, motivo);
+        exchange::paese_del_qso(p, q.intl, q.country, q.numero, q.dxcc, motivo);
     }
-    prima.aggiungi_conteggi(dopo);
-    for (const auto* p : {&tutto, &prima}) {
-        std::map<std::string, long> visti;
-        for (const auto& [k, v] : p->non_collocati) visti[v.mostrato] = v.qso;
-        EXPECT_EQ(visti, (std::map<std::string, long>{
-                             {"\"Reunion I.\" (DXCC 453)", 3}, {"DXCC 999", 2}, {"(nessun paese indicato)", 1}}));
-        EXPECT_EQ(p->per_modo[static_cast<int>(exchange::modo_paese::nome)], 1);
-        EXPECT_EQ(p->per_modo[static_cast<int>(exchange::modo_paese::nessuno)], 6);
-    }
+    std::map<std::string, long> visti;
+    for (const auto& [k, v] : p.non_collocati) visti[v.mostrato] = v.qso;
+    EXPECT_EQ(visti, (std::map<std::string, long>{
+                         {"\"Reunion I.\" (DXCC 453)", 3}, {"DXCC 999", 2}, {"(nessun paese indicato)", 1}}));
+    EXPECT_EQ(p.per_modo[static_cast<int>(exchange::modo_paese::nome)], 1);
+    EXPECT_EQ(p.per_modo[static_cast<int>(exchange::modo_paese::nessuno)], 6);
 }
 
 // The shipped table against the shipped list: a row for every country of

@@ -7,6 +7,7 @@
 #include "settings/settings_file.hpp"
 
 #include "support/rigctld_server.hpp"
+#include "support/silent_nameserver.hpp"
 
 #include <gtest/gtest.h>
 
@@ -172,6 +173,35 @@ TEST(ClientRigctld, IDemoniCheNonRispondonoComeDovrebbero) {
     const radio::lettura& l = c.chiedi_e_aspetta();
     EXPECT_EQ(l.esito, guasto::rifiutata);
     EXPECT_EQ(radio::perche(l), "connessione rifiutata: nessun rigctld su quella porta");
+}
+
+// A host whose name the name server never answers for: every question
+// ends at its own deadline, never at the resolver's time-out, and moved
+// on without waiting it never waits.
+TEST(ClientRigctld, UnNomeSenzaRispostaNonTrattieneLaDomanda) {
+    NELLA_RETE_MUTA();
+    collegamento_rigctld c(prova::nome_muto, 4532);
+    for (int i = 0; i < 2; ++i) {
+        const auto t0 = orologio::now();
+        const radio::lettura& l = c.chiedi_e_aspetta();
+        const double ms = ms_da(t0);
+        EXPECT_EQ(l.esito, guasto::indirizzo);
+        EXPECT_EQ(radio::perche(l), "nome dell'host non trovato in tempo");
+        EXPECT_GE(ms, radio::tempo_di_risposta_ms);
+        EXPECT_LT(ms, radio::tempo_di_risposta_ms + 150);
+    }
+    EXPECT_GT(prova::domande_al_server_muto(), 0);
+    c.chiedi();
+    const auto t0 = orologio::now();
+    double piu_lungo = 0;
+    while (!c.avanza(0)) {
+        const auto t = orologio::now();
+        piu_lungo = std::max(piu_lungo, ms_da(t));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_LT(piu_lungo, 20) << "a turn waited";
+    EXPECT_EQ(c.ultima().esito, guasto::indirizzo);
+    EXPECT_LT(ms_da(t0), radio::tempo_di_risposta_ms + 150);
 }
 
 // The run's radio follows the settings, and its turn never waits: it

@@ -20,26 +20,10 @@ namespace {
 namespace fs = std::filesystem;
 using robustezza::archivio_file;
 
-std::string file_di(int da, int n) {
-    std::string s;
-    for (int i = da; i < da + n; ++i) {
-        std::string r = std::to_string(1 + i % 28) + "/01/1999_12:00_27125_AM____IZ" + std::to_string(100000 + i * 7);
-        r.resize(71, '_');
-        s += r + "Sn\r\n";
-    }
-    return s + "#FINE";
-}
-
-// CI installs strace: there a missing one is a failure.
-#define SENZA_STRACE_SALTA()                                                                                    \
-    if (!robustezza::strace_presente()) {                                                                      \
-        const char* ci = std::getenv("CI");                                                                    \
-        if (ci && std::string(ci) == "true") FAIL() << "strace is not installed";                              \
-        GTEST_SKIP() << "strace is not installed";                                                             \
-    }
+using robustezza::file_di;
 
 TEST(CrashBackup, UccisoAOgniChiamataDiSistema) {
-    SENZA_STRACE_SALTA();
+    RICHIEDE_STRACE();
     prova::cartella_temporanea dir;
     const fs::path lavoro = dir.percorso() / "archivio";
     // Big enough for its backup to go out in several writes.
@@ -70,21 +54,9 @@ TEST(CrashBackup, UccisoAOgniChiamataDiSistema) {
         return a == archivio;
     };
 
-    int punti = 0, visitati = 0, guasti = 0;
-    std::string per_chiamata;
-    for (const char* chiamata : {"openat", "read", "write", "lseek", "fsync", "close", "linkat", "unlink",
-                                 "getdents64", "flock", "mkdir"}) {
-        robustezza::punti_di_uccisione p(500);
-        while (!p.finiti()) {
-            const int volta = p.volta();
-            rimetti();
-            const robustezza::esito e =
-                robustezza::esegui(robustezza::ucciso_alla_chiamata(chiamata, volta, salva), lavoro);
-            if (!p.dopo(e.ucciso)) {
-                EXPECT_EQ(e.codice, 0) << chiamata << " " << volta << "\n" << e.uscita;
-                continue;
-            }
-            const std::string dove = std::string(chiamata) + " #" + std::to_string(volta);
+    const robustezza::uccisioni u = robustezza::uccidi_a_ogni_chiamata(
+        {"openat", "read", "write", "lseek", "fsync", "close", "linkat", "unlink", "getdents64", "flock", "mkdir"}, 500,
+        salva, lavoro, 0, rimetti, [&](const std::string& dove) {
             bool buono = true;
             int nuovi = 0, rimasti = 0;
             for (const auto& voce : fs::directory_iterator(cartella)) {
@@ -102,21 +74,15 @@ TEST(CrashBackup, UccisoAOgniChiamataDiSistema) {
             // An old one goes only once the new one is there.
             if (nuovi > 1 || (rimasti < 3 && nuovi == 0) || rimasti < 2) buono = false;
             EXPECT_TRUE(buono) << dove << "\n" << robustezza::descrivi(robustezza::leggi_archivio(cartella));
-            if (!buono) ++guasti;
             // The archive is never touched.
             archivio_file ora = robustezza::leggi_archivio(lavoro);
             ora.erase("quivo.lck");
             EXPECT_TRUE(ora == archivio) << dove;
-        }
-        punti += p.contati();
-        visitati += p.visitati();
-        per_chiamata += " " + std::string(chiamata) + "=" + std::to_string(p.contati());
-    }
-    std::cout << "[cifre] backup: " << punti << " kill points (" << per_chiamata.substr(1) << ")"
-              << robustezza::campione(punti, visitati) << ", " << guasti
-              << " left a partial backup or lost an old one\n";
-    EXPECT_GT(punti, 20);
-    EXPECT_EQ(guasti, 0);
+            return buono;
+        });
+    std::cout << "[cifre] backup: " << u.cifre() << ", " << u.guasti << " left a partial backup or lost an old one\n";
+    EXPECT_GT(u.punti, 20);
+    EXPECT_EQ(u.guasti, 0);
 }
 
 // Into an existing empty folder (replaced in one rename), into the
@@ -125,7 +91,7 @@ TEST(CrashBackup, UccisoAOgniChiamataDiSistema) {
 // the next restore takes a half back out), and the next restore leaves it
 // whole with nothing beside it or in it.
 TEST(CrashBackup, RipristinoUccisoAOgniChiamataDiSistema) {
-    SENZA_STRACE_SALTA();
+    RICHIEDE_STRACE();
     prova::cartella_temporanea dir;
     const archivio_file archivio = {{"country.lst", prova::lista_di(3)}, {"2.cnt", file_di(0, 3)},
                                     {"3.cnt", file_di(10, 2)}, {"testo.qvo", "Saluti\r\n"}};
@@ -156,21 +122,16 @@ TEST(CrashBackup, RipristinoUccisoAOgniChiamataDiSistema) {
             std::sort(v.begin(), v.end());
             return v == std::vector<std::string>{"b.tar.gz", "dove"};
         };
-        int qui_punti = 0;
-        for (const char* chiamata : {"openat", "read", "write", "fsync", "close", "mkdir", "rename", "renameat2",
-                                     "unlink", "rmdir", "getdents64", "chmod", "utimensat"}) {
-            robustezza::punti_di_uccisione p(200);
-            while (!p.finiti()) {
-                const int volta = p.volta();
+        SCOPED_TRACE(m.nome);
+        const robustezza::uccisioni u = robustezza::uccidi_a_ogni_chiamata(
+            {"openat", "read", "write", "fsync", "close", "mkdir", "rename", "renameat2", "unlink", "rmdir",
+             "getdents64", "chmod", "utimensat"},
+            200, rimetti, qui, 0,
+            [&] {
                 fs::remove_all(dove);
                 if (m.esiste) fs::create_directory(dove);
-                const robustezza::esito e =
-                    robustezza::esegui(robustezza::ucciso_alla_chiamata(chiamata, volta, rimetti), qui);
-                if (!p.dopo(e.ucciso)) {
-                    EXPECT_EQ(e.codice, 0) << m.nome << " " << chiamata << " " << volta << "\n" << e.uscita;
-                    continue;
-                }
-                const std::string punto = std::string(m.nome) + ": " + chiamata + " #" + std::to_string(volta);
+            },
+            [&](const std::string& punto) {
                 // The archive's files all there (from inside, maybe with
                 // the hidden folder still beside them), and nothing else.
                 const bool archivio_li = fs::is_directory(dove) && robustezza::leggi_archivio(dove) == archivio;
@@ -181,15 +142,14 @@ TEST(CrashBackup, RipristinoUccisoAOgniChiamataDiSistema) {
                 const robustezza::esito dopo = robustezza::esegui(rimetti, qui);
                 if (dopo.codice != 0 && !(archivio_li && dopo.codice == 2)) buono = false;
                 if (robustezza::leggi_archivio(dove) != archivio || entrate(dove) != 4 || !solo_dove()) buono = false;
-                EXPECT_TRUE(buono) << punto << "\n"
+                EXPECT_TRUE(buono) << m.nome << ": " << punto << "\n"
                                    << dopo.uscita << robustezza::descrivi(robustezza::leggi_archivio(dove));
-                if (!buono) ++guasti;
-            }
-            qui_punti += p.contati();
-            visitati += p.visitati();
-        }
-        punti += qui_punti;
-        per_modo += std::string(per_modo.empty() ? "" : ", ") + m.nome + " " + std::to_string(qui_punti);
+                return buono;
+            });
+        punti += u.punti;
+        visitati += u.visitati;
+        guasti += u.guasti;
+        per_modo += std::string(per_modo.empty() ? "" : ", ") + m.nome + " " + std::to_string(u.punti);
     }
     std::cout << "[cifre] restore: " << punti << " kill points (" << per_modo << ")"
               << robustezza::campione(punti, visitati) << ", " << guasti

@@ -1,6 +1,9 @@
 #include "crash_harness.hpp"
 
+#include "archive/qso_record.hpp"
 #include "support/temp_dir.hpp"
+
+#include <gtest/gtest.h>
 
 #include <charconv>
 #include <cstdio>
@@ -131,6 +134,48 @@ bool punti_di_uccisione::dopo(bool ucciso) {
 std::string campione(int punti, int visitati) {
     if (visitati == punti) return {};
     return ", " + std::to_string(visitati) + " visited (QUIVO_KILL_STRIDE=" + std::to_string(punti_di_uccisione::passo()) + ")";
+}
+
+std::string uccisioni::cifre() const {
+    return std::to_string(punti) + " kill points (" + per_chiamata + ")" + campione(punti, visitati);
+}
+
+uccisioni uccidi_a_ogni_chiamata(std::initializer_list<const char*> chiamate, int massimo,
+                                 const std::vector<std::string>& argv, const std::filesystem::path& cartella,
+                                 int codice, const std::function<void()>& prepara,
+                                 const std::function<bool(const std::string& dove)>& buono) {
+    uccisioni u;
+    for (const char* chiamata : chiamate) {
+        punti_di_uccisione p(massimo);
+        while (!p.finiti()) {
+            const int volta = p.volta();
+            prepara();
+            const esito e = esegui(ucciso_alla_chiamata(chiamata, volta, argv), cartella);
+            if (!p.dopo(e.ucciso)) {
+                EXPECT_EQ(e.codice, codice) << chiamata << " " << volta << "\n" << e.uscita;
+                continue;
+            }
+            if (!buono(std::string(chiamata) + " #" + std::to_string(volta))) ++u.guasti;
+        }
+        u.punti += p.contati();
+        u.visitati += p.visitati();
+        u.per_chiamata += (u.per_chiamata.empty() ? "" : " ") + std::string(chiamata) + "=" + std::to_string(p.contati());
+    }
+    return u;
+}
+
+std::string record(int i, const char* qsl) {
+    const auto due_cifre = [](int n) { return (n < 10 ? "0" : "") + std::to_string(n); };
+    const std::string data = due_cifre(1 + i % 28) + "/" + due_cifre(1 + i % 12) + "/" + std::to_string(1990 + i % 30);
+    return archive::costruisci_record(data, "12:00", "27125", "AM_",
+                                      archive::campo_di_testo("IZ" + std::to_string(100000 + i), 13),
+                                      archive::campo_di_testo("", 12), archive::campo_di_testo("", 13), qsl);
+}
+
+std::string file_di(int da, int n, const char* qsl) {
+    std::string s;
+    for (int i = da; i < da + n; ++i) s += record(i, qsl) + "\r\n";
+    return s + "#FINE";
 }
 
 } // namespace robustezza

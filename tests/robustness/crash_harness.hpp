@@ -2,10 +2,16 @@
 // and compares the archive files before and after, byte for byte.
 #pragma once
 
+#include "support/required_tool.hpp"
+
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
+
+#define RICHIEDE_STRACE() RICHIEDE(robustezza::strace_presente(), "strace")
 
 namespace robustezza {
 
@@ -59,5 +65,29 @@ private:
 
 // For the figures: ", V visited (QUIVO_KILL_STRIDE=k)" of a sample, else nothing.
 std::string campione(int punti, int visitati);
+
+// The kill points of several calls, counted as they are walked.
+struct uccisioni {
+    int punti = 0, visitati = 0, guasti = 0;
+    std::string per_chiamata; // "openat=12 write=30"
+    // "N kill points (openat=12 write=30)", and the sample's share.
+    std::string cifre() const;
+};
+
+// argv run in `cartella`, killed at every point of each of `chiamate` in
+// turn (at most `massimo` points each); `prepara` before each run. A run
+// that ends unkilled must end with `codice`; after each killed one
+// `buono("write #12")` says whether what it left is right, and a false
+// one counts among the guasti.
+uccisioni uccidi_a_ogni_chiamata(std::initializer_list<const char*> chiamate, int massimo,
+                                 const std::vector<std::string>& argv, const std::filesystem::path& cartella,
+                                 int codice, const std::function<void()>& prepara,
+                                 const std::function<bool(const std::string& dove)>& buono);
+
+// The crash tests' QSO number i: a valid record whose date and call sign
+// come from i, with the QSL state `qsl`.
+std::string record(int i, const char* qsl);
+// QSOs da .. da + n - 1 as a country's file, CR LF and #FINE.
+std::string file_di(int da, int n, const char* qsl = "Sn");
 
 } // namespace robustezza

@@ -35,19 +35,7 @@ using robustezza::esito;
 
 const std::string driver = QUIVO_CRASH_DRIVER;
 
-std::string record(int i, const char* qsl) {
-    char data[16];
-    std::snprintf(data, sizeof data, "%02d/%02d/%04d", 1 + i % 28, 1 + i % 12, 1990 + i % 30);
-    std::string r = std::string(data) + "_12:00_27125_AM____IZ" + std::to_string(100000 + i);
-    r.resize(73 - 2, '_');
-    return r + qsl;
-}
-
-std::string file_di(int n, const char* qsl = "Sn") {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += record(i, qsl) + "\r\n";
-    return s + "#FINE";
-}
+using robustezza::file_di;
 
 // The first twenty countries of the shipped list.
 std::string lista_corta() {
@@ -85,9 +73,9 @@ std::string al_campo(int k) {
 
 std::vector<cambiamento> cambiamenti(int qso_nel_file) {
     const archivio_file base = {{"country.lst", lista_corta()},
-                                {"2.cnt", file_di(qso_nel_file)},
-                                {"3.cnt", file_di(3, "Ok")},
-                                {"7.cnt", file_di(1)}};
+                                {"2.cnt", file_di(0, qso_nel_file)},
+                                {"3.cnt", file_di(0, 3, "Ok")},
+                                {"7.cnt", file_di(0, 1)}};
     return {
         {"new_QSO_appended", base, "DOWN F4 " + un_qso + "e", "HOME", "2.cnt", "$$$$$$$$.tmp",
          "SPACE a", false, true},
@@ -201,34 +189,19 @@ protected:
 };
 
 TEST_F(Crash, UccisoAOgniChiamataDiSistema) {
-    if (!robustezza::strace_presente()) GTEST_SKIP() << "strace is not installed";
+    RICHIEDE_STRACE();
     // 1800 QSOs: a copy of 135 KB goes out in three writes.
     for (const cambiamento& k : cambiamenti(1800)) {
         const archivio_file nuovo = nuovo_di(k);
-        int punti = 0, visitati = 0, guasti = 0;
-        std::string per_chiamata;
-        for (const char* chiamata : {"openat", "write", "fsync", "close", "rename", "unlink"}) {
-            robustezza::punti_di_uccisione p(2000);
-            while (!p.finiti()) {
-                const int volta = p.volta();
-                robustezza::scrivi_archivio(lavoro(), k.vecchio);
-                const esito e = esegui(robustezza::ucciso_alla_chiamata(chiamata, volta, con_driver(k)), lavoro());
-                if (!p.dopo(e.ucciso)) {
-                    EXPECT_EQ(e.codice, 2) << k.nome << " " << chiamata << " " << volta;
-                    continue;
-                }
-                const std::string dove = std::string(chiamata) + " #" + std::to_string(volta);
-                if (!dopo_il_crash(k, nuovo, dove)) ++guasti;
-            }
-            punti += p.contati();
-            visitati += p.visitati();
-            per_chiamata += " " + std::string(chiamata) + "=" + std::to_string(p.contati());
-        }
-        std::cout << "[cifre] " << k.nome << ": " << punti << " kill points (" << per_chiamata.substr(1)
-                  << ")" << robustezza::campione(punti, visitati) << ", " << guasti
+        SCOPED_TRACE(k.nome);
+        const robustezza::uccisioni u = robustezza::uccidi_a_ogni_chiamata(
+            {"openat", "write", "fsync", "close", "rename", "unlink"}, 2000, con_driver(k), lavoro(), 2,
+            [&] { robustezza::scrivi_archivio(lavoro(), k.vecchio); },
+            [&](const std::string& dove) { return dopo_il_crash(k, nuovo, dove); });
+        std::cout << "[cifre] " << k.nome << ": " << u.cifre() << ", " << u.guasti
                   << " left a file other than old or new\n";
-        EXPECT_GT(punti, 5);
-        EXPECT_EQ(guasti, 0);
+        EXPECT_GT(u.punti, 5);
+        EXPECT_EQ(u.guasti, 0);
     }
 }
 
@@ -333,7 +306,7 @@ struct errore_iniettato {
 };
 
 TEST_F(Crash, ErroriDiscoIniettati) {
-    if (!robustezza::strace_presente()) GTEST_SKIP() << "strace is not installed";
+    RICHIEDE_STRACE();
     const std::vector<errore_iniettato> sulla_copia = {
         {"write", "ENOSPC", ENOSPC}, {"write", "EIO", EIO},       {"write", "EDQUOT", EDQUOT},
         {"fsync", "EIO", EIO},       {"fsync", "ENOSPC", ENOSPC}, {"rename", "EROFS", EROFS},
@@ -381,8 +354,8 @@ TEST_F(Crash, ErroriDiscoIniettati) {
 // never fills its form from it, and no copy or removal follows from it.
 // Each open and each read of the file in turn is made to fail.
 TEST_F(Crash, UnaLetturaFallitaNonDiventaUnFileVuotoOPiuCorto) {
-    if (!robustezza::strace_presente()) GTEST_SKIP() << "strace is not installed";
-    const archivio_file vecchio = {{"country.lst", lista_corta()}, {"2.cnt", file_di(16)}};
+    RICHIEDE_STRACE();
+    const archivio_file vecchio = {{"country.lst", lista_corta()}, {"2.cnt", file_di(0, 16)}};
     const struct {
         const char* nome;
         std::string tasti;
@@ -434,8 +407,8 @@ TEST_F(Crash, UnaLetturaFallitaNonDiventaUnFileVuotoOPiuCorto) {
 // with the cause, and the archive, with no lock file, is as it was. One
 // that can't be opened at all is a missing one.
 TEST_F(Crash, UnaListaLettaSoloInParteFermaLAvvio) {
-    if (!robustezza::strace_presente()) GTEST_SKIP() << "strace is not installed";
-    const archivio_file vecchio = {{"country.lst", lista_corta()}, {"2.cnt", file_di(3)}};
+    RICHIEDE_STRACE();
+    const archivio_file vecchio = {{"country.lst", lista_corta()}, {"2.cnt", file_di(0, 3)}};
     const struct {
         const char* iniezione;
         const char* messaggio;

@@ -3,7 +3,6 @@
 // completes it, to the very bytes of an import never interrupted.
 #include "crash_harness.hpp"
 
-#include "archive/qso_record.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -16,21 +15,10 @@ namespace {
 namespace fs = std::filesystem;
 using robustezza::archivio_file;
 
-std::string record(int i, const char* qsl) {
-    char data[16];
-    std::snprintf(data, sizeof data, "%02d/%02d/%04d", 1 + i % 28, 1 + i % 12, 1990 + i % 30);
-    return archive::costruisci_record(data, "12:00", "27125", "AM_", archive::campo_di_testo("IZ" + std::to_string(100000 + i), 13),
-                                  archive::campo_di_testo("", 12), archive::campo_di_testo("", 13), qsl);
-}
-
-std::string file_di(int da, int n) {
-    std::string s;
-    for (int i = da; i < da + n; ++i) s += record(i, "Sn") + "\r\n";
-    return s + "#FINE";
-}
+using robustezza::file_di;
 
 std::string qso_adi(int i, const char* paese) {
-    const std::string r = record(i, "Sn");
+    const std::string r = robustezza::record(i, "Sn");
     const std::string data = r.substr(6, 4) + r.substr(3, 2) + r.substr(0, 2);
     const std::string call = "IZ" + std::to_string(100000 + i);
     return "<CALL:" + std::to_string(call.size()) + ">" + call + " <QSO_DATE:8>" + data +
@@ -39,7 +27,7 @@ std::string qso_adi(int i, const char* paese) {
 }
 
 TEST(CrashImport, UccisoAOgniChiamataDiSistema) {
-    if (!robustezza::strace_presente()) GTEST_SKIP() << "strace is not installed";
+    RICHIEDE_STRACE();
     prova::cartella_temporanea dir;
     const fs::path lavoro = dir.percorso() / "archivio";
     // 1800 QSOs in country 2: its copy goes out in several writes.
@@ -74,20 +62,10 @@ TEST(CrashImport, UccisoAOgniChiamataDiSistema) {
     ASSERT_EQ(nuovo.size(), 4u); // three country files and the list
     const archivio_file atteso = senza_copie();
 
-    int punti = 0, visitati = 0, guasti = 0;
-    std::string per_chiamata;
-    for (const char* chiamata : {"openat", "read", "write", "fsync", "close", "rename", "flock"}) {
-        robustezza::punti_di_uccisione p(500);
-        while (!p.finiti()) {
-            const int volta = p.volta();
-            robustezza::scrivi_archivio(lavoro, vecchio);
-            const robustezza::esito e =
-                robustezza::esegui(robustezza::ucciso_alla_chiamata(chiamata, volta, importa), lavoro);
-            if (!p.dopo(e.ucciso)) {
-                EXPECT_EQ(e.codice, 0) << chiamata << " " << volta << "\n" << e.uscita;
-                continue;
-            }
-            const std::string dove = std::string(chiamata) + " #" + std::to_string(volta);
+    const robustezza::uccisioni u = robustezza::uccidi_a_ogni_chiamata(
+        {"openat", "read", "write", "fsync", "close", "rename", "flock"}, 500, importa, lavoro, 0,
+        [&] { robustezza::scrivi_archivio(lavoro, vecchio); },
+        [&](const std::string& dove) {
             // Each file old or new.
             const archivio_file ora = senza_copie();
             bool buono = true;
@@ -103,17 +81,11 @@ TEST(CrashImport, UccisoAOgniChiamataDiSistema) {
             const robustezza::esito ancora = robustezza::esegui(importa, lavoro);
             EXPECT_EQ(ancora.codice, 0) << dove << "\n" << ancora.uscita;
             EXPECT_TRUE(senza_blocco() == nuovo) << dove;
-            if (!buono || senza_blocco() != nuovo) ++guasti;
-        }
-        punti += p.contati();
-        visitati += p.visitati();
-        per_chiamata += " " + std::string(chiamata) + "=" + std::to_string(p.contati());
-    }
-    std::cout << "[cifre] import: " << punti << " kill points (" << per_chiamata.substr(1) << ")"
-              << robustezza::campione(punti, visitati) << ", " << guasti
-              << " left the archive other than old or new\n";
-    EXPECT_GT(punti, 20);
-    EXPECT_EQ(guasti, 0);
+            return buono && senza_blocco() == nuovo;
+        });
+    std::cout << "[cifre] import: " << u.cifre() << ", " << u.guasti << " left the archive other than old or new\n";
+    EXPECT_GT(u.punti, 20);
+    EXPECT_EQ(u.guasti, 0);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 // one that closes at once, one that sends what it is given).
 #pragma once
 
+#include "support/required_tool.hpp"
+
 #include <string>
 #include <sys/types.h>
 
@@ -17,14 +19,7 @@ int porta_libera();
 // test skips, except in CI, where it fails (the macro below).
 bool hamlib_presente();
 
-#define RICHIEDE_HAMLIB()                                                                                  \
-    do {                                                                                                   \
-        if (!prova::hamlib_presente()) {                                                                   \
-            const char* ci = std::getenv("CI");                                                            \
-            if (ci && std::string(ci) == "true") FAIL() << "rigctld and rigctl are missing (libhamlib-utils)"; \
-            GTEST_SKIP() << "libhamlib-utils is not installed";                                           \
-        }                                                                                                  \
-    } while (0)
+#define RICHIEDE_HAMLIB() RICHIEDE(prova::hamlib_presente(), "libhamlib-utils (rigctld and rigctl)")
 
 // `rigctld -m 1 -T 127.0.0.1 -t PORT`, ready to answer once built (or
 // not pronto(), with perche()); stopped by its PID at the end. On a free
