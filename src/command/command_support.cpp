@@ -42,6 +42,12 @@ errore lista_dei_paesi(std::vector<std::string>& nomi) {
     return {};
 }
 
+std::string oltre_il_massimo_da_flusso(std::size_t massimo) {
+    constexpr std::size_t gib = std::size_t{1} << 30;
+    const std::string misura = massimo % gib == 0 ? std::to_string(massimo / gib) + " GiB" : std::to_string(massimo) + " byte";
+    return "più lungo di " + misura + ", il massimo che si legge da una pipe o da un dispositivo; salvalo prima in un file";
+}
+
 int numero_paese(std::string_view s, int massimo) {
     const long n = platform::numero_di_cifre(s, 6);
     return n >= 1 && n <= massimo ? static_cast<int>(n) : 0;

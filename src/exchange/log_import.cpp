@@ -97,11 +97,6 @@ struct stesso_qso {
 using chiavi_qso = std::pmr::unordered_set<chiave_qso, hash_qso, stesso_qso>;
 
 // A bound as the operator reads it.
-std::string misura(std::size_t n) {
-    constexpr std::size_t gib = std::size_t{1} << 30;
-    return n % gib == 0 ? std::to_string(n / gib) + " GiB" : std::to_string(n) + " byte";
-}
-
 // The message of a QSO refused.
 std::string rifiuto(const std::string& nome_file, long numero, const std::string& motivo) {
     return nome_file + ", QSO " + std::to_string(numero) + " rifiutato: " + motivo;
@@ -110,11 +105,6 @@ std::string rifiuto(const std::string& nome_file, long numero, const std::string
 constexpr std::string_view nome_del_deposito = "il file temporaneo dell'importazione";
 
 } // namespace
-
-std::string oltre_il_massimo_da_flusso(std::size_t massimo) {
-    return "più lungo di " + misura(massimo) +
-           ", il massimo che si legge da una pipe o da un dispositivo; salvalo prima in un file";
-}
 
 file_letto::~file_letto() {
     if (fd_ > STDIN_FILENO) ::close(fd_);
@@ -145,7 +135,7 @@ long file_letto::leggi(char* dove, std::size_t quanti, std::string& errore) {
     else quanti = std::min(quanti, massimo_ + 1 - letti_);
     if (quanti == 0) {
         if (!misura_) {
-            errore = oltre_il_massimo_da_flusso(massimo_);
+            errore = command::oltre_il_massimo_da_flusso(massimo_);
             return -1;
         }
         return 0;

@@ -5,6 +5,7 @@
 // safe rewrite, and the report. The memory does not grow with the files.
 #pragma once
 
+#include "command/command_support.hpp"
 #include "exchange/adif_reader.hpp"
 #include "exchange/qso_from_adif.hpp"
 #include "exchange/scratch_file.hpp"
@@ -23,21 +24,13 @@ class scrittore_archivio;
 
 namespace exchange {
 
-// The most read from what is not a regular file (a pipe, a terminal, a
-// device): a lifetime log is a few hundred MB, and an endless stream
-// such as /dev/zero has to end somewhere.
-inline constexpr std::size_t massimo_da_flusso = std::size_t{1} << 30;
-// Why a stream past `massimo` bytes is not read, for every command that
-// reads one.
-std::string oltre_il_massimo_da_flusso(std::size_t massimo = massimo_da_flusso);
-
 // A file named on the command line ("-" for standard input), read a part
 // at a time: a regular file as long as it was when opened, anything else
 // up to `massimo` bytes. Read rather than mapped, so that a file that
 // shrinks meanwhile or a failing disk is an error, not a signal.
 class file_letto final : public sorgente_testo {
 public:
-    explicit file_letto(std::size_t massimo = massimo_da_flusso) : massimo_(massimo) {}
+    explicit file_letto(std::size_t massimo = command::massimo_da_flusso) : massimo_(massimo) {}
     ~file_letto();
     file_letto(const file_letto&) = delete;
     file_letto& operator=(const file_letto&) = delete;

@@ -6,7 +6,6 @@
 #include "base/interrupted_call.hpp"
 #include "base/parent_folder.hpp"
 #include "command/command_support.hpp"
-#include "exchange/log_import.hpp"
 #include "paper/paper_output.hpp"
 #include "paper/paper_size.hpp"
 #include "paper/printout_pdf.hpp"
@@ -53,7 +52,7 @@ int disegna_da(int fd, pdf_di_stampa& pdf) {
     struct stat st;
     if (::fstat(fd, &st) != 0) return errno;
     const bool regolare = S_ISREG(st.st_mode) && st.st_size > 0;
-    const std::size_t massimo = regolare ? static_cast<std::size_t>(st.st_size) : exchange::massimo_da_flusso;
+    const std::size_t massimo = regolare ? static_cast<std::size_t>(st.st_size) : command::massimo_da_flusso;
     char b[65536];
     for (std::size_t letti = 0;;) {
         // One byte past the bound tells a stream that goes on.
@@ -102,7 +101,7 @@ command::errore esegui_pdf(const command::parole& p) {
         return {command::esito::file_da_leggere, mostrato + ": " +
                             (e == ENOENT   ? std::string("il file non esiste")
                              : e == ENODEV ? std::string("non è un file regolare")
-                             : e == EFBIG  ? exchange::oltre_il_massimo_da_flusso()
+                             : e == EFBIG  ? command::oltre_il_massimo_da_flusso()
                                            : command::causa(e)) +
                             "; nessun PDF è stato scritto"};
     }

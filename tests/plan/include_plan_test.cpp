@@ -125,18 +125,17 @@ TEST(PianoDellaCasa, OgniInclusioneDiSrcSegueIlPiano) {
 }
 
 // The labels, the PDFs, the report and the backups read the archive
-// through the archive and write through the command kit's one output: of
-// the exchange they may use at most the limit of a streamed file.
+// through the archive and write through the command kit's one output:
+// nothing of the exchange.
 TEST(PianoDellaCasa, CartaResocontoEBackupNonEntranoNelloScambio) {
     esito e;
     const auto piano = leggi_piano(fs::path(QUIVO_SOURCE_DIR) / "src" / "rooms.txt", "src/rooms.txt", e);
     ASSERT_EQ(elenco(e.errori), "");
-    const std::set<std::string> ancora = {"exchange/log_import.hpp"};
     std::string fuori;
     for (const char* stanza : {"paper", "report", "backup"}) {
         ASSERT_TRUE(piano.contains(stanza)) << stanza;
         for (const auto& u : piano.at(stanza).usate)
-            if (u == "exchange" || (u.starts_with("exchange/") && !ancora.contains(u))) fuori += std::string(stanza) + ": " + u + "\n";
+            if (u == "exchange" || u.starts_with("exchange/")) fuori += std::string(stanza) + ": " + u + "\n";
     }
     EXPECT_EQ(fuori, "");
 }
