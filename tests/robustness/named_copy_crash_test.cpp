@@ -7,6 +7,7 @@
 #include "crash_harness.hpp"
 
 #include "e2e/exchange_support.hpp"
+#include "support/sanitizer.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,9 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(CrashCopiaConNome, UnPdfNonCompareMaiAMeta) {
-    if (!robustezza::strace_presente()) GTEST_SKIP() << "strace is not installed";
+    RICHIEDE_STRACE();
+    // The address sanitizer reads the process's maps from /proc at start.
+    if (prova::con_address_sanitizer()) GTEST_SKIP() << "the address sanitizer cannot start without /proc";
     if (std::system("unshare -rm sh -c 'mount -t tmpfs none /proc' >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "no mount namespace here";
     prova::cartella_temporanea dir;
