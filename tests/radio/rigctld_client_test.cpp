@@ -70,9 +70,23 @@ TEST(ClientRigctld, FrequenzaEModoDalRigctldVeroSuUnaSolaConnessione) {
 }
 
 // Asked while a question is under way, the client starts no second one;
-// moved on without waiting, it never waits.
+// moved on without waiting, it never waits: against a daemon that never
+// answers, asking twice and a step without waiting take none of the
+// answer's time (how soon a real daemon answers depends on the machine's
+// load, so it shows only the one connection and the reading).
 TEST(ClientRigctld, UnaDomandaInCorsoNonNeApreUnAltra) {
     RICHIEDE_HAMLIB();
+    {
+        demone_finto muto(demone_finto::modo::muto);
+        collegamento_rigctld c("127.0.0.1", muto.porta());
+        const auto t0 = orologio::now();
+        c.chiedi();
+        c.chiedi();
+        // A call that waited would have waited out the deadline, and the
+        // question would be over.
+        EXPECT_FALSE(c.avanza(0)) << "asking or a step without waiting waited";
+        EXPECT_LT(ms_da(t0), radio::tempo_di_risposta_ms);
+    }
     prova::rigctld_di_prova r;
     ASSERT_TRUE(r.pronto()) << r.perche();
     ASSERT_TRUE(r.imposta("27205000", "AM"));
@@ -80,12 +94,7 @@ TEST(ClientRigctld, UnaDomandaInCorsoNonNeApreUnAltra) {
     c.chiedi();
     c.chiedi();
     const auto t0 = orologio::now();
-    int giri = 0;
-    while (!c.avanza(0)) {
-        ++giri;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_GT(giri, 0) << "an answer came without the daemon being waited for";
+    while (!c.avanza(0)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_LT(ms_da(t0), radio::tempo_di_risposta_ms);
     ASSERT_TRUE(c.ultima().riuscita()) << radio::perche(c.ultima());
     EXPECT_EQ(c.ultima().hz, 27205000u);
