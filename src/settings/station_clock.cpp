@@ -315,6 +315,22 @@ momento da_utc_a_locale(const momento& utc) {
     return a_calendario(t + scarto(t));
 }
 
+momento da_utc_a_locale(const momento& utc, bool& ripetuta, bool& seconda) {
+    ripetuta = seconda = false;
+    // A UTC day of one offset into a local day of one offset: each of its
+    // times is given once.
+    if (const int o = scarto_del_giorno(utc, &anno_del_fuso::per_utc); o != nessuno) {
+        const momento l = spostato(utc, o);
+        if (scarto_del_giorno(l, &anno_del_fuso::per_locale) != nessuno) return l;
+    }
+    const momento l = da_utc_a_locale(utc);
+    momento prima, dopo;
+    da_locale_a_utc(l, prima, &dopo);
+    ripetuta = !(dopo == prima);
+    seconda = ripetuta && dopo == utc;
+    return l;
+}
+
 void in_cifre(const momento& m, cifre_momento& fuori) {
     const auto due = [&](int i, int n) {
         n %= 100;
