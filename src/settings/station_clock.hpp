@@ -22,6 +22,11 @@ struct momento {
 // offset before the jump gives, and reads back as another local time.
 bool da_locale_a_utc(const momento& locale, momento& utc, momento* seconda = nullptr);
 momento da_utc_a_locale(const momento& utc);
+// The same, and whether the clocks going back give that local time twice
+// (`ripetuta`) and `utc` is the second of the two (`seconda`): what
+// da_locale_a_utc of the local time tells, found from the tables alone on
+// a day no change lies near.
+momento da_utc_a_locale(const momento& utc, bool& ripetuta, bool& seconda);
 
 // yyyymmddhhmmss, as ADIF writes a date and a time (a year of more
 // than four digits by its last four).
