@@ -39,6 +39,11 @@ const std::array<codice_e_cifra, 256> codici_dei_modi = [] {
     return t;
 }();
 
+void due_cifre_di(char* p, int n) {
+    p[0] = static_cast<char>('0' + n / 10);
+    p[1] = static_cast<char>('0' + n % 10);
+}
+
 } // namespace
 
 bool controlla_record(std::string_view r, qso_letto& q) {
@@ -88,9 +93,22 @@ bool leggi_record(std::string_view r, qso_letto& q) {
 bool in_utc(qso_letto& q) {
     const settings::momento& locale = q.quando;
     if (!data_gregoriana(locale.giorno, locale.mese, locale.anno)) return false;
-    settings::momento u, seconda;
-    const bool esiste = settings::da_locale_a_utc(locale, u, &seconda);
-    q.ora_ripetuta = !(seconda == u);
+    // Most days have one offset all day, and most times moved by it stay
+    // on their day: that one needs no calendar.
+    settings::momento u = locale;
+    bool esiste = true;
+    int o = 0, r = -1;
+    if (settings::scarto_del_giorno_locale(locale, o)) r = locale.ore * 3600 + locale.minuti * 60 + locale.secondi - o;
+    if (r >= 0 && r < 86400) {
+        u.ore = r / 3600;
+        u.minuti = r / 60 % 60;
+        u.secondi = r % 60;
+        q.ora_ripetuta = false;
+    } else {
+        settings::momento seconda;
+        esiste = settings::da_locale_a_utc(locale, u, &seconda);
+        q.ora_ripetuta = !(seconda == u);
+    }
     char* c = q.utc_;
     // Mostly the same day: its digits as stored. A UTC past 9999 has no
     // date of four digits: perche_senza_data() keeps it out.
@@ -100,13 +118,9 @@ bool in_utc(qso_letto& q) {
         std::memcpy(c, q.data_adif_anno.data(), 4);
         std::memcpy(c + 4, q.data_adif_mese.data(), 2);
         std::memcpy(c + 6, q.data_adif_giorno.data(), 2);
-        const auto due = [](char* p, int n) {
-            p[0] = static_cast<char>('0' + n / 10);
-            p[1] = static_cast<char>('0' + n % 10);
-        };
-        due(c + 8, u.ore);
-        due(c + 10, u.minuti);
-        due(c + 12, u.secondi);
+        due_cifre_di(c + 8, u.ore);
+        due_cifre_di(c + 10, u.minuti);
+        due_cifre_di(c + 12, u.secondi);
     } else {
         settings::in_cifre(u, q.utc_);
     }

@@ -309,6 +309,12 @@ bool da_locale_a_utc(const momento& locale, momento& utc, momento* seconda) {
     return vale_prima || vale_dopo;
 }
 
+bool scarto_del_giorno_locale(const momento& giorno, int& scarto) {
+    const int o = scarto_del_giorno(giorno, &anno_del_fuso::per_locale);
+    scarto = o;
+    return o != nessuno;
+}
+
 momento da_utc_a_locale(const momento& utc) {
     if (const int o = scarto_del_giorno(utc, &anno_del_fuso::per_utc); o != nessuno) return spostato(utc, o);
     const secondi t = da_calendario(utc);
