@@ -39,10 +39,18 @@ const std::array<codice_e_cifra, 256> codici_dei_modi = [] {
     return t;
 }();
 
-void due_cifre_di(char* p, int n) {
-    p[0] = static_cast<char>('0' + n / 10);
-    p[1] = static_cast<char>('0' + n % 10);
-}
+// "00" to "99", so that two digits are one copy.
+constexpr std::array<char, 200> coppie_di_cifre = [] {
+    std::array<char, 200> t{};
+    for (int n = 0; n < 100; ++n) {
+        t[static_cast<std::size_t>(2 * n)] = static_cast<char>('0' + n / 10);
+        t[static_cast<std::size_t>(2 * n + 1)] = static_cast<char>('0' + n % 10);
+    }
+    return t;
+}();
+
+// n from 0 to 99.
+void due_cifre_di(char* p, int n) { std::memcpy(p, coppie_di_cifre.data() + 2 * n, 2); }
 
 } // namespace
 
@@ -91,24 +99,31 @@ bool leggi_record(std::string_view r, qso_letto& q) {
 }
 
 bool in_utc(qso_letto& q) {
-    const settings::momento& locale = q.quando;
-    if (!data_gregoriana(locale.giorno, locale.mese, locale.anno)) return false;
+    settings::momento& m = q.quando;
+    if (!data_gregoriana(m.giorno, m.mese, m.anno)) return false;
     // Most days have one offset all day, and most times moved by it stay
-    // on their day: that one needs no calendar.
-    settings::momento u = locale;
-    bool esiste = true;
-    int o = 0, r = -1;
-    if (settings::scarto_del_giorno_locale(locale, o)) r = locale.ore * 3600 + locale.minuti * 60 + locale.secondi - o;
-    if (r >= 0 && r < 86400) {
-        u.ore = r / 3600;
-        u.minuti = r / 60 % 60;
-        u.secondi = r % 60;
-        q.ora_ripetuta = false;
-    } else {
-        settings::momento seconda;
-        esiste = settings::da_locale_a_utc(locale, u, &seconda);
-        q.ora_ripetuta = !(seconda == u);
+    // on their day: the stored date stands, and only the time's digits
+    // are made.
+    if (int o; settings::scarto_del_giorno_locale(m, o)) {
+        if (const int r = m.ore * 3600 + m.minuti * 60 + m.secondi - o; r >= 0 && r < 86400) {
+            m.ore = r / 3600;
+            m.minuti = r / 60 % 60;
+            m.secondi = r % 60;
+            char* c = q.utc_ + 8;
+            due_cifre_di(c, m.ore);
+            due_cifre_di(c + 2, m.minuti);
+            due_cifre_di(c + 4, m.secondi);
+            q.ore = {c, 2};
+            q.minuti = {c + 2, 2};
+            q.secondi = m.secondi ? std::string_view(c + 4, 2) : std::string_view{};
+            q.ora_ripetuta = false;
+            return true;
+        }
     }
+    const settings::momento& locale = q.quando;
+    settings::momento u, seconda;
+    const bool esiste = settings::da_locale_a_utc(locale, u, &seconda);
+    q.ora_ripetuta = !(seconda == u);
     char* c = q.utc_;
     // Mostly the same day: its digits as stored. A UTC past 9999 has no
     // date of four digits: perche_senza_data() keeps it out.
