@@ -309,8 +309,8 @@ bool da_locale_a_utc(const momento& locale, momento& utc, momento* seconda) {
     return vale_prima || vale_dopo;
 }
 
-bool scarto_del_giorno_locale(const momento& giorno, int& scarto) {
-    const int o = scarto_del_giorno(giorno, &anno_del_fuso::per_locale);
+bool scarto_del_giorno_locale(const momento& data, int& scarto) {
+    const int o = scarto_del_giorno(data, &anno_del_fuso::per_locale);
     scarto = o;
     return o != nessuno;
 }

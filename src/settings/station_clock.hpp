@@ -24,7 +24,7 @@ bool da_locale_a_utc(const momento& locale, momento& utc, momento* seconda = nul
 momento da_utc_a_locale(const momento& utc);
 // The one offset (seconds east of UTC) of every time of a local day, the
 // one da_locale_a_utc() takes: false when the clocks change near that day.
-bool scarto_del_giorno_locale(const momento& giorno, int& scarto);
+bool scarto_del_giorno_locale(const momento& data, int& scarto);
 
 // yyyymmddhhmmss, as ADIF writes a date and a time (a year of more
 // than four digits by its last four).
