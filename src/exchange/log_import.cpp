@@ -302,6 +302,7 @@ using scrittura = archive::scrittore_archivio;
 class giudizio {
 public:
     giudizio(std::pmr::memory_resource* memoria, std::size_t quanti) : visti_(memoria), ripetute_(memoria) {
+        visti_.max_load_factor(0.5f);
         visti_.reserve(quanti);
     }
     // A new QSO, before any old one: its time is given twice.

@@ -190,10 +190,8 @@ ora_del_file in_ora_locale(const campi_qso& c, const momento& utc) {
             if ((!esiste || f.ripetuta) && prima == utc) return f;
         }
     }
-    f = {da_utc_a_locale(utc)};
-    da_locale_a_utc(f.locale, prima, &seconda);
-    f.ripetuta = !(seconda == prima);
-    f.seconda = f.ripetuta && seconda == utc;
+    f = {};
+    f.locale = da_utc_a_locale(utc, f.ripetuta, f.seconda);
     return f;
 }
 
@@ -316,10 +314,18 @@ void da_adif(const campi_qso& c, paesi_import& paesi, std::span<std::string> per
         q.ora_ripetuta = f.ripetuta;
         q.seconda_volta = f.seconda;
         q.dall_archivio = f.dall_archivio;
-        in_cifre(l, locale);
-        anno = {locale, 4};
-        mese = {locale + 4, 2};
-        giorno = {locale + 6, 2};
+        if (l.anno == del_anno && l.mese == del_mese && l.giorno == del_giorno) {
+            // The same day (most times): the file's date digits stay.
+            locale[8] = static_cast<char>('0' + l.ore / 10);
+            locale[9] = static_cast<char>('0' + l.ore % 10);
+            locale[10] = static_cast<char>('0' + l.minuti / 10);
+            locale[11] = static_cast<char>('0' + l.minuti % 10);
+        } else {
+            in_cifre(l, locale);
+            anno = {locale, 4};
+            mese = {locale + 4, 2};
+            giorno = {locale + 6, 2};
+        }
         ore = {locale + 8, 2};
         minuti = {locale + 10, 2};
     }

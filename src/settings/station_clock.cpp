@@ -150,6 +150,21 @@ int giorni_del_mese(int mese, int anno) {
     return static_cast<int>(static_cast<unsigned>((year{anno} / month{static_cast<unsigned>(mese)} / last).day()));
 }
 
+// The tables of `m`'s day, and its place in them (`k`); nullptr for a
+// day of no table.
+anno_del_fuso* tabelle_del_giorno(const momento& m, std::size_t& k) {
+    anno_del_fuso* a = anno_noto(m.anno);
+    if (!a) return nullptr;
+    fai_giorni(*a, m.anno);
+    // The day of the year: the days before the month, one more from March
+    // in a leap year.
+    static constexpr int prima_del_mese[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    const bool bisestile = m.anno % 4 == 0 && (m.anno % 100 != 0 || m.anno % 400 == 0);
+    if (m.mese < 1 || m.mese > 12 || m.giorno < 1 || m.giorno > 31) return nullptr;
+    k = static_cast<std::size_t>(prima_del_mese[m.mese - 1] + (bisestile && m.mese > 2) + m.giorno - 1);
+    return a;
+}
+
 // The offset that turns every time of `m`'s day (local for per_locale,
 // UTC for per_utc), or nessuno.
 int scarto_del_giorno(const momento& m, std::array<int, 366> anno_del_fuso::*tabella) {
@@ -161,16 +176,10 @@ int scarto_del_giorno(const momento& m, std::array<int, 366> anno_del_fuso::*tab
     static giorno_chiesto per_locale, per_utc;
     giorno_chiesto& ultimo = tabella == &anno_del_fuso::per_locale ? per_locale : per_utc;
     if (ultimo.anno == m.anno && ultimo.mese == m.mese && ultimo.giorno == m.giorno) return ultimo.scarto;
-    anno_del_fuso* a = anno_noto(m.anno);
+    std::size_t k = 0;
+    const anno_del_fuso* a = tabelle_del_giorno(m, k);
     if (!a) return nessuno;
-    fai_giorni(*a, m.anno);
-    // The day of the year: the days before the month, one more from March
-    // in a leap year.
-    static constexpr int prima_del_mese[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-    const bool bisestile = m.anno % 4 == 0 && (m.anno % 100 != 0 || m.anno % 400 == 0);
-    if (m.mese < 1 || m.mese > 12 || m.giorno < 1 || m.giorno > 31) return nessuno;
-    const int k = prima_del_mese[m.mese - 1] + (bisestile && m.mese > 2) + m.giorno - 1;
-    ultimo = {m.anno, m.mese, m.giorno, (a->*tabella)[static_cast<std::size_t>(k)]};
+    ultimo = {m.anno, m.mese, m.giorno, (a->*tabella)[k]};
     return ultimo.scarto;
 }
 
@@ -319,6 +328,27 @@ momento da_utc_a_locale(const momento& utc) {
     if (const int o = scarto_del_giorno(utc, &anno_del_fuso::per_utc); o != nessuno) return spostato(utc, o);
     const secondi t = da_calendario(utc);
     return a_calendario(t + scarto(t));
+}
+
+momento da_utc_a_locale(const momento& utc, bool& ripetuta, bool& seconda) {
+    ripetuta = seconda = false;
+    // A UTC day of one offset into a local day of one offset: each of its
+    // times is given once. The day's tables are read at once (a file's
+    // days seldom follow one another as the archive's do), those of the
+    // local day when it is another.
+    std::size_t k = 0;
+    if (const anno_del_fuso* a = tabelle_del_giorno(utc, k); a && a->per_utc[k] != nessuno) {
+        const momento l = spostato(utc, a->per_utc[k]);
+        if (l.giorno == utc.giorno ? a->per_locale[k] != nessuno
+                                   : scarto_del_giorno(l, &anno_del_fuso::per_locale) != nessuno)
+            return l;
+    }
+    const momento l = da_utc_a_locale(utc);
+    momento prima, dopo;
+    da_locale_a_utc(l, prima, &dopo);
+    ripetuta = !(dopo == prima);
+    seconda = ripetuta && dopo == utc;
+    return l;
 }
 
 void in_cifre(const momento& m, cifre_momento& fuori) {

@@ -22,6 +22,11 @@ struct momento {
 // offset before the jump gives, and reads back as another local time.
 bool da_locale_a_utc(const momento& locale, momento& utc, momento* seconda = nullptr);
 momento da_utc_a_locale(const momento& utc);
+// The same, and whether the clocks going back give that local time twice
+// (`ripetuta`) and `utc` is the second of the two (`seconda`): what
+// da_locale_a_utc of the local time tells, found from the tables alone on
+// a day no change lies near.
+momento da_utc_a_locale(const momento& utc, bool& ripetuta, bool& seconda);
 // The one offset (seconds east of UTC) of every time of a local day, the
 // one da_locale_a_utc() takes: false when the clocks change near that day.
 bool scarto_del_giorno_locale(const momento& data, int& scarto);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -53,6 +55,40 @@ TEST(FusoOrario, UnFusoSconosciutoENominato) {
     EXPECT_NE(settings::fuso_sconosciuto("Foo/Bar").find("non c'è in " + fusi.string()), std::string::npos);
     if (di_prima) ::setenv("TZDIR", di_prima->c_str(), 1);
     else ::unsetenv("TZDIR");
+}
+
+// The local time of a UTC one with whether it is given twice, in one step,
+// is what the two steps give (to local time, and back): every quarter of
+// an hour of two years, in a zone whose clocks go back at 01:30 local
+// time, half an hour past midnight UTC, so that the last half hour of a
+// UTC day with one offset all day reads as a local time given twice.
+TEST(FusoOrario, DallUtcInUnPassoComeInDue) {
+    const char* prima = std::getenv("TZ");
+    const std::optional<std::string> di_prima = prima ? std::optional<std::string>(prima) : std::nullopt;
+    ::setenv("TZ", "AAA0BBB-1,M3.5.0/1,M10.5.0/1:30", 1);
+    ::tzset();
+    using namespace std::chrono;
+    long ripetute = 0;
+    for (sys_seconds t = sys_days{2026y / 1 / 1}; t < sys_days{2028y / 1 / 1}; t += minutes{15}) {
+        const year_month_day g{floor<days>(t)};
+        const hh_mm_ss<seconds> h{t - floor<days>(t)};
+        const settings::momento utc{static_cast<int>(g.year()), static_cast<int>(static_cast<unsigned>(g.month())),
+                                    static_cast<int>(static_cast<unsigned>(g.day())), static_cast<int>(h.hours().count()),
+                                    static_cast<int>(h.minutes().count()), 0};
+        const settings::momento locale = settings::da_utc_a_locale(utc);
+        settings::momento u1, u2;
+        settings::da_locale_a_utc(locale, u1, &u2);
+        bool ripetuta = true, seconda = true;
+        EXPECT_EQ(settings::da_utc_a_locale(utc, ripetuta, seconda), locale);
+        EXPECT_EQ(ripetuta, !(u1 == u2)) << utc.anno << "-" << utc.mese << "-" << utc.giorno << " " << utc.ore << ":" << utc.minuti;
+        EXPECT_EQ(seconda, !(u1 == u2) && u2 == utc);
+        ripetute += ripetuta;
+    }
+    // Two nights of an hour given twice, four quarters each time.
+    EXPECT_EQ(ripetute, 16);
+    if (di_prima) ::setenv("TZ", di_prima->c_str(), 1);
+    else ::unsetenv("TZ");
+    ::tzset();
 }
 
 } // namespace
