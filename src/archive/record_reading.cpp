@@ -104,7 +104,17 @@ bool in_utc(qso_letto& q) {
     // Most days have one offset all day, and most times moved by it stay
     // on their day: the stored date stands, and only the time's digits
     // are made.
-    if (int o; settings::scarto_del_giorno_locale(m, o)) {
+    // A file's QSOs mostly follow one another by date: its year's days
+    // are asked once.
+    static int anno = 0;
+    static const std::array<int, 366>* giorni = nullptr;
+    if (m.anno != anno) {
+        giorni = settings::scarti_dei_giorni_locali(m.anno);
+        anno = m.anno;
+    }
+    const int o = giorni ? (*giorni)[static_cast<std::size_t>(settings::giorno_dell_anno(m))]
+                         : settings::nessun_scarto_unico;
+    if (o != settings::nessun_scarto_unico) {
         if (const int r = m.ore * 3600 + m.minuti * 60 + m.secondi - o; r >= 0 && r < 86400) {
             m.ore = r / 3600;
             m.minuti = r / 60 % 60;
