@@ -39,6 +39,19 @@ const std::array<codice_e_cifra, 256> codici_dei_modi = [] {
     return t;
 }();
 
+// "00" to "99", so that two digits are one copy.
+constexpr std::array<char, 200> coppie_di_cifre = [] {
+    std::array<char, 200> t{};
+    for (int n = 0; n < 100; ++n) {
+        t[static_cast<std::size_t>(2 * n)] = static_cast<char>('0' + n / 10);
+        t[static_cast<std::size_t>(2 * n + 1)] = static_cast<char>('0' + n % 10);
+    }
+    return t;
+}();
+
+// n from 0 to 99.
+void due_cifre_di(char* p, int n) { std::memcpy(p, coppie_di_cifre.data() + 2 * n, 2); }
+
 } // namespace
 
 bool controlla_record(std::string_view r, qso_letto& q) {
@@ -86,8 +99,38 @@ bool leggi_record(std::string_view r, qso_letto& q) {
 }
 
 bool in_utc(qso_letto& q) {
+    settings::momento& m = q.quando;
+    if (!data_gregoriana(m.giorno, m.mese, m.anno)) return false;
+    // Most days have one offset all day, and most times moved by it stay
+    // on their day: the stored date stands, and only the time's digits
+    // are made.
+    // A file's QSOs mostly follow one another by date: its year's days
+    // are asked once.
+    static int anno = 0;
+    static const std::array<int, 366>* giorni = nullptr;
+    if (m.anno != anno) {
+        giorni = settings::scarti_dei_giorni_locali(m.anno);
+        anno = m.anno;
+    }
+    const int o = giorni ? (*giorni)[static_cast<std::size_t>(settings::giorno_dell_anno(m))]
+                         : settings::nessun_scarto_unico;
+    if (o != settings::nessun_scarto_unico) {
+        if (const int r = m.ore * 3600 + m.minuti * 60 + m.secondi - o; r >= 0 && r < 86400) {
+            m.ore = r / 3600;
+            m.minuti = r / 60 % 60;
+            m.secondi = r % 60;
+            char* c = q.utc_ + 8;
+            due_cifre_di(c, m.ore);
+            due_cifre_di(c + 2, m.minuti);
+            due_cifre_di(c + 4, m.secondi);
+            q.ore = {c, 2};
+            q.minuti = {c + 2, 2};
+            q.secondi = m.secondi ? std::string_view(c + 4, 2) : std::string_view{};
+            q.ora_ripetuta = false;
+            return true;
+        }
+    }
     const settings::momento& locale = q.quando;
-    if (!data_gregoriana(locale.giorno, locale.mese, locale.anno)) return false;
     settings::momento u, seconda;
     const bool esiste = settings::da_locale_a_utc(locale, u, &seconda);
     q.ora_ripetuta = !(seconda == u);
@@ -100,13 +143,9 @@ bool in_utc(qso_letto& q) {
         std::memcpy(c, q.data_adif_anno.data(), 4);
         std::memcpy(c + 4, q.data_adif_mese.data(), 2);
         std::memcpy(c + 6, q.data_adif_giorno.data(), 2);
-        const auto due = [](char* p, int n) {
-            p[0] = static_cast<char>('0' + n / 10);
-            p[1] = static_cast<char>('0' + n % 10);
-        };
-        due(c + 8, u.ore);
-        due(c + 10, u.minuti);
-        due(c + 12, u.secondi);
+        due_cifre_di(c + 8, u.ore);
+        due_cifre_di(c + 10, u.minuti);
+        due_cifre_di(c + 12, u.secondi);
     } else {
         settings::in_cifre(u, q.utc_);
     }

@@ -9,8 +9,8 @@
 namespace archive {
 
 // The pieces, as views into the record (or, once in_utc() has turned its
-// date and time, into the QSO's own copy of them: a qso_letto is not
-// copied).
+// time, and its date where the day changed, into the QSO's own copy of
+// them: a qso_letto is not copied).
 struct qso_letto {
     qso_letto() = default;
     qso_letto(const qso_letto&) = delete;

@@ -26,13 +26,12 @@ conti_export esporta_paesi(scrittore_log& w, const std::vector<std::string>& nom
         long riga = 0, esportati = 0;
         while (f.prossimo(t)) {
             ++riga;
-            // ADIF's date is the UTC one. A stored date of ADIF's years is
-            // good as it is when the station's clock is UTC, which most
-            // records are: no reason is made for them.
+            // ADIF's date is the UTC one. No reason is made for a QSO
+            // that has its date, which most have.
             perche.clear();
             if (!leggi(t, q)) perche = "non è un QSO valido";
-            else if (ora_locale || !data_adif(q.quando.giorno, q.quando.mese, q.quando.anno))
-                perche = perche_senza_data(q, date_adif, ora_locale);
+            else if (const bool utc = !ora_locale || archive::in_utc(q); !utc || !ha_data(q, date_adif))
+                perche = perche_senza_data(q, date_adif, ora_locale, utc);
             if (perche.empty()) {
                 if (!w.qso(q, n, nome)) ++c.senza_nominativo;
                 if (q.ora_ripetuta) ++c.ore_ripetute;

@@ -4,10 +4,10 @@
 
 namespace exchange {
 
-std::string perche_senza_data(archive::qso_letto& q, bool adif, bool ora_locale) {
+std::string perche_senza_data(const archive::qso_letto& q, bool adif, bool ora_locale, bool in_utc) {
     constexpr const char* non_adif =
         "la data non esiste in ADIF (prima del 1930 o 29 febbraio di un anno non bisestile)";
-    if (ora_locale && !archive::in_utc(q))
+    if (ora_locale && !in_utc)
         return adif ? non_adif
                     : "la data non esiste nel calendario (29 febbraio di un anno non bisestile) e non ha un'ora UTC";
     const settings::momento& m = q.quando;
@@ -21,7 +21,7 @@ std::string perche_senza_data(archive::qso_letto& q, bool adif, bool ora_locale)
     if (!anno_del_modulo(m.anno))
         return in_utc_il() + (m.anno > 9999 ? ", oltre l'anno 9999" : ", prima dell'anno 1900") +
                ", dove le date non arrivano";
-    if (!adif || data_per_adif(q)) return "";
+    if (ha_data(q, adif)) return "";
     // In local time the date was a day of the calendar: only the year can
     // be out of ADIF's.
     return ora_locale ? in_utc_il() + ", prima del 1930, dove le date ADIF non arrivano" : non_adif;

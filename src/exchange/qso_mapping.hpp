@@ -40,11 +40,17 @@ inline bool data_adif(int giorno, int mese, int anno) {
 // QSO of 29/02/1900 (the form takes it) or of 1925 has no ADIF date.
 inline bool data_per_adif(const archive::qso_letto& q) { return data_adif(q.quando.giorno, q.quando.mese, q.quando.anno); }
 
-// Why a QSO read goes out without a date, or empty when it has one: in
-// ADIF (`adif`) one of ADIF's, in CSV one the form takes. With
-// `ora_locale` the date is the UTC one, in_utc() done here: a local time
-// may turn into a year past 9999 (or before 1900), which has none.
-std::string perche_senza_data(archive::qso_letto& q, bool adif, bool ora_locale);
+// Whether a QSO read goes out with its date: in ADIF (`adif`) one of
+// ADIF's, in CSV one the form takes. With the station's clock on local
+// time, after in_utc(): a local time may turn into a year past 9999 (or
+// before 1900), which has none.
+inline bool ha_data(const archive::qso_letto& q, bool adif) {
+    return anno_del_modulo(q.quando.anno) && (!adif || data_per_adif(q));
+}
+// Why it does not, or empty when it does. With `ora_locale` the date is
+// the UTC one, which in_utc() made; `in_utc` is its answer (false: the
+// stored date is no day of the calendar, and has no UTC).
+std::string perche_senza_data(const archive::qso_letto& q, bool adif, bool ora_locale, bool in_utc);
 
 // ADIF's MODE and SUBMODE of a stored mode (the DIG one is `digitale`).
 struct modo_adif_di {

@@ -64,7 +64,7 @@ int scarto_della_libreria(secondi t) {
 // one offset that turns every time of that local day into UTC, and the one
 // that turns every time of that UTC day into local time, where no change
 // lies near (nessuno where one does).
-constexpr int nessuno = INT_MIN;
+constexpr int nessuno = nessun_scarto_unico;
 struct anno_del_fuso {
     bool pronto = false, giorni_pronti = false;
     int iniziale = 0;
@@ -156,12 +156,8 @@ anno_del_fuso* tabelle_del_giorno(const momento& m, std::size_t& k) {
     anno_del_fuso* a = anno_noto(m.anno);
     if (!a) return nullptr;
     fai_giorni(*a, m.anno);
-    // The day of the year: the days before the month, one more from March
-    // in a leap year.
-    static constexpr int prima_del_mese[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-    const bool bisestile = m.anno % 4 == 0 && (m.anno % 100 != 0 || m.anno % 400 == 0);
     if (m.mese < 1 || m.mese > 12 || m.giorno < 1 || m.giorno > 31) return nullptr;
-    k = static_cast<std::size_t>(prima_del_mese[m.mese - 1] + (bisestile && m.mese > 2) + m.giorno - 1);
+    k = static_cast<std::size_t>(giorno_dell_anno(m));
     return a;
 }
 
@@ -316,6 +312,13 @@ bool da_locale_a_utc(const momento& locale, momento& utc, momento* seconda) {
     utc = a_calendario(vale_prima || !vale_dopo ? l - prima : l - dopo);
     if (seconda) *seconda = vale_prima && vale_dopo && prima != dopo ? a_calendario(l - dopo) : utc;
     return vale_prima || vale_dopo;
+}
+
+const std::array<int, 366>* scarti_dei_giorni_locali(int anno) {
+    anno_del_fuso* a = anno_noto(anno);
+    if (!a) return nullptr;
+    fai_giorni(*a, anno);
+    return &a->per_locale;
 }
 
 momento da_utc_a_locale(const momento& utc) {

@@ -4,6 +4,8 @@
 // is known, a conversion is a look-up, with no system call.
 #pragma once
 
+#include <array>
+#include <climits>
 #include <string>
 #include <string_view>
 
@@ -27,6 +29,22 @@ momento da_utc_a_locale(const momento& utc);
 // da_locale_a_utc of the local time tells, found from the tables alone on
 // a day no change lies near.
 momento da_utc_a_locale(const momento& utc, bool& ripetuta, bool& seconda);
+// The one offset (seconds east of UTC) of every time of a local day, the
+// one da_locale_a_utc() takes: false when the clocks change near that day.
+bool scarto_del_giorno_locale(const momento& data, int& scarto);
+// The day of the year of a date (0 for 1 January; a month of 1 to 12):
+// the days before the month, one more from March in a leap year.
+inline int giorno_dell_anno(const momento& m) {
+    static constexpr int prima_del_mese[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    const bool bisestile = m.anno % 4 == 0 && (m.anno % 100 != 0 || m.anno % 400 == 0);
+    return prima_del_mese[m.mese - 1] + (bisestile && m.mese > 2) + m.giorno - 1;
+}
+// By day of a local year (giorno_dell_anno()), the one offset (seconds east
+// of UTC) of every time of that day, the one da_locale_a_utc() takes;
+// nessun_scarto_unico where the clocks change near the day. nullptr for a
+// year the tables do not hold.
+inline constexpr int nessun_scarto_unico = INT_MIN;
+const std::array<int, 366>* scarti_dei_giorni_locali(int anno);
 
 // yyyymmddhhmmss, as ADIF writes a date and a time (a year of more
 // than four digits by its last four).
